@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs everything needed to build, run and test the game on Debian 12.
+# Usage: scripts/install-deps.sh [--i386]   (--i386 also brings the 32-bit toolchain)
+set -euo pipefail
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+PKGS=(
+  build-essential cmake ninja-build pkg-config ccache
+  libwxgtk3.2-dev libglew-dev libglu1-mesa-dev libgl-dev
+  libopenal-dev libopenal1 libvorbis-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth xdotool imagemagick python3 python3-xlib python3-numpy python3-pil
+  libgl1-mesa-dri mesa-utils
+)
+I386_PKGS=(
+  g++-multilib qemu-user
+  libwxgtk3.2-dev:i386 libglew-dev:i386 libglu1-mesa-dev:i386 libgl-dev:i386
+  libopenal-dev:i386 libvorbis-dev:i386 libgtest-dev:i386
+)
+
+want_i386=0
+[ "${1:-}" = "--i386" ] && want_i386=1
+
+missing=()
+for p in "${PKGS[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+if [ $want_i386 = 1 ]; then
+  dpkg --print-foreign-architectures | grep -qx i386 || { $SUDO dpkg --add-architecture i386; need_update=1; }
+  for p in "${I386_PKGS[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+fi
+if [ ${#missing[@]} -gt 0 ] || [ -n "${need_update:-}" ]; then
+  $SUDO apt-get update -q
+  [ ${#missing[@]} -gt 0 ] && $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+exit 0
