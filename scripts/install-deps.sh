@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs everything needed to build, run and test the game on Debian 12.
-# Usage: scripts/install-deps.sh [--i386]   (--i386 also brings the 32-bit toolchain)
+# Usage: scripts/install-deps.sh [--content] [--i386]   (--i386 also brings the 32-bit toolchain)
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# --content (first argument): also the packages of the asset generators in tools/content/.
+if [ "${1:-}" = "--content" ]; then "$(dirname "$0")/../tools/content/install-deps.sh"; shift; fi
 
 PKGS=(
   build-essential cmake ninja-build pkg-config ccache

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""Pictures for reviewing the generated content (not game data).
+
+Usage: preview.py [data dir] [output dir]
+Writes contact-sheet.png (every image under Textures/, labelled) and
+font-specimen.png (each .glf font drawn through its own glyph records, the way
+the game lays quads edge to edge).
+"""
+import os
+import struct
+import sys
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+
+IMAGE_EXT = (".png", ".bmp", ".jpg", ".jpeg")
+LABEL_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+FONTS = ["Textures/Promethian.glf", "Textures/whiterabbit"]
+SAMPLE_LINES = [
+    "TALVOK-1  New Campaign  Creative  Options",
+    "PRESS     TO PILOT SHIP  Shield 87%  Hull 100",
+    "The quick brown fox jumps over the lazy dog.",
+    "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
+]
+
+
+def read_glf(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < 24:
+        raise ValueError(path + ": short header")
+    _, tw, th, first, last, _ = struct.unpack_from("<6i", data, 0)
+    n = last - first + 1
+    if tw <= 0 or th <= 0 or n <= 0:
+        raise ValueError(path + ": bad header")
+    need = 24 + 24 * n + 2 * tw * th
+    if len(data) < need:
+        raise ValueError(path + ": truncated")
+    glyphs = [struct.unpack_from("<6f", data, 24 + 24 * i) for i in range(n)]
+    sheet = np.frombuffer(data, dtype=np.uint8, count=2 * tw * th, offset=24 + 24 * n)
+    return first, last, glyphs, sheet.reshape(th, tw, 2)
+
+
+def draw_text(canvas, font, text, x, y, size, colour):
+    """Composite text onto an RGB float canvas like the game's quads."""
+    first, last, glyphs, sheet = font
+    th, tw = sheet.shape[:2]
+    alpha_sheet = Image.fromarray(sheet[:, :, 1])
+    for ch in text:
+        c = ord(ch)
+        if c < first or c > last:
+            continue
+        w, h, s1, t1, s2, t2 = glyphs[c - first]
+        box = (int(round(s1 * tw)), int(round(t1 * th)), int(round(s2 * tw)), int(round(t2 * th)))
+        qw = max(1, int(round(w * size)))
+        qh = max(1, int(round(h * size)))
+        if box[2] > box[0] and box[3] > box[1]:
+            a = np.asarray(alpha_sheet.crop(box).resize((qw, qh), Image.BILINEAR), dtype=np.float64) / 255.0
+            x0, y0 = int(round(x)), int(round(y))
+            region = canvas[y0:y0 + qh, x0:x0 + qw]
+            a = a[:region.shape[0], :region.shape[1], None]
+            region[:] = region * (1 - a) + np.array(colour) * a
+        x += w * size
+    return x
+
+
+def font_specimen(root, out):
+    width = 1400
+    sizes = [18, 28, 44]
+    label_font = ImageFont.truetype(LABEL_FONT, 14)
+    height = 40 + len(FONTS) * (48 + sum(int(s * 1.15) + 1 for s in sizes) * len(SAMPLE_LINES))
+    canvas = np.zeros((height, width, 3))
+    canvas[:] = (0.04, 0.05, 0.09)
+    labels = []
+    y = 16
+    for rel in FONTS:
+        font = read_glf(os.path.join(root, rel))
+        labels.append((y, rel))
+        y += 24
+        for size in sizes:
+            lines = SAMPLE_LINES if size < 40 else SAMPLE_LINES[:2]
+            for line in lines:
+                draw_text(canvas, font, line, 20, y, size, (0.5, 1.0, 0.5) if size == 28 else (1, 1, 1))
+                y += int(size * 1.15)
+        y += 24
+    img = Image.fromarray(common.to_u8(canvas[:y]), "RGB")
+    d = ImageDraw.Draw(img)
+    for ly, text in labels:
+        d.text((20, ly - 2), text, font=label_font, fill=(255, 200, 80))
+    img.save(os.path.join(out, "font-specimen.png"), optimize=False)
+
+
+def contact_sheet(root, out):
+    files = []
+    for dirpath, dirnames, names in os.walk(os.path.join(root, "Textures")):
+        dirnames.sort()
+        for name in sorted(names):
+            if name.lower().endswith(IMAGE_EXT):
+                files.append(os.path.relpath(os.path.join(dirpath, name), root))
+    files.sort()
+    if not files:
+        return
+    cell = 160
+    cols = 8
+    label_h = 28
+    rows = (len(files) + cols - 1) // cols
+    sheet = Image.new("RGB", (cols * cell, rows * (cell + label_h)), (30, 30, 34))
+    d = ImageDraw.Draw(sheet)
+    label_font = ImageFont.truetype(LABEL_FONT, 10)
+    # Checkerboard behind transparent images shows their alpha.
+    yy, xx = np.mgrid[0:cell - 8, 0:cell - 8]
+    check = np.where(((xx // 8) + (yy // 8)) % 2 == 0, 70, 100).astype(np.uint8)
+    check_img = Image.fromarray(np.dstack([check] * 3), "RGB")
+    for i, rel in enumerate(files):
+        im = Image.open(os.path.join(root, rel))
+        size_text = "%dx%d %s" % (im.width, im.height, im.mode)
+        im = im.convert("RGBA")
+        im.thumbnail((cell - 8, cell - 8), Image.LANCZOS)
+        cx = (i % cols) * cell
+        cy = (i // cols) * (cell + label_h)
+        bg = check_img.copy()
+        bg.paste(im, ((cell - 8 - im.width) // 2, (cell - 8 - im.height) // 2), im)
+        sheet.paste(bg, (cx + 4, cy + 4))
+        name = rel[len("Textures/"):] if rel.startswith("Textures/") else rel
+        d.text((cx + 4, cy + cell - 2), name[:30], font=label_font, fill=(230, 230, 230))
+        d.text((cx + 4, cy + cell + 11), size_text, font=label_font, fill=(150, 150, 160))
+    sheet.save(os.path.join(out, "contact-sheet.png"), optimize=False)
+
+
+def main():
+    root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(common.REPO, "data")
+    out = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.path.join(common.REPO, "docs", "content")
+    os.makedirs(out, exist_ok=True)
+    font_specimen(root, out)
+    contact_sheet(root, out)
+    print("previews in", out)
+
+
+if __name__ == "__main__":
+    main()
