@@ -1,0 +1,431 @@
+#include <GL/glew.h>
+
+#include "CollisionStructure.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "RenderGlobals.h"
+
+namespace {
+
+// Corner positions of a face; false when an index is out of range.
+bool faceCorners(const std::vector<Vector>& v, const Face& f, Vector& a, Vector& b, Vector& c) {
+	size_t n = v.size();
+	size_t i0 = (size_t)(f.vertexIndex[0] - 1), i1 = (size_t)(f.vertexIndex[1] - 1), i2 = (size_t)(f.vertexIndex[2] - 1);
+	if (i0 >= n || i1 >= n || i2 >= n) return false;
+	a = v[i0];
+	b = v[i1];
+	c = v[i2];
+	return true;
+}
+
+void facePlane(const std::vector<Vector>& v, Face& f, VectorMath& vm) {
+	Vector p0, p1, p2;
+	if (!faceCorners(v, f, p0, p1, p2)) return;
+	Vector n = face_normal(p0, p2, p1);
+	n.normalize();
+	f.normal = n;
+	f.planeDistance = vm.plane_distance(n, p0);
+}
+
+bool finite3(const Vector& v) {
+	return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shipPieces
+
+shipPieces::shipPieces() {
+	for (int p = 0; p < 8; p++) {
+		pieceList[p] = 0;
+		pieceFaceCount[p] = 0;
+	}
+	notBuilt = true;
+}
+
+shipPieces::~shipPieces() {
+	releaseLists();
+}
+
+void shipPieces::releaseLists() {
+	if (notBuilt) return;
+	for (int p = 0; p < 8; p++) {
+		if (pieceList[p]) glDeleteLists(pieceList[p], 1);
+		pieceList[p] = 0;
+	}
+	notBuilt = true;
+}
+
+bool shipPieces::isIntInList(const int* list, int count, int value) {
+	if (value < 0 || !list) return false;
+	for (int i = 0; i < count; i++)
+		if (list[i] == value) return true;
+	return false;
+}
+
+void shipPieces::split(const Model& model) {
+	for (int p = 0; p < 8; p++) {
+		pieceFaces[p].assign((size_t)(model.numMaterials > 0 ? model.numMaterials : 0), std::vector<int>());
+		pieceFaceCount[p] = 0;
+		pieceCentre[p] = Vector();
+	}
+	Vector lo, hi;
+	if (model.numVerts > 0) {
+		lo = hi = model.vertices[0];
+		for (int i = 1; i < model.numVerts; i++) {
+			const Vector& v = model.vertices[(size_t)i];
+			for (int a = 0; a < 3; a++) {
+				if (v[a] < lo[a]) lo[a] = v[a];
+				if (v[a] > hi[a]) hi[a] = v[a];
+			}
+		}
+	}
+	Vector point[3], normal[3];
+	for (int k = 0; k < 3; k++)
+		for (int a = 0; a < 3; a++) {
+			float r = (float)(rand() % 1000) * 0.75f / 1000.0f + 0.25f;
+			point[k][a] = lo[a] + (hi[a] - lo[a]) * r;
+		}
+	for (int k = 0; k < 3; k++)
+		for (int a = 0; a < 3; a++) normal[k][a] = (float)(rand() % 1000) / 1000.0f * 2.0f - 1.0f;
+
+	Vector boxLo[8], boxHi[8];
+	for (int m = 0; m < model.numMaterials; m++) {
+		const Material& mat = model.materials[m];
+		for (size_t r = 0; r < mat.faceRanges.size(); r++) {
+			int first = mat.faceRanges[r][0] < 0 ? 0 : mat.faceRanges[r][0];
+			int end = mat.faceRanges[r][1] > model.numFaces ? model.numFaces : mat.faceRanges[r][1];
+			for (int f = first; f < end; f++) {
+				size_t vi = (size_t)(model.faces[(size_t)f].vertexIndex[0] - 1);
+				if (vi >= model.vertices.size()) continue;
+				Vector P = model.vertices[vi];
+				int piece = 0;
+				for (int k = 0; k < 3; k++) {
+					Vector d = P - point[k];
+					if (d.dot(d, normal[k]) > 0.0f) piece |= 1 << k;
+				}
+				if (pieceFaceCount[piece] == 0) {
+					boxLo[piece] = boxHi[piece] = P;
+				} else {
+					for (int a = 0; a < 3; a++) {
+						if (P[a] < boxLo[piece][a]) boxLo[piece][a] = P[a];
+						if (P[a] > boxHi[piece][a]) boxHi[piece][a] = P[a];
+					}
+				}
+				pieceFaces[piece][(size_t)m].push_back(f);
+				pieceFaceCount[piece]++;
+			}
+		}
+	}
+	for (int p = 0; p < 8; p++) {
+		if (pieceFaceCount[p] > 0) pieceCentre[p] = boxLo[p] + (boxHi[p] - boxLo[p]) * 0.5f;
+		Vector d = pieceCentre[p];
+		float len = d.magnitude();
+		if (len > 1e-6f && std::isfinite(len)) {
+			d.normalize();
+		} else {
+			// An empty piece (or one centred on the origin) has no direction
+			// of its own: send it out along its octant so it never gets NaN.
+			float s = 0.57735027f;
+			d = Vector((p & 1) ? s : -s, (p & 2) ? s : -s, (p & 4) ? s : -s);
+		}
+		pieceDirection[p] = d;
+		for (int a = 0; a < 3; a++) pieceSpin[p][a] = (float)(rand() % 100 - 50) * 2.5f / 50.0f;
+	}
+}
+
+void shipPieces::compile(const Model& model) {
+	// Rebuilding replaces the eight lists rather than leaking them.
+	releaseLists();
+	bool multitexture = useNormalMapping && glActiveTextureARB != nullptr;
+	bool tangents = useShader && useNormalMapping && tangent1Attrib > 0 && tangent2Attrib > 0 &&
+	                glVertexAttrib3fARB != nullptr;
+	for (int p = 0; p < 8; p++) {
+		pieceList[p] = glGenLists(1);
+		if (!pieceList[p]) continue;
+		glNewList(pieceList[p], GL_COMPILE);
+		for (int m = 0; m < model.numMaterials && (size_t)m < pieceFaces[p].size(); m++) {
+			const Material& mat = model.materials[m];
+			const std::vector<int>& list = pieceFaces[p][(size_t)m];
+			if (list.empty()) continue;
+			if (mat.hasTexture && mat.texture) glBindTexture(GL_TEXTURE_2D, *mat.texture);
+			if (multitexture) {
+				glActiveTextureARB(GL_TEXTURE1_ARB);
+				glBindTexture(GL_TEXTURE_2D, (mat.hasNormalMap && mat.normalMap) ? *mat.normalMap : defaultNormal);
+				glActiveTextureARB(GL_TEXTURE0_ARB);
+			}
+			if (mat.sphereMap) {
+				glEnable(GL_TEXTURE_GEN_S);
+				glEnable(GL_TEXTURE_GEN_T);
+				if (useShader && glUniform1iARB) glUniform1iARB(sphereMapParam, 1);
+			}
+			glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, mat.ambient);
+			glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, mat.diffuse);
+			glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, mat.specular);
+			glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, mat.shininess);
+			glBegin(GL_TRIANGLES);
+			for (size_t i = 0; i < list.size(); i++) {
+				const Face& f = model.faces[(size_t)list[i]];
+				if (tangents) {
+					glVertexAttrib3fARB(tangent1Attrib, f.tangent.x, f.tangent.y, f.tangent.z);
+					glVertexAttrib3fARB(tangent2Attrib, f.bitangent.x, f.bitangent.y, f.bitangent.z);
+				}
+				for (int c = 0; c < 3; c++) {
+					size_t vi = (size_t)(f.vertexIndex[c] - 1);
+					size_t ti = (size_t)(f.texCoordIndex[c] - 1);
+					size_t ni = (size_t)(f.normalIndex[c] - 1);
+					if (vi >= model.vertices.size() || ti >= model.texCoords.size() || ni >= model.normals.size()) continue;
+					glNormal3f(model.normals[ni].x, model.normals[ni].y, model.normals[ni].z);
+					glTexCoord2f(model.texCoords[ti].x, model.texCoords[ti].y);
+					glVertex3f(model.vertices[vi].x, model.vertices[vi].y, model.vertices[vi].z);
+				}
+			}
+			glEnd();
+			if (mat.sphereMap) {
+				glDisable(GL_TEXTURE_GEN_S);
+				glDisable(GL_TEXTURE_GEN_T);
+				if (useShader && glUniform1iARB) glUniform1iARB(sphereMapParam, 0);
+			}
+		}
+		glEndList();
+	}
+	for (int p = 0; p < 8; p++) {
+		pieceFaces[p].clear();
+		pieceFaces[p].shrink_to_fit();
+	}
+	notBuilt = false;
+}
+
+void shipPieces::init(const Model& model) {
+	split(model);
+	compile(model);
+}
+
+// ------------------------------------------------------- CollisionStructure
+
+Matrix placementMatrix(Vector scale, Vector rotation) {
+	GLint mode = GL_MODELVIEW;
+	glGetIntegerv(GL_MATRIX_MODE, &mode);
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	glLoadIdentity();
+	glRotatef(rotation.z, 0.0f, 0.0f, 1.0f);
+	glRotatef(rotation.y, 0.0f, 1.0f, 0.0f);
+	glRotatef(rotation.x, 1.0f, 0.0f, 0.0f);
+	glScalef(scale.x, scale.y, scale.z);
+	float m[16];
+	glGetFloatv(GL_MODELVIEW_MATRIX, m);
+	glPopMatrix();
+	glMatrixMode((GLenum)mode);
+	Matrix r;
+	r.convertFloatArray(m);
+	return r;
+}
+
+void CollisionStructure::Load(const char* path) {
+	Load(path, nullptr, nullptr, nullptr, nullptr);
+}
+
+void CollisionStructure::Load(const char* path, unsigned int* panel1, unsigned int* panel2,
+                              unsigned int* panel3, unsigned int* panel4) {
+	model.Load(path, panel1, panel2, panel3, panel4);
+	calculate_data();
+}
+
+void CollisionStructure::calculatePlanes() {
+	for (int i = 0; i < model.numFaces; i++) facePlane(model.vertices, model.faces[(size_t)i], vectorMath);
+}
+
+void CollisionStructure::calculate_data() {
+	calculatePlanes();
+	pieces.init(model);
+}
+
+void CollisionStructure::calculate_data(Vector scale, Vector rotation) {
+	Matrix t = placementMatrix(scale, rotation);
+	for (int i = 0; i < model.numFaces; i++) {
+		Face& f = model.faces[(size_t)i];
+		Vector p0, p1, p2;
+		if (!faceCorners(model.vertices, f, p0, p1, p2)) continue;
+		p0 = t * p0;
+		p1 = t * p1;
+		p2 = t * p2;
+		Vector n = face_normal(p0, p2, p1);
+		n.normalize();
+		f.normal = n;
+		f.planeDistance = vectorMath.plane_distance(n, p0);
+	}
+}
+
+bool CollisionStructure::testFace(int index, Vector start, Vector end) {
+	const Face& f = model.faces[(size_t)index];
+	Vector a, b, c;
+	if (!faceCorners(model.vertices, f, a, b, c)) return false;
+	return vectorMath.intersect_polygon(a, b, c, start, end, f.normal, f.planeDistance);
+}
+
+int CollisionStructure::collision_test(Vector start, Vector delta) {
+	Vector end = start + delta;
+	for (int i = 0; i < model.numFaces; i++) {
+		if (testFace(i, start, end)) {
+			collisionNormal = model.faces[(size_t)i].normal;
+			collisionPoint = vectorMath.lastIntersection;
+			return 1;
+		}
+	}
+	return 0;
+}
+
+int CollisionStructure::collision_test(Vector start, Vector delta, const int* list, int count) {
+	if (!list) return 0;
+	Vector end = start + delta;
+	for (int k = 0; k < count; k++) {
+		int i = list[k];
+		// Face lists come from cache files: skip indices that name no face.
+		if (i < 0 || i >= model.numFaces) continue;
+		if (testFace(i, start, end)) {
+			collisionNormal = model.faces[(size_t)i].normal;
+			collisionPoint = vectorMath.lastIntersection;
+			return 1;
+		}
+	}
+	return 0;
+}
+
+int CollisionStructure::longCollision_test(Vector start, Vector delta) {
+	Vector end = start + delta;
+	int hit = 0;
+	for (int i = 0; i < model.numFaces; i++) {
+		if (!testFace(i, start, end)) continue;
+		Vector p = vectorMath.lastIntersection;
+		if (!hit || (collisionPoint - start).magnitude() > (p - start).magnitude()) {
+			collisionNormal = model.faces[(size_t)i].normal;
+			collisionPoint = p;
+		}
+		hit = 1;
+	}
+	return hit;
+}
+
+void CollisionStructure::modifyVertices(Vector offset, Vector scale) {
+	for (int i = 0; i < model.numVerts; i++) {
+		Vector& v = model.vertices[(size_t)i];
+		v = Vector(v.x * scale.x + offset.x, v.y * scale.y + offset.y, v.z * scale.z + offset.z);
+	}
+}
+
+void CollisionStructure::Rebuild() {
+	model.Build();	// Build deletes the previous list itself
+	calculate_data();
+}
+
+void CollisionStructure::updateFrames(unsigned int* handle) {
+	for (int i = 0; i < model.numMaterials; i++)
+		if (model.materials[i].panelScreen) model.materials[i].texture = handle;
+}
+
+void CollisionStructure::DrawFull() {
+	const Model& md = model;
+	for (int m = 0; m < md.numMaterials; m++) {
+		const Material& mat = md.materials[m];
+		if (mat.hasTexture && mat.texture) glBindTexture(GL_TEXTURE_2D, *mat.texture);
+		glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, mat.ambient);
+		glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, mat.diffuse);
+		glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, mat.specular);
+		glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, mat.shininess);
+		glBegin(GL_TRIANGLES);
+		for (size_t r = 0; r < mat.faceRanges.size(); r++) {
+			int first = mat.faceRanges[r][0] < 0 ? 0 : mat.faceRanges[r][0];
+			int end = mat.faceRanges[r][1] > md.numFaces ? md.numFaces : mat.faceRanges[r][1];
+			for (int i = first; i < end; i++) {
+				const Face& f = md.faces[(size_t)i];
+				for (int c = 0; c < 3; c++) {
+					size_t vi = (size_t)(f.vertexIndex[c] - 1);
+					size_t ti = (size_t)(f.texCoordIndex[c] - 1);
+					size_t ni = (size_t)(f.normalIndex[c] - 1);
+					if (vi >= md.vertices.size() || ti >= md.texCoords.size() || ni >= md.normals.size()) continue;
+					glNormal3f(md.normals[ni].x, md.normals[ni].y, md.normals[ni].z);
+					glTexCoord2f(md.texCoords[ti].x, md.texCoords[ti].y);
+					glVertex3f(md.vertices[vi].x, md.vertices[vi].y, md.vertices[vi].z);
+				}
+			}
+		}
+		glEnd();
+	}
+}
+
+// -------------------------------------------------------- BoundaryCollision
+
+void BoundaryCollision::Load(const Model* model, Vector scale, Vector rotation) {
+	recalculate(model, scale, rotation);
+}
+
+void BoundaryCollision::recalculate(const Model* model, Vector scale, Vector rotation) {
+	recalculate(model, placementMatrix(scale, rotation));
+}
+
+void BoundaryCollision::recalculate(const Model* model, const Matrix& transform) {
+	vertices.clear();
+	faces.clear();
+	numFaces = 0;
+	if (!model) return;
+	vertices.reserve((size_t)model->numVerts);
+	for (int i = 0; i < model->numVerts; i++) vertices.push_back(transform * model->vertices[(size_t)i]);
+	faces.assign(model->faces.begin(), model->faces.begin() + model->numFaces);
+	numFaces = model->numFaces;
+	calculate_data();
+}
+
+void BoundaryCollision::calculate_data() {
+	for (int i = 0; i < numFaces; i++) facePlane(vertices, faces[(size_t)i], vectorMath);
+}
+
+bool BoundaryCollision::corners(const Face& f, Vector& a, Vector& b, Vector& c) const {
+	return faceCorners(vertices, f, a, b, c);
+}
+
+int BoundaryCollision::collision_test(Vector start, Vector delta) {
+	Vector end = start + delta;
+	for (int i = 0; i < numFaces; i++) {
+		const Face& f = faces[(size_t)i];
+		Vector a, b, c;
+		if (!corners(f, a, b, c)) continue;
+		if (vectorMath.intersect_polygon(a, b, c, start, end, f.normal, f.planeDistance)) {
+			collisionNormal = f.normal;
+			collisionPoint = vectorMath.lastIntersection;
+			return 1;
+		}
+	}
+	return 0;
+}
+
+int BoundaryCollision::threadSafe_collision_test(Vector start, Vector delta) const {
+	Vector end = start + delta;
+	for (int i = 0; i < numFaces; i++) {
+		const Face& f = faces[(size_t)i];
+		Vector a, b, c;
+		if (!corners(f, a, b, c)) continue;
+		if (vectorMath.threadSafe_intersect_polygon(a, b, c, start, end, f.normal, f.planeDistance)) return 1;
+	}
+	return 0;
+}
+
+int BoundaryCollision::longCollision_test(Vector start, Vector delta) {
+	Vector end = start + delta;
+	int hit = 0;
+	for (int i = 0; i < numFaces; i++) {
+		const Face& f = faces[(size_t)i];
+		Vector a, b, c;
+		if (!corners(f, a, b, c)) continue;
+		if (!vectorMath.intersect_polygon(a, b, c, start, end, f.normal, f.planeDistance)) continue;
+		Vector p = vectorMath.lastIntersection;
+		if (!hit || (collisionPoint - start).magnitude() > (p - start).magnitude()) {
+			collisionNormal = f.normal;
+			collisionPoint = p;
+		}
+		hit = 1;
+	}
+	return hit;
+}

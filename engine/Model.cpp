@@ -1,0 +1,723 @@
+// OBJ/MTL reading. Everything here is headless: textures go through the
+// modelTextureLoader hook, so the reader runs in tests and under the fuzzer.
+#include "Model.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "VectorMath.h"
+
+// Deletes a display list (ModelDraw.cpp); only called when a list was built.
+void modelDeleteList(unsigned int list);
+
+namespace {
+
+// Texture modes of the image loader (wxImageLoader.h); ModelDraw.cpp checks
+// that they agree.
+const int MODE_MIPMAP = 1;
+const int MODE_SPHERE_MAP = 3;
+
+// Files larger than this are refused rather than read into memory.
+const long MAX_MODEL_FILE = 256L * 1024 * 1024;
+
+bool readWholeFile(const char* path, std::string& out) {
+	out.clear();
+	if (!path || !path[0]) return false;
+	FILE* f = fopen(path, "rb");
+	if (!f) return false;
+	bool ok = false;
+	if (fseek(f, 0, SEEK_END) == 0) {
+		long size = ftell(f);
+		if (size >= 0 && size <= MAX_MODEL_FILE && fseek(f, 0, SEEK_SET) == 0) {
+			out.resize((size_t)size);
+			ok = size == 0 || fread(&out[0], 1, (size_t)size, f) == (size_t)size;
+		}
+	}
+	fclose(f);
+	if (!ok) out.clear();
+	return ok;
+}
+
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+// One text line [p, end) without its line break.
+struct Line {
+	const char* p;
+	const char* end;
+};
+
+// Walks a buffer line by line; lines may be of any length.
+struct LineScanner {
+	const char* cur;
+	const char* stop;
+	LineScanner(const char* text, size_t size) : cur(text), stop(text + size) {}
+	bool next(Line& line) {
+		if (cur >= stop) return false;
+		const char* nl = (const char*)memchr(cur, '\n', (size_t)(stop - cur));
+		const char* e = nl ? nl : stop;
+		line.p = cur;
+		line.end = e;
+		cur = nl ? nl + 1 : stop;
+		return true;
+	}
+};
+
+void skipBlanks(const char*& p, const char* end) {
+	while (p < end && isBlank(*p)) p++;
+}
+
+// Next blank-separated word of the line; false at the end.
+bool nextWord(const char*& p, const char* end, const char*& w, size_t& len) {
+	skipBlanks(p, end);
+	if (p >= end) return false;
+	w = p;
+	while (p < end && !isBlank(*p)) p++;
+	len = (size_t)(p - w);
+	return true;
+}
+
+bool wordIs(const char* w, size_t len, const char* s) {
+	size_t n = strlen(s);
+	return len == n && memcmp(w, s, n) == 0;
+}
+
+bool contains(const char* p, const char* end, const char* s) {
+	size_t n = strlen(s);
+	if (n == 0) return true;
+	for (const char* q = p; q + n <= end; q++)
+		if (*q == s[0] && memcmp(q, s, n) == 0) return true;
+	return false;
+}
+
+void copyWord(char* dst, size_t dstSize, const char* w, size_t len) {
+	if (dstSize == 0) return;
+	if (len >= dstSize) len = dstSize - 1;
+	memcpy(dst, w, len);
+	dst[len] = 0;
+}
+
+const double POW10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                        1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19,
+                        1e20, 1e21, 1e22};
+
+// Reads one float starting at p (after blanks) without crossing end. The
+// common decimal form is parsed directly; anything else (nan, inf, hex,
+// very long mantissas, big exponents) goes to strtod on a bounded copy.
+bool parseFloat(const char*& p, const char* end, float& out) {
+	skipBlanks(p, end);
+	if (p >= end) return false;
+	const char* s = p;
+	const char* q = p;
+	bool neg = false;
+	if (q < end && (*q == '-' || *q == '+')) { neg = (*q == '-'); q++; }
+	unsigned long long mant = 0;
+	int digits = 0, fracDigits = 0;
+	bool any = false, slow = false;
+	while (q < end && *q >= '0' && *q <= '9') {
+		if (digits < 18) { mant = mant * 10 + (unsigned)(*q - '0'); if (mant) digits++; }
+		else slow = true;
+		any = true;
+		q++;
+	}
+	if (q < end && *q == '.') {
+		q++;
+		while (q < end && *q >= '0' && *q <= '9') {
+			if (digits < 18) { mant = mant * 10 + (unsigned)(*q - '0'); if (mant) digits++; fracDigits++; }
+			else slow = true;
+			any = true;
+			q++;
+		}
+	}
+	int exp10 = 0;
+	if (any && q < end && (*q == 'e' || *q == 'E')) {
+		const char* e = q + 1;
+		bool eneg = false;
+		if (e < end && (*e == '-' || *e == '+')) { eneg = (*e == '-'); e++; }
+		if (e < end && *e >= '0' && *e <= '9') {
+			int ev = 0;
+			while (e < end && *e >= '0' && *e <= '9') {
+				if (ev < 100000) ev = ev * 10 + (*e - '0');
+				e++;
+			}
+			exp10 = eneg ? -ev : ev;
+			q = e;
+		}
+	}
+	if (any && !slow && (q >= end || isBlank(*q) || *q == '/')) {
+		int e = exp10 - fracDigits;
+		double v = (double)mant;
+		if (e >= -22 && e <= 22) {
+			v = e < 0 ? v / POW10[-e] : v * POW10[e];
+			out = (float)(neg ? -v : v);
+			p = q;
+			return true;
+		}
+	}
+	// Slow path: bounded copy so strtod can never run past the line.
+	char buf[128];
+	size_t n = 0;
+	while (s + n < end && !isBlank(s[n]) && s[n] != '/' && n < sizeof(buf) - 1) n++;
+	if (n == 0) return false;
+	memcpy(buf, s, n);
+	buf[n] = 0;
+	char* stopAt = nullptr;
+	double v = strtod(buf, &stopAt);
+	if (stopAt == buf) return false;
+	out = (float)v;
+	p = s + (stopAt - buf);
+	return true;
+}
+
+// Reads a decimal int, clamped to +-1e9 so later arithmetic cannot overflow.
+bool parseInt(const char*& p, const char* end, int& out) {
+	const char* q = p;
+	bool neg = false;
+	if (q < end && (*q == '-' || *q == '+')) { neg = (*q == '-'); q++; }
+	if (q >= end || *q < '0' || *q > '9') return false;
+	long long v = 0;
+	while (q < end && *q >= '0' && *q <= '9') {
+		if (v < 1000000000LL) v = v * 10 + (*q - '0');
+		q++;
+	}
+	if (v > 1000000000LL) v = 1000000000LL;
+	out = (int)(neg ? -v : v);
+	p = q;
+	return true;
+}
+
+// One "v/t/n" corner; anything else fails.
+bool parseCorner(const char*& p, const char* end, int& v, int& t, int& n) {
+	skipBlanks(p, end);
+	if (!parseInt(p, end, v)) return false;
+	if (p >= end || *p != '/') return false;
+	p++;
+	if (!parseInt(p, end, t)) return false;
+	if (p >= end || *p != '/') return false;
+	p++;
+	if (!parseInt(p, end, n)) return false;
+	return p >= end || isBlank(*p);
+}
+
+int clampIndex(int i, int count) {
+	if (i > count) i = count;
+	if (i < 1) i = 1;
+	return i;
+}
+
+// Joins directory and name; false (and an empty result) when it does not fit.
+bool joinPath(char* dst, size_t dstSize, const char* dir, const char* name) {
+	int n = snprintf(dst, dstSize, "%s%s", dir, name);
+	if (n < 0 || (size_t)n >= dstSize) {
+		if (dstSize) dst[0] = 0;
+		return false;
+	}
+	return true;
+}
+
+}  // namespace
+
+Face::Face() {
+	for (int i = 0; i < 3; i++) {
+		vertexIndex[i] = 1;
+		texCoordIndex[i] = 1;
+		normalIndex[i] = 1;
+	}
+	tangent = Vector(1, 0, 0);
+	bitangent = Vector(0, 1, 0);
+	planeDistance = 0.0f;
+}
+
+Material::Material() {
+	for (int i = 0; i < 4; i++) {
+		ambient[i] = diffuse[i] = specular[i] = 0.0f;
+	}
+	ambient[3] = diffuse[3] = specular[3] = 1.0f;
+	shininess = 0.0f;
+	texturePath[0] = 0;
+	name[0] = 0;
+	hasTexture = hasNormalMap = sphereMap = animated = panelScreen = false;
+	blendMode = BLEND_NONE;
+	blendAlpha = 1.0f;
+	texture = nullptr;
+	normalMap = nullptr;
+	faceRangeCount = 0;
+	texScaleS = texScaleT = 1.0f;
+	scrollSpeedS = scrollSpeedT = 0.0f;
+	scrollOffsetS = scrollOffsetT = 0.0f;
+	rotateAngle = rotateSpeed = 0.0f;
+}
+
+void Material::releaseTextures() {
+	if (texture && !panelScreen && modelTextureRelease) modelTextureRelease(texture);
+	texture = nullptr;
+	if (normalMap && modelTextureRelease) modelTextureRelease(normalMap);
+	normalMap = nullptr;
+}
+
+Material::~Material() {
+	releaseTextures();
+}
+
+void Material::AddFaceList() {
+	std::array<int, 2> r = {{0, 0}};
+	faceRanges.push_back(r);
+	faceRangeCount = (int)faceRanges.size();
+}
+
+Model::Model() {
+	useAlpha = special = hasAnimatedMaterials = false;
+	textureTranslateDelay = delayCounter = usedMatCount = 0;
+	displayList = 0;
+	materials = nullptr;
+	numVerts = numTexCoords = numNormals = numFaces = numMaterials = 0;
+	mtllib[0] = 0;
+	notLoaded = true;
+}
+
+Vector Model::getVert(int i) const {
+	if (i < 0 || i >= numVerts) return Vector();
+	return vertices[(size_t)i];
+}
+
+int Model::findMaterialIndex(const char* name) const {
+	if (!name) return -1;
+	// The exact name first, so "metal" does not pick "gunmetal"; the
+	// substring rule stays as the fall-back older files rely on.
+	for (int i = 0; i < numMaterials; i++)
+		if (strcmp(materials[i].name, name) == 0) return i;
+	for (int i = 0; i < numMaterials; i++)
+		if (strstr(materials[i].name, name)) return i;
+	return -1;
+}
+
+bool Model::findNameInUsedMatList(const char* name) const {
+	if (!name) return false;
+	for (size_t i = 0; i < usedMatNames.size(); i++)
+		if (!usedMatNames[i].empty() && strstr(name, usedMatNames[i].c_str())) return true;
+	return false;
+}
+
+void Model::deleteUsedMatList() {
+	usedMatNames.clear();
+	usedMatNames.shrink_to_fit();
+	usedMatCount = 0;
+}
+
+void Model::resetForLoad() {
+	Free();
+	// A reload starts from a clean slate: these model-wide flags come only
+	// from the file being read.
+	useAlpha = special = hasAnimatedMaterials = false;
+	textureTranslateDelay = delayCounter = 0;
+	mtllib[0] = 0;
+	vertices.clear();
+	texCoords.clear();
+	normals.clear();
+	faces.clear();
+	numVerts = numTexCoords = numNormals = numFaces = numMaterials = 0;
+	deleteUsedMatList();
+}
+
+void Model::Free() {
+	if (notLoaded) return;
+	delete[] materials;
+	materials = nullptr;
+	numMaterials = 0;
+	vertices.clear();
+	texCoords.clear();
+	normals.clear();
+	faces.clear();
+	numVerts = numTexCoords = numNormals = numFaces = 0;
+	if (displayList) modelDeleteList(displayList);
+	displayList = 0;
+	notLoaded = true;
+}
+
+Model::~Model() {
+	delete[] materials;
+	if (displayList) modelDeleteList(displayList);
+}
+
+void Model::Load(const char* path) {
+	Load(path, nullptr, nullptr, nullptr, nullptr);
+}
+
+void Model::Load(const char* path, unsigned int* panel1, unsigned int* panel2,
+                 unsigned int* panel3, unsigned int* panel4) {
+	LoadData(path, panel1, panel2, panel3, panel4);
+	Build();
+}
+
+void Model::LoadData(const char* path) {
+	LoadData(path, nullptr, nullptr, nullptr, nullptr);
+}
+
+void Model::LoadData(const char* path, unsigned int* panel1, unsigned int* panel2,
+                     unsigned int* panel3, unsigned int* panel4) {
+	std::string obj;
+	if (!readWholeFile(path, obj)) {
+		resetForLoad();
+		notLoaded = false;
+		return;
+	}
+	// Directory of the model: up to and including the last slash.
+	char dir[256];
+	dir[0] = 0;
+	const char* slash = nullptr;
+	for (const char* c = path; *c; c++)
+		if (*c == '/' || *c == '\\') slash = c;
+	bool dirOk = true;
+	if (slash) {
+		size_t n = (size_t)(slash - path) + 1;
+		if (n >= sizeof(dir)) dirOk = false;
+		else { memcpy(dir, path, n); dir[n] = 0; }
+	}
+	// Find the mtllib name with a quick look at the OBJ first.
+	char lib[256];
+	lib[0] = 0;
+	{
+		LineScanner sc(obj.data(), obj.size());
+		Line line;
+		while (sc.next(line)) {
+			const char* p = line.p;
+			const char* w;
+			size_t len;
+			if (!nextWord(p, line.end, w, len)) continue;
+			if (contains(w, w + len, "mtllib") && nextWord(p, line.end, w, len)) copyWord(lib, sizeof(lib), w, len);
+		}
+	}
+	std::string mtl;
+	bool haveMtl = false;
+	if (dirOk && lib[0]) {
+		char mtlPath[512];
+		if (joinPath(mtlPath, sizeof(mtlPath), dir, lib)) haveMtl = readWholeFile(mtlPath, mtl);
+	}
+	LoadFromText(obj.data(), obj.size(), haveMtl ? mtl.data() : nullptr, mtl.size(),
+	             dirOk ? dir : nullptr, panel1, panel2, panel3, panel4);
+}
+
+void Model::LoadFromText(const char* obj, size_t objSize, const char* mtl, size_t mtlSize,
+                         const char* dir, unsigned int* panel1, unsigned int* panel2,
+                         unsigned int* panel3, unsigned int* panel4) {
+	resetForLoad();
+	notLoaded = false;
+	if (!obj) return;
+	// Count pass: usemtl names, mtllib, and the sizes of the arrays.
+	parseObj(obj, objSize, true);
+	// A missing MTL (or missing mtllib line) means no materials: the faces
+	// stay for collision, nothing is drawn.
+	if (mtl && dir) {
+		parseMtl(mtl, mtlSize, 0, dir, panel1, panel2, panel3, panel4);
+		int count = numMaterials;
+		numMaterials = 0;
+		if (count > 0) {
+			materials = new Material[(size_t)count];
+			parseMtl(mtl, mtlSize, count, dir, panel1, panel2, panel3, panel4);
+			// numMaterials counted up again by the value pass; it never
+			// exceeds count because both passes read the same text.
+		}
+	}
+	parseObj(obj, objSize, false);
+	scaleTexCoords();
+	computeTangents();
+	deleteUsedMatList();
+}
+
+void Model::parseObj(const char* text, size_t size, bool countOnly) {
+	LineScanner sc(text, size);
+	Line line;
+	size_t nv = 0, nt = 0, nn = 0, nf = 0;
+	int current = -1;
+	while (sc.next(line)) {
+		const char* p = line.p;
+		const char* w;
+		size_t len;
+		if (!nextWord(p, line.end, w, len)) continue;
+		if (wordIs(w, len, "v")) {
+			if (countOnly) { nv++; continue; }
+			Vector v;
+			parseFloat(p, line.end, v.x) && parseFloat(p, line.end, v.y) && parseFloat(p, line.end, v.z);
+			vertices.push_back(v);
+		} else if (wordIs(w, len, "vt")) {
+			if (countOnly) { nt++; continue; }
+			Vector t;
+			if (contains(line.p, line.end, "QNAN")) {
+				t = Vector(1, 1, 0);
+			} else {
+				parseFloat(p, line.end, t.x) && parseFloat(p, line.end, t.y);
+			}
+			texCoords.push_back(t);
+		} else if (wordIs(w, len, "vn")) {
+			if (countOnly) { nn++; continue; }
+			Vector n;
+			parseFloat(p, line.end, n.x) && parseFloat(p, line.end, n.y) && parseFloat(p, line.end, n.z);
+			normals.push_back(n);
+		} else if (wordIs(w, len, "f")) {
+			if (contains(line.p, line.end, "//")) continue;
+			if (countOnly) { nf++; continue; }
+			Face f;
+			bool ok = true;
+			for (int c = 0; c < 3 && ok; c++)
+				ok = parseCorner(p, line.end, f.vertexIndex[c], f.texCoordIndex[c], f.normalIndex[c]);
+			// A face needs full v/t/n corners and something to point at:
+			// anything else is dropped instead of keeping unset indices.
+			if (!ok || vertices.empty() || texCoords.empty() || normals.empty()) continue;
+			for (int c = 0; c < 3; c++) {
+				f.texCoordIndex[c] = clampIndex(f.texCoordIndex[c], (int)texCoords.size());
+				f.normalIndex[c] = clampIndex(f.normalIndex[c], (int)normals.size());
+				f.vertexIndex[c] = clampIndex(f.vertexIndex[c], (int)vertices.size());
+			}
+			faces.push_back(f);
+		} else if (wordIs(w, len, "usemtl")) {
+			const char* name;
+			size_t nlen;
+			if (!nextWord(p, line.end, name, nlen)) continue;
+			std::string n(name, nlen);
+			if (countOnly) {
+				usedMatNames.push_back(n);
+				usedMatCount = (int)usedMatNames.size();
+				continue;
+			}
+			int m = findMaterialIndex(n.c_str());
+			int nowFaces = (int)faces.size();
+			if (current >= 0) materials[current].faceRanges.back()[1] = nowFaces;
+			if (m >= 0) {
+				current = m;
+				materials[m].AddFaceList();
+				materials[m].faceRanges.back()[0] = nowFaces;
+			}
+		} else if (contains(w, w + len, "mtllib")) {
+			const char* name;
+			size_t nlen;
+			if (nextWord(p, line.end, name, nlen)) copyWord(mtllib, sizeof(mtllib), name, nlen);
+		}
+	}
+	if (countOnly) {
+		vertices.reserve(nv);
+		texCoords.reserve(nt);
+		normals.reserve(nn);
+		faces.reserve(nf);
+		return;
+	}
+	if (current >= 0) materials[current].faceRanges.back()[1] = (int)faces.size();
+	numVerts = (int)vertices.size();
+	numTexCoords = (int)texCoords.size();
+	numNormals = (int)normals.size();
+	numFaces = (int)faces.size();
+}
+
+
+void Model::parseMtl(const char* text, size_t size, int capacity, const char* dir,
+                     unsigned int* panel1, unsigned int* panel2, unsigned int* panel3, unsigned int* panel4) {
+	bool countOnly = capacity == 0;
+	// Keys before the first newmtl go to the first retained material.
+	int cur = (!countOnly && capacity > 0) ? 0 : -1;
+	LineScanner sc(text, size);
+	Line line;
+	while (sc.next(line)) {
+		const char* p = line.p;
+		const char* w;
+		size_t len;
+		if (!nextWord(p, line.end, w, len)) continue;
+		const char* kend = w + len;
+		Material* m = (cur >= 0 && cur < capacity) ? &materials[cur] : nullptr;
+		if (contains(w, kend, "newmtl")) {
+			const char* nw = "";
+			size_t nlen = 0;
+			nextWord(p, line.end, nw, nlen);
+			char name[255];
+			copyWord(name, sizeof(name), nw, nlen);
+			if (findNameInUsedMatList(name)) {
+				if (countOnly) {
+					numMaterials++;
+				} else if (numMaterials < capacity) {
+					cur = numMaterials;
+					snprintf(materials[cur].name, sizeof(materials[cur].name), "%s", name);
+					numMaterials++;
+				} else {
+					cur = -1;
+				}
+			} else {
+				cur = -1;
+			}
+			continue;
+		}
+		if (countOnly) continue;
+		if (contains(w, kend, "use_alpha")) {
+			useAlpha = true;
+			special = true;
+		} else if (contains(w, kend, "use_sphereMap")) {
+			if (m) m->sphereMap = true;
+			special = true;
+		} else if (contains(w, kend, "textureTranslateDelay:")) {
+			int d = 0;
+			skipBlanks(p, line.end);
+			if (parseInt(p, line.end, d)) textureTranslateDelay = d;
+		} else if (contains(w, kend, "textureTranslate_S:") || contains(w, kend, "textureTranslate_T:") ||
+		           contains(w, kend, "textureRotate:")) {
+			if (m) {
+				m->animated = true;
+				float v = 0.0f;
+				if (parseFloat(p, line.end, v) && std::isfinite(v)) {
+					if (contains(w, kend, "textureTranslate_S:")) m->scrollSpeedS = v;
+					else if (contains(w, kend, "textureTranslate_T:")) m->scrollSpeedT = v;
+					else m->rotateSpeed = v;
+				}
+			}
+			special = true;
+			hasAnimatedMaterials = true;
+		} else if (contains(w, kend, "use_blend:")) {
+			if (m) {
+				int mode = 0;
+				float alpha = 1.0f;
+				skipBlanks(p, line.end);
+				if (parseInt(p, line.end, mode)) {
+					m->blendMode = mode;
+					if (parseFloat(p, line.end, alpha)) m->blendAlpha = alpha;
+					if (m->blendMode != BLEND_COLOR) {
+						m->ambient[3] = m->blendAlpha;
+						m->diffuse[3] = m->blendAlpha;
+					}
+				}
+			}
+			special = true;
+		} else if (contains(w, kend, "map_Kd")) {
+			if (!m) continue;
+			const char* fw;
+			size_t flen;
+			float ss = 1.0f, st = 1.0f;
+			const char* save = p;
+			if (nextWord(p, line.end, fw, flen) && wordIs(fw, flen, "-s")) {
+				float a = 0.0f, b = 0.0f;
+				if (parseFloat(p, line.end, a) && parseFloat(p, line.end, b) &&
+				    std::isfinite(a) && std::isfinite(b) && a != 0.0f && b != 0.0f) {
+					ss = 1.0f / a;
+					st = 1.0f / b;
+				}
+				// Skip a third scale value if the file gives one.
+				const char* probe = p;
+				float c;
+				if (parseFloat(probe, line.end, c)) p = probe;
+				if (!nextWord(p, line.end, fw, flen)) continue;
+			} else {
+				p = save;
+				if (!nextWord(p, line.end, fw, flen)) continue;
+			}
+			char file[255];
+			copyWord(file, sizeof(file), fw, flen);
+			m->texScaleS = ss;
+			m->texScaleT = st;
+			if (m->hasTexture) m->releaseTextures();
+			m->hasTexture = true;
+			bool pathOk = joinPath(m->texturePath, sizeof(m->texturePath), dir, file);
+			const char* panel = strstr(file, "panelScreen");
+			if (panel) {
+				m->panelScreen = true;
+				int number = atoi(panel + strlen("panelScreen"));
+				m->texture = number == 1 ? panel1 : number == 2 ? panel2 : number == 3 ? panel3 : panel4;
+			} else {
+				m->panelScreen = false;
+				m->texture = nullptr;
+				if (pathOk && modelTextureLoader)
+					m->texture = modelTextureLoader(m->texturePath, m->sphereMap ? MODE_SPHERE_MAP : MODE_MIPMAP);
+				if (!m->texture) m->hasTexture = false;
+			}
+		} else if (contains(w, kend, "map_Kn")) {
+			if (!m) continue;
+			const char* fw;
+			size_t flen;
+			if (!nextWord(p, line.end, fw, flen)) continue;
+			char file[255];
+			copyWord(file, sizeof(file), fw, flen);
+			char full[255];
+			if (m->normalMap && modelTextureRelease) modelTextureRelease(m->normalMap);
+			m->normalMap = nullptr;
+			if (joinPath(full, sizeof(full), dir, file) && modelTextureLoader)
+				m->normalMap = modelTextureLoader(full, MODE_MIPMAP);
+			m->hasNormalMap = m->normalMap != nullptr;
+		} else if (wordIs(w, len, "Ka") || wordIs(w, len, "Kd") || wordIs(w, len, "Ks")) {
+			if (!m) continue;
+			float* dst = w[1] == 'a' ? m->ambient : (w[1] == 'd' ? m->diffuse : m->specular);
+			float c[3];
+			int got = 0;
+			while (got < 3 && parseFloat(p, line.end, c[got])) got++;
+			for (int i = 0; i < got; i++) {
+				dst[i] = c[i];
+				if (w[1] == 'a' && dst[i] > 1.5f) dst[i] = 1.5f;
+			}
+		}
+		if (wordIs(w, len, "Ns") && m) {
+			float s;
+			if (parseFloat(p, line.end, s)) m->shininess = s;
+		}
+	}
+}
+
+void Model::scaleTexCoords() {
+	// Each coordinate is scaled once, by the first material that uses it:
+	// a coordinate shared by several corners must not take the factor once
+	// per corner.
+	bool anyScale = false;
+	for (int i = 0; i < numMaterials; i++)
+		if (materials[i].texScaleS != 1.0f || materials[i].texScaleT != 1.0f) anyScale = true;
+	if (!anyScale || texCoords.empty()) return;
+	std::vector<char> done(texCoords.size(), 0);
+	for (int i = 0; i < numMaterials; i++) {
+		Material& m = materials[i];
+		for (size_t r = 0; r < m.faceRanges.size(); r++) {
+			int first = m.faceRanges[r][0], end = m.faceRanges[r][1];
+			if (first < 0) first = 0;
+			if (end > numFaces) end = numFaces;
+			for (int f = first; f < end; f++) {
+				for (int c = 0; c < 3; c++) {
+					size_t t = (size_t)(faces[(size_t)f].texCoordIndex[c] - 1);
+					if (done[t]) continue;
+					done[t] = 1;
+					texCoords[t].x *= m.texScaleS;
+					texCoords[t].y *= m.texScaleT;
+				}
+			}
+		}
+	}
+}
+
+void Model::computeTangents() {
+	bool any = false;
+	for (int i = 0; i < numMaterials; i++)
+		if (materials[i].hasNormalMap) any = true;
+	if (!any) return;
+	for (int i = 0; i < numFaces; i++) {
+		Face& f = faces[(size_t)i];
+		Vector p0 = vertices[(size_t)f.vertexIndex[0] - 1];
+		Vector p1 = vertices[(size_t)f.vertexIndex[1] - 1];
+		Vector p2 = vertices[(size_t)f.vertexIndex[2] - 1];
+		Vector t0 = texCoords[(size_t)f.texCoordIndex[0] - 1];
+		Vector t1 = texCoords[(size_t)f.texCoordIndex[1] - 1];
+		Vector t2 = texCoords[(size_t)f.texCoordIndex[2] - 1];
+		Vector e1 = p1 - p0, e2 = p2 - p0;
+		float s1 = t1.x - t0.x, s2 = t2.x - t0.x;
+		float u1 = t1.y - t0.y, u2 = t2.y - t0.y;
+		float r = 1.0f / (s1 * u2 - s2 * u1);
+		Vector sdir = (e1 * u2 - e2 * u1) * r;
+		Vector tdir = (e2 * s1 - e1 * s2) * r;
+		Vector n = face_normal(p0, p2, p1);
+		n.normalize();
+		if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) n = Vector(0, 0, 1);
+		f.normal = n;
+		// Degenerate texture coordinates give r = inf and NaN vectors, which
+		// slip through a plain length range test: check finiteness too.
+		Vector t = sdir - n * n.dot(n, sdir);
+		float tl = t.magnitude();
+		if (!std::isfinite(tl) || tl < 0.1f || tl > 100.0f) t = Vector(1, 0, 0);
+		t.normalize();
+		f.tangent = t;
+		float w = (n.dot(n.cross(n, sdir), tdir) < 0.0f) ? -1.0f : 1.0f;
+		Vector b = n.cross(n, t) * w;
+		float bl = b.magnitude();
+		if (!std::isfinite(bl) || bl < 0.1f || bl > 100.0f) b = Vector(0, 1, 0);
+		b.normalize();
+		f.bitangent = b;
+	}
+}

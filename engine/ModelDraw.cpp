@@ -1,0 +1,196 @@
+// GL side of Model: display-list compilation and drawing of animated
+// materials. Needs the GL context current.
+#include <GL/glew.h>
+
+#include "Model.h"
+#include "RenderGlobals.h"
+#include "wxImageLoader.h"
+
+static_assert(TEXTURE_MIPMAP == 1 && TEXTURE_SPHERE_MAP == 3, "Model.cpp assumes these texture modes");
+
+namespace {
+
+unsigned int* loadModelTexture(const char* path, int mode) {
+	return loadImage(path, mode);
+}
+
+void releaseModelTexture(unsigned int* handle) {
+	if (!handle) return;
+	glDeleteTextures(1, handle);
+	delete handle;
+}
+
+// Tangent attributes go only to a program that declared them: location 0
+// would alias the vertex position and emit stray vertices.
+bool tangentAttribsUsable() {
+	return useShader && useNormalMapping && tangent1Attrib > 0 && tangent2Attrib > 0 &&
+	       glVertexAttrib3fARB != nullptr;
+}
+
+bool multitextureUsable() {
+	return glActiveTextureARB != nullptr;
+}
+
+void setSphereMapUniform(int value) {
+	if (useShader && glUniform1iARB != nullptr) glUniform1iARB(sphereMapParam, value);
+}
+
+void applyBlend(int mode) {
+	switch (mode) {
+	case BLEND_ALPHA: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+	case BLEND_COLOR: glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR); break;
+	case BLEND_ADDITIVE: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+	case BLEND_ALPHA_COLOR: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR); break;
+	default: break;	// other non-zero modes keep the current function
+	}
+	glEnable(GL_BLEND);
+}
+
+// Common material set-up; sphere-map texture generation only where asked.
+void setUpMaterial(const Material& m, bool allowSphereMap) {
+	// A panel material without its caller's handle has nothing to bind.
+	if (m.hasTexture && m.texture) glBindTexture(GL_TEXTURE_2D, *m.texture);
+	if (useNormalMapping && multitextureUsable()) {
+		glActiveTextureARB(GL_TEXTURE1_ARB);
+		glBindTexture(GL_TEXTURE_2D, (m.hasNormalMap && m.normalMap) ? *m.normalMap : defaultNormal);
+		glActiveTextureARB(GL_TEXTURE0_ARB);
+	}
+	if (allowSphereMap && m.sphereMap) {
+		glEnable(GL_TEXTURE_GEN_S);
+		glEnable(GL_TEXTURE_GEN_T);
+		setSphereMapUniform(1);
+	}
+	glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, m.ambient);
+	glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, m.diffuse);
+	glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m.specular);
+	glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m.shininess);
+}
+
+void endSphereMap(const Material& m) {
+	if (!m.sphereMap) return;
+	glDisable(GL_TEXTURE_GEN_S);
+	glDisable(GL_TEXTURE_GEN_T);
+	setSphereMapUniform(0);
+}
+
+}  // namespace
+
+ModelTextureLoader modelTextureLoader = loadModelTexture;
+ModelTextureRelease modelTextureRelease = releaseModelTexture;
+
+void modelDeleteList(unsigned int list) {
+	glDeleteLists(list, 1);
+}
+
+void Model::emitFaces(const Material& m, bool tangents) const {
+	tangents = tangents && tangentAttribsUsable();
+	size_t nv = vertices.size(), nt = texCoords.size(), nn = normals.size();
+	glBegin(GL_TRIANGLES);
+	for (size_t r = 0; r < m.faceRanges.size(); r++) {
+		int first = m.faceRanges[r][0] < 0 ? 0 : m.faceRanges[r][0];
+		int end = m.faceRanges[r][1] > numFaces ? numFaces : m.faceRanges[r][1];
+		for (int i = first; i < end; i++) {
+			const Face& f = faces[(size_t)i];
+			if (tangents) {
+				glVertexAttrib3fARB(tangent1Attrib, f.tangent.x, f.tangent.y, f.tangent.z);
+				glVertexAttrib3fARB(tangent2Attrib, f.bitangent.x, f.bitangent.y, f.bitangent.z);
+			}
+			for (int c = 0; c < 3; c++) {
+				size_t vi = (size_t)(f.vertexIndex[c] - 1);
+				size_t ti = (size_t)(f.texCoordIndex[c] - 1);
+				size_t ni = (size_t)(f.normalIndex[c] - 1);
+				if (vi >= nv || ti >= nt || ni >= nn) continue;
+				glNormal3f(normals[ni].x, normals[ni].y, normals[ni].z);
+				glTexCoord2f(texCoords[ti].x, texCoords[ti].y);
+				glVertex3f(vertices[vi].x, vertices[vi].y, vertices[vi].z);
+			}
+		}
+	}
+	glEnd();
+}
+
+void Model::Build() {
+	// A rebuild replaces the list instead of leaking the old one.
+	if (displayList) glDeleteLists(displayList, 1);
+	displayList = glGenLists(1);
+	if (!displayList) return;
+	glNewList(displayList, GL_COMPILE);
+	if (special) {
+		if (useAlpha) {
+			glEnable(GL_ALPHA_TEST);
+			glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+		}
+		for (int pass = 0; pass < 2; pass++) {
+			for (int i = 0; i < numMaterials; i++) {
+				const Material& m = materials[i];
+				if (m.animated) continue;
+				if ((pass == 0) != (m.blendMode == BLEND_NONE)) continue;
+				setUpMaterial(m, true);
+				if (m.blendMode != BLEND_NONE) {
+					applyBlend(m.blendMode);
+					glDepthMask(GL_FALSE);
+				}
+				// Tangents are sent here too so normal-mapped materials of
+				// two-pass models are lit with their own frames.
+				emitFaces(m, useNormalMapping != 0);
+				if (m.blendMode != BLEND_NONE) {
+					glDepthMask(GL_TRUE);
+					glDisable(GL_BLEND);
+				}
+				endSphereMap(m);
+			}
+		}
+		if (useAlpha) {
+			glDisable(GL_ALPHA_TEST);
+			glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+		}
+	} else {
+		for (int i = 0; i < numMaterials; i++) {
+			setUpMaterial(materials[i], false);
+			emitFaces(materials[i], useNormalMapping != 0);
+		}
+	}
+	glEndList();
+}
+
+void Model::Draw() {
+	if (displayList) glCallList(displayList);
+	if (hasAnimatedMaterials) DrawSpecial();
+}
+
+void Model::DrawSpecial() {
+	if (useAlpha) {
+		glEnable(GL_ALPHA_TEST);
+		glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+	}
+	for (int i = 0; i < numMaterials; i++) {
+		Material& m = materials[i];
+		if (!m.animated) continue;
+		glMatrixMode(GL_TEXTURE);
+		glPushMatrix();
+		glTranslatef(m.scrollOffsetS, m.scrollOffsetT, 1.0f);
+		if (m.rotateSpeed > 0.0f) {
+			glTranslatef(0.5f, 0.5f, 1.0f);
+			glRotatef(m.rotateAngle, 0.0f, 0.0f, 1.0f);
+			glTranslatef(-0.5f, -0.5f, 1.0f);
+		}
+		if (delayCounter <= 0) {
+			m.scrollOffsetS += m.scrollSpeedS;
+			m.scrollOffsetT += m.scrollSpeedT;
+			m.rotateAngle += m.rotateSpeed;
+			delayCounter = textureTranslateDelay;
+		}
+		delayCounter--;
+		setUpMaterial(m, true);
+		if (m.blendMode != BLEND_NONE) applyBlend(m.blendMode);
+		emitFaces(m, useNormalMapping != 0);
+		if (m.blendMode != BLEND_NONE) glDisable(GL_BLEND);
+		endSphereMap(m);
+		glPopMatrix();
+		glMatrixMode(GL_MODELVIEW);
+	}
+	if (useAlpha) {
+		glDisable(GL_ALPHA_TEST);
+		glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+	}
+}

@@ -1,0 +1,11 @@
+#include "RenderGlobals.h"
+
+int useShader = 1;
+int useNormalMapping = 1;
+int useOcclusionQuery = 1;
+unsigned int programObject = 0;
+int tangent1Attrib = 0;
+int tangent2Attrib = 0;
+int lightEnabledParam = 0;
+int sphereMapParam = 0;
+unsigned int defaultNormal = 0;

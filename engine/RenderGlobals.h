@@ -1,0 +1,17 @@
+#ifndef TALVOK_RENDERGLOBALS_H
+#define TALVOK_RENDERGLOBALS_H
+
+// Render switches and shader handles shared by every renderer. The GL set-up
+// of the canvas writes them once the context exists; model, ship, level and
+// HUD drawing read them. Plain ints so this header needs no GL include.
+extern int useShader;		// draw with the GLSL lighting program
+extern int useNormalMapping;	// normal-mapping shader and tangent attributes
+extern int useOcclusionQuery;	// hardware occlusion queries available and wanted
+extern unsigned int programObject;	// GL handle of the lighting program
+extern int tangent1Attrib;	// vertex-attribute location of "tangent1Attrib"
+extern int tangent2Attrib;	// vertex-attribute location of "tangent2Attrib"
+extern int lightEnabledParam;	// uniform location of "lightEnabled" (two ints)
+extern int sphereMapParam;	// uniform location of "sphereMap"
+extern unsigned int defaultNormal;	// GL texture bound on unit 1 for materials without a normal map
+
+#endif
