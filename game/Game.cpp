@@ -1,0 +1,338 @@
+#include <GL/glew.h>
+
+#include "Game.h"
+#include "Globals.h"
+#include "Settings.h"
+#include "wxImageLoader.h"
+
+#include <GL/glu.h>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+Game game;
+
+Game::Game()
+	: messageLines(nullptr), messageColours(nullptr), socket(nullptr), splashTexture(0), whiteBoxTexture(0),
+	  glowTexture(nullptr), messageCount(0), messageTimer(0), cursorBlink(0), menuReady(false),
+	  splashReady(false), menuMouseX(0), menuMouseY(0), netTick(0), playStarted(false), remotePlayerCount(0),
+	  version(0.475f), online(false), viewWidth(850), viewHeight(650), chatActive(false),
+	  overlay(OVERLAY_NONE), editorActive(false), menuVisible(true), fourViewports(false),
+	  gameModePtr(nullptr), missionState(MISSION_IDLE), missionNode(-1), difficulty(DIFF_VETERAN), FOV(45.0f),
+	  fullscreen(0), currentWell(nullptr), targetWell(nullptr), wells(nullptr), musicState(0),
+	  lastHostility(0) {
+	memset(&mainFont, 0, sizeof(mainFont));
+	memset(&menuFont, 0, sizeof(menuFont));
+	for (int i = 0; i < MAX_REMOTE_PLAYERS; i++) remotePlayers[i] = nullptr;
+	chatText[0] = 0;
+	// The log exists from the start: loading may already report messages.
+	messageLines = new char[MESSAGE_LINES][MESSAGE_LENGTH];
+	messageColours = new int[MESSAGE_LINES];
+	for (int i = 0; i < MESSAGE_LINES; i++) {
+		messageLines[i][0] = 0;
+		messageColours[i] = 0;
+	}
+}
+
+Game::~Game() {
+	// Runs at process exit, after the GL context is gone: nothing here may
+	// touch GL or OpenAL.
+	delete[] messageLines;
+	delete[] messageColours;
+	messageLines = nullptr;
+	messageColours = nullptr;
+}
+
+void Game::Initialize(int stage) {
+	switch (stage) {
+	case 0:
+		player.setLevel(&solarSystem, &interior);
+		initSplash();
+		splashReady = true;
+		solarSystem.cursorX = viewWidth / 2;
+		solarSystem.cursorY = viewHeight / 2;
+		break;
+	case 1:
+		menu.Init(&menuFont, &sound, &difficulty, gameModePtr, &player.mouseSensitivity, &FOV,
+		          &solarSystem.nebulaeDetail, &fullscreen, &mouseMode, &online);
+		menuReady = true;
+		break;
+	case 2:
+		solarSystem.LoadInitialPositions("Levels/Intro.txt");
+		spawnShip(player.playerId);
+		menuVisible = false;
+		playStarted = true;
+		break;
+	case 3:
+		loadMap();
+		break;
+	case 4:
+		loadMission("empty");
+		player.ship = nullptr;
+		menuVisible = false;
+		playStarted = true;
+		for (int i = 0; i < remotePlayerCount && i < MAX_REMOTE_PLAYERS; i++)
+			if (remotePlayers[i]) remotePlayers[i]->ship = nullptr;
+		break;
+	default:
+		break;
+	}
+}
+
+bool Game::isInitialized(int stage) const {
+	if (stage == 0) return splashReady;
+	if (stage == 1) return menuReady;
+	return playStarted;
+}
+
+void Game::Init(wxSocketClient* sock, int* gameModeAddress) {
+	player.menu = &menu;
+	interior.menu = &menu;
+	gameModePtr = gameModeAddress;
+
+	// Font texture names come from GL (0 asks for a generated name) so they
+	// can never collide with the names loadImage generates.
+	glFontCreate(&mainFont, "Textures/Promethian.glf", 0);
+	glFontCreate(&menuFont, "Textures/whiterabbit", 0);
+
+	sound.Init();
+	sound.LoadTrack("Music/Space Journey.ogg");
+	sound.PlaySound(SFX_ENGINE_LOOP, 0.0f);
+
+	player.sound = &sound;
+	solarSystem.setSound(&sound);
+	solarSystem.Init(&mainFont, &menuFont, &missionState, &difficulty);
+	player.init(&solarSystem, &mainFont, &menuFont);
+	interior.Init(&solarSystem.panelScreenTextures[0], &solarSystem.panelScreenTextures[1],
+	              &solarSystem.panelScreenTextures[2], &sound, &missionState, &difficulty);
+
+	loadMission("Levels/Intro.txt");
+
+	solarSystem.dust.init(player.ship, &player.body);
+
+	remotePlayerCount = 0;
+	cursorBlink = 0;
+	chatActive = false;
+	player.playerId = -1;
+	chatText[0] = 0;
+	glowTexture = loadImage("Textures/HardGlow2.bmp");
+}
+
+void Game::Update() {
+	netTick++;
+	messageTimer--;
+	if (messageTimer == 0) FadeMessage();
+
+	if (!gameModePtr || *gameModePtr != MODE_BRIEFING) {
+		if (player.mode == PLAYER_MAP) {
+			solarSystem.mapUpdate();
+		} else {
+			player.update();
+			solarSystem.Update(editorActive, player.body.missionEvent);
+			player.mouseCursor();
+			solarSystem.dust.update();
+			interior.Update(editorActive);
+		}
+	}
+	sound.update();
+}
+
+void Game::CheckForInput() {
+	if (editorActive)
+		player.check_editor_movement();
+	else
+		player.check_for_movement();
+	for (int i = 0; i < remotePlayerCount && i < MAX_REMOTE_PLAYERS; i++)
+		if (remotePlayers[i]) remotePlayers[i]->check_for_movement();
+}
+
+void Game::Draw() {
+	if (editorActive)
+		drawEditorScene();
+	else
+		drawGameScene();
+}
+
+void Game::setWH(int width, int height) {
+	viewWidth = width;
+	viewHeight = height;
+	solarSystem.viewWidth = width;
+	solarSystem.viewHeight = height;
+	interior.viewWidth = width;
+	interior.viewHeight = height;
+}
+
+// Takes the GL name out of a handle from loadImage; the handle itself is
+// not needed afterwards.
+static unsigned int takeTextureName(unsigned int* handle) {
+	if (!handle) return 0;
+	unsigned int name = *handle;
+	delete handle;
+	return name;
+}
+
+void Game::initSplash() {
+	splashTexture = takeTextureName(loadImage("Textures/splashScreen.png"));
+	whiteBoxTexture = takeTextureName(loadImage("Textures/whiteBox.png"));
+}
+
+void Game::drawSplash() {
+	glColor4f(1, 1, 1, 1);
+	glTranslatef(0, 0, -2.2f);
+	glBindTexture(GL_TEXTURE_2D, splashTexture);
+	glDisable(GL_LIGHTING);
+	glBegin(GL_QUADS);
+	glTexCoord2f(0, 0); glVertex3f(-1, -1, 0);
+	glTexCoord2f(0, 1); glVertex3f(-1, 1, 0);
+	glTexCoord2f(1, 1); glVertex3f(1, 1, 0);
+	glTexCoord2f(1, 0); glVertex3f(1, -1, 0);
+	glEnd();
+}
+
+// Orthographic projection in window pixels, origin bottom left.
+static void beginPixelProjection(int w, int h) {
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadIdentity();
+	glOrtho(0, w, 0, h, -1, 1);
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	glLoadIdentity();
+}
+
+static void endPixelProjection() {
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+	glPopMatrix();
+}
+
+void Game::drawMenu() {
+	int w = viewWidth, h = viewHeight > 0 ? viewHeight : 1;
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	gluPerspective(FOV, (float)w / (float)h, 1, 5000);
+	glMatrixMode(GL_MODELVIEW);
+	glEnable(GL_LIGHTING);
+	// The free-play level behind the menu is drawn by the scene renderer.
+	drawGameScene();
+	menu.Draw(w, h);
+
+	glDisable(GL_LIGHTING);
+	glDisable(GL_DEPTH_TEST);
+	beginPixelProjection(w, h);
+	char text[32];
+	snprintf(text, sizeof(text), "v%1.3f", version);
+	glEnable(GL_TEXTURE_2D);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	glColor4f(0.6f, 1.0f, 0.6f, 1.0f);
+	glTranslatef((float)(w - 325), 20.0f, 0.0f);
+	glScalef(10.0f, 10.0f, 10.0f);
+	glFontBegin(&menuFont);
+	glFontTextOut(text, 0, 0, 0);
+	glFontEnd();
+	endPixelProjection();
+	glEnable(GL_DEPTH_TEST);
+}
+
+// The campaign screens come with the campaign flow.
+void Game::DrawMissionMap() {}
+void Game::drawInitialBriefing() {}
+void Game::drawMissionBriefing() {}
+void Game::drawCredits() {}
+
+void Game::initializeMission(int stage) {
+	if (stage != -2) {
+		if (!online) spawnShip(player.playerId);
+		sound.PlaySound(SFX_ENGINE_LOOP, 0.0f);
+		interior.Load("", &player.body, "", 0);
+		player.update();
+		interior.InitPiloting();
+		player.mode = PLAYER_PILOTING;
+	}
+	player.body.shakeAmount = 0;
+	if (gameModePtr) *gameModePtr = MODE_PLAY;
+}
+
+void Game::loadMission(const char* path) {
+	solarSystem.Load(path);
+	initializeMission(0);
+}
+
+// Ships and the campaign come with their own subsystems.
+void Game::spawnShip(int id) {}
+void Game::loadMap() {}
+
+void Game::PrintMessage(const char* text, int blue) {
+	if (!messageLines || !text) return;
+	if (messageCount >= MESSAGE_LINES) FadeMessage();
+	snprintf(messageLines[messageCount], MESSAGE_LENGTH, "%s", text);
+	messageColours[messageCount] = blue;
+	messageCount++;
+	while (messageCount > MESSAGE_LINES - 1) FadeMessage();
+	messageTimer = 200;
+}
+
+void Game::FadeMessage() {
+	if (messageCount <= 0 || !messageLines) return;
+	for (int i = 1; i < messageCount; i++) {
+		memcpy(messageLines[i - 1], messageLines[i], MESSAGE_LENGTH);
+		messageColours[i - 1] = messageColours[i];
+	}
+	messageCount--;
+	messageLines[messageCount][0] = 0;
+	messageColours[messageCount] = 0;
+	messageTimer = 200;
+}
+
+Settings Game::currentSettings() const {
+	Settings s;
+	s.musicLevel = sound.musicLevel;
+	s.sfxLevel = sound.sfxLevel;
+	s.mouseSensitivity = player.mouseSensitivity;
+	s.FOV = FOV;
+	s.fullscreen = fullscreen;
+	s.difficulty = difficulty;
+	s.mouseMode = mouseMode;
+	s.nebulaeDetail = solarSystem.nebulaeDetail;
+	s.useNormalMapping = useNormalMapping;
+	s.useShader = useShader;
+	s.useOcclusionQuery = useOcclusionQuery;
+	s.invertY = invertY;
+	s.width = windowWidth;
+	s.height = windowHeight;
+	s.beepType = sound.beepType ? 1 : 0;
+	return s;
+}
+
+void Game::applySettings(const Settings& s) {
+	sound.musicLevel = s.musicLevel;
+	sound.sfxLevel = s.sfxLevel;
+	player.mouseSensitivity = s.mouseSensitivity;
+	FOV = s.FOV;
+	fullscreen = s.fullscreen;
+	difficulty = s.difficulty;
+	mouseMode = s.mouseMode;
+	solarSystem.nebulaeDetail = s.nebulaeDetail;
+	useNormalMapping = s.useNormalMapping;
+	useShader = s.useShader;
+	useOcclusionQuery = s.useOcclusionQuery;
+	invertY = s.invertY;
+	windowWidth = s.width;
+	windowHeight = s.height;
+	sound.beepType = s.beepType != 0;
+}
+
+void Game::LoadSettings() {
+	mkdir("cfg", 0777);
+	Settings s = currentSettings();
+	readSettingsFile(settingsPath(), &s);
+	applySettings(s);
+	sound.SetMusicLevel(sound.musicLevel);
+}
+
+void Game::SaveSettings() {
+	mkdir("cfg", 0777);
+	writeSettingsFile(settingsPath(), currentSettings());
+}

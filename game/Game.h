@@ -1,0 +1,121 @@
+#ifndef TALVOK_GAME_H
+#define TALVOK_GAME_H
+
+#include "Menu.h"
+#include "Settings.h"
+#include "ShipInterior.h"
+#include "SolarSystem.h"
+#include "SoundSystem.h"
+#include "glfont.h"
+#include "particleEffect.h"
+#include "player.h"
+
+class wxSocketClient;
+class gravityWell;
+
+enum { MESSAGE_LINES = 10, MESSAGE_LENGTH = 255, MAX_REMOTE_PLAYERS = 16, PARTICLE_EFFECTS = 15 };
+
+enum {
+	OVERLAY_NONE = 0,
+	OVERLAY_SCORE = 1,
+	OVERLAY_INVENTORY = 2,
+	OVERLAY_WELL_INSET = 3,
+	OVERLAY_WELL_FULL = 4
+};
+
+enum { MISSION_IDLE = 0 };
+
+// The one object that owns the running game: both levels, the local
+// player, the menu, the audio service and the state the canvas, the menus
+// and the network client share.
+class Game {
+public:
+	char (*messageLines)[MESSAGE_LENGTH];	// message-log lines
+	int* messageColours;					// per line: 0 green, non-zero blue
+	wxSocketClient* socket;					// the frame's socket once connected
+	unsigned int splashTexture;				// splash picture
+	unsigned int whiteBoxTexture;			// plain white texture
+	unsigned int* glowTexture;				// "Textures/HardGlow2.bmp"
+	int messageCount;						// lines in the log
+	GLFONT mainFont;						// "Textures/Promethian.glf"
+	GLFONT menuFont;						// "Textures/whiterabbit"
+	int messageTimer;						// ticks until the oldest line drops
+	int cursorBlink;						// chat-line cursor blink counter
+	bool menuReady;							// stage 1 has run
+	bool splashReady;						// stage 0 has run
+	int menuMouseX;							// pointer position for the menu
+	int menuMouseY;
+	int netTick;							// network tick
+	bool playStarted;						// stage 2 or 4 has run
+	Player* remotePlayers[MAX_REMOTE_PLAYERS];	// by server player id
+	int remotePlayerCount;					// slots in use
+	float version;							// game version shown in the menu
+	bool online;							// placed in an area by the server
+	int viewWidth;							// drawing size
+	int viewHeight;
+	ShipInterior interior;					// the walkable interior level
+	SolarSystem solarSystem;				// the space level and mission map
+	Player player;							// the local participant
+	Menu menu;								// the in-game menu
+	SoundSystem sound;						// the audio service
+	bool chatActive;						// the chat line is open
+	unsigned char overlay;					// OVERLAY_ value shown
+	char chatText[MESSAGE_LENGTH];			// chat line being typed
+	bool editorActive;						// the editor is on
+	bool menuVisible;						// the in-game menu is open
+	bool fourViewports;						// the editor shows four views
+	int* gameModePtr;						// address of gameMode
+	particleEffect particleEffects[PARTICLE_EFFECTS];
+	int missionState;						// mission state and end-screen counter
+	int missionNode;						// mission-map node of the mission
+	int difficulty;							// DIFF_ROOKIE .. DIFF_ACE
+	float FOV;								// vertical field of view, degrees
+	int fullscreen;							// full-screen setting
+	gravityWell* currentWell;				// area the player is in
+	gravityWell* targetWell;				// jump target
+	gravityWell* wells;						// areas sent by the server
+	unsigned char musicState;				// area music
+	unsigned char lastHostility;			// hostility of the previous area
+
+	Game();
+	~Game();
+
+	void Initialize(int stage);
+	bool isInitialized(int stage) const;
+	void Init(wxSocketClient* socket, int* gameModeAddress);
+	void Update();
+	void CheckForInput();
+	void Draw();
+	void setWH(int width, int height);
+	void initSplash();
+	void drawSplash();
+	void drawMenu();
+	void DrawMissionMap();
+	void drawInitialBriefing();
+	void drawMissionBriefing();
+	void drawCredits();
+	void initializeMission(int stage);
+	void loadMission(const char* path);
+	void spawnShip(int id);
+	void loadMap();
+
+	// Message log.
+	void PrintMessage(const char* text, int blue = 0);
+	void FadeMessage();
+
+	// Settings (cfg/cfg.txt).
+	void LoadSettings();
+	void SaveSettings();
+	const char* settingsPath() const { return "cfg/cfg.txt"; }
+	Settings currentSettings() const;
+	void applySettings(const Settings& s);
+
+	// Editor pass-throughs.
+	void drawEditorScene();
+	void drawGameScene();
+	bool checkForToolbarUpdate();
+};
+
+extern Game game;
+
+#endif

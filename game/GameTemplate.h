@@ -1,0 +1,96 @@
+#ifndef TALVOK_GAMETEMPLATE_H
+#define TALVOK_GAMETEMPLATE_H
+
+#include <GL/glew.h>
+#include <wx/wx.h>
+#include <wx/glcanvas.h>
+#include <wx/joystick.h>
+#include <wx/socket.h>
+
+class GLCanvas;
+class ToolTxt;
+
+enum { ID_MAIN_TIMER = 1, ID_NETWORK_TIMER = 2, ID_SOCKET = 101 };
+
+// The application object: reads the settings and opens the main window.
+class MyApp : public wxApp {
+public:
+	bool OnInit() override;
+	int OnExit() override;
+};
+
+// The one main window. Holds the canvas, the network timer and socket, and
+// the editor's tool bars and property panel while the editor is on.
+class MyFrame : public wxFrame {
+public:
+	GLCanvas* canvas;				// the drawing surface
+	wxToolBar* toolbar;				// editor's vertical tool bar, null outside the editor
+	wxToolBar* toolbar2;			// editor's horizontal tool bar
+	wxTimer networkTimer;			// 100 ms state sends while online
+	wxSocketClient* socket;			// null until the player connects
+	int platformCount;				// editor's count of platform tools
+	bool connected;					// a connection is attempted and not lost
+	int pendingPlayerId;			// local player id last seen by the client
+	ToolTxt* positionFields[3];		// editor property panel
+	ToolTxt* positionCaptions[3];
+	ToolTxt* scaleFields[3];
+	ToolTxt* scaleCaptions[3];
+	ToolTxt* rotationFields[3];
+	ToolTxt* rotationCaptions[3];
+	ToolTxt* fileField;
+	ToolTxt* fileCaption;
+	ToolTxt* nameField;
+	ToolTxt* nameCaption;
+
+	MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size);
+	~MyFrame() override;
+
+	GLCanvas* GetCanvas() { return canvas; }
+	void OnFocus(wxFocusEvent& event);
+	void OnLoseFocus(wxFocusEvent& event);
+	void OnNetworkTimer(wxTimerEvent& event);
+	void OnSocketEvent(wxSocketEvent& event);
+	void ReadValues();
+
+	wxDECLARE_EVENT_TABLE();
+};
+
+// The OpenGL drawing surface. Its 30 ms timer is the main loop.
+class GLCanvas : public wxGLCanvas {
+public:
+	wxTimer mainTimer;				// the main loop, 30 ms
+	int lastMouseX;					// pointer position of the previous mouse event
+	int lastMouseY;
+	int canvasWidth;				// client size at the last projection reset
+	int canvasHeight;
+	MyFrame* frame;					// the parent main window
+	wxJoystick* joystick1;			// devices 0 and 1, opened on the first tick
+	wxJoystick* joystick2;
+	wxGLContext* context;			// made once the window is shown
+
+	GLCanvas(MyFrame* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+	         const wxString& name);
+	~GLCanvas() override;
+
+	void Init();
+	bool MakeCurrent();
+	bool ResetProjectionMode();
+	void InitGL();
+
+	void OnTimer(wxTimerEvent& event);
+	void OnPaint(wxPaintEvent& event);
+	void OnSize(wxSizeEvent& event);
+	void OnEraseBackground(wxEraseEvent& event);
+	void OnFocus(wxFocusEvent& event);
+	void OnKeyDown(wxKeyEvent& event);
+	void OnKeyUp(wxKeyEvent& event);
+	void OnMouseEvent(wxMouseEvent& event);
+	void recentrePointer();
+	void checkForNewWell();
+
+	wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(MyApp);
+
+#endif

@@ -1,0 +1,31 @@
+#ifndef TALVOK_SHIPINTERIOR_H
+#define TALVOK_SHIPINTERIOR_H
+
+#include "EditorLevel.h"
+
+class SoundSystem;
+class Menu;
+class Body;
+
+// The one walkable interior level; every ship or station interior is
+// loaded into it in turn.
+class ShipInterior : public EditorLevel {
+public:
+	Menu* menu;					// the game's menu, set by Game::Init
+	SoundSystem* sound;			// audio service
+	int* missionState;			// the game's mission state
+	int* difficulty;			// the game's DIFF_ value
+	unsigned int* panelTextures[3];	// the space level's cockpit screens
+
+	ShipInterior();
+	~ShipInterior();
+
+	void Init(unsigned int* panel1, unsigned int* panel2, unsigned int* panel3, SoundSystem* s,
+	          int* missionState, int* difficulty);
+	void Load(const char* path, Body* body, const char* shipModel, int atExit);
+	void InitPiloting();
+	void Update(bool editorActive);
+	void Draw();
+};
+
+#endif

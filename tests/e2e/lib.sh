@@ -1,0 +1,56 @@
+# Shared helpers of the end-to-end tests: start the real game in a private
+# copy of the data tree under the current X display, find its window,
+# screenshot it, close it like a window manager and collect the exit status.
+# Usage from a test: source lib.sh; start_game <talvok> <data dir>
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+fail() { echo "FAIL: $*" >&2; [ -f "${GAME_LOG:-}" ] && sed 's/^/  game: /' "$GAME_LOG" >&2; exit 1; }
+
+# start_game BINARY DATA_DIR: copies the data tree, starts the game in it.
+start_game() {
+	local bin=$1 data=$2
+	WORKDIR=$(mktemp -d /tmp/talvok-e2e.XXXXXX)
+	cp -r "$data"/. "$WORKDIR"/
+	rm -rf "$WORKDIR/cfg"
+	GAME_LOG=$WORKDIR/game.log
+	# Sound goes to openal-soft's null output: no device is needed.
+	(cd "$WORKDIR" && ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} exec "$bin" >"$GAME_LOG" 2>&1) &
+	GAME_PID=$!
+	trap 'kill $GAME_PID 2>/dev/null; rm -rf "$WORKDIR"' EXIT
+	WINDOW=$(timeout 60 xdotool search --sync --onlyvisible --name '^Talvok-1$' | head -1)
+	[ -n "$WINDOW" ] || fail "no Talvok-1 window appeared"
+}
+
+# wait_for_menu: the main menu is reached once the splash's loading tick is
+# over; give it a moment and the window's first menu frames.
+wait_for_menu() { sleep "${1:-3}"; }
+
+# screenshot FILE: grabs the game window.
+screenshot() { import -window "$WINDOW" "$1" 2>/dev/null || import -window root "$1"; }
+
+# not_blank FILE: the picture has more than one colour.
+not_blank() {
+	local colours
+	colours=$(convert-im6.q16 "$1" -format '%k' info: 2>/dev/null || echo 0)
+	[ "${colours:-0}" -gt 1 ]
+}
+
+# close_game: WM_DELETE_WINDOW, then the exit status (fails after 30 s).
+close_game() {
+	/usr/bin/python3 "$E2E_DIR/wmclose.py" "$WINDOW"
+	local i
+	for i in $(seq 1 300); do
+		kill -0 $GAME_PID 2>/dev/null || break
+		sleep 0.1
+	done
+	kill -0 $GAME_PID 2>/dev/null && fail "game still running 30 s after the close request"
+	wait $GAME_PID
+}
+
+# press KEY: holds a key for a few ticks (a quick tap can fall between two
+# 30 ms samples).
+press() {
+	xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+	xdotool keydown --window "$WINDOW" "$1"; sleep 0.15; xdotool keyup --window "$WINDOW" "$1"; sleep 0.2
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The real program starts in a fresh copy of the data tree, opens its
+# window, reaches the main menu and draws it, writes its settings when the
+# in-game menu is toggled, and ends with status 0 when its window is closed.
+set -u
+source "$(dirname "$0")/lib.sh"
+start_game "$1" "$2"
+
+geometry=$(xdotool getwindowgeometry "$WINDOW")
+echo "$geometry" | grep -q 'Geometry: 950x650' || fail "window is not 950x650: $geometry"
+echo "$geometry" | grep -q 'Position: 50,50' || fail "window is not at (50, 50): $geometry"
+
+wait_for_menu 4
+shot=$WORKDIR/menu.png
+screenshot "$shot"
+not_blank "$shot" || fail "the menu frame is blank"
+[ -d "$WORKDIR/cfg" ] || fail "cfg/ was not created"
+
+# Escape opens/closes the in-game menu, and each toggle writes the settings.
+press Escape
+press Escape
+[ -f "$WORKDIR/cfg/cfg.txt" ] || fail "cfg/cfg.txt was not written"
+[ "$(wc -l < "$WORKDIR/cfg/cfg.txt")" -eq 15 ] || fail "cfg/cfg.txt does not hold fifteen lines"
+grep -qx 'width: 950' "$WORKDIR/cfg/cfg.txt" || fail "width not saved"
+
+close_game
+status=$?
+[ $status -eq 0 ] || fail "exit status $status after closing the window"
+echo "startup test passed"
