@@ -21,8 +21,6 @@ Game::Game()
 	  gameModePtr(nullptr), missionState(MISSION_IDLE), missionNode(-1), difficulty(DIFF_VETERAN), FOV(45.0f),
 	  fullscreen(0), currentWell(nullptr), targetWell(nullptr), wells(nullptr), musicState(0),
 	  lastHostility(0) {
-	memset(&mainFont, 0, sizeof(mainFont));
-	memset(&menuFont, 0, sizeof(menuFont));
 	for (int i = 0; i < MAX_REMOTE_PLAYERS; i++) remotePlayers[i] = nullptr;
 	chatText[0] = 0;
 	// The log exists from the start: loading may already report messages.
