@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs everything, builds every configuration and runs every test:
+#  1. x86-64 build: unit tests, GL tests and end-to-end tests of the real
+#     game under Xvfb, plus a smoke run of the benchmarks;
+#  2. the same sources with AddressSanitizer and UndefinedBehaviorSanitizer:
+#     unit and GL tests;
+#  3. the i386 build (talvok32): unit tests under qemu-i386;
+#  4. the libFuzzer targets for a bounded time each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=$(nproc)
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+
+scripts/install-deps.sh --i386
+
+step() { printf '\n=== %s ===\n' "$*"; }
+
+step "x86-64 build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVOK_BENCH=ON
+cmake --build build -j"$JOBS"
+step "x86-64 tests"
+(cd build && ctest --output-on-failure -j"$JOBS" --timeout 600)
+
+step "benchmarks (smoke run)"
+for b in build/bench/bench_*; do
+	[ -x "$b" ] || continue
+	"$b" --benchmark_min_time=0.01 >/dev/null
+done
+
+step "sanitizer build (address, undefined)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVOK_SANITIZE=ON
+cmake --build build-asan -j"$JOBS"
+step "sanitizer tests"
+# The toolkit and the GL driver keep process-lifetime allocations that the
+# leak checker would report; leaks of our own code are caught in the unit
+# tests, which run with leak detection on.
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$JOBS" -L unit --timeout 600)
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -L gl --timeout 900)
+
+step "i386 build (talvok32)"
+cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake
+cmake --build build-i386 -j"$JOBS"
+step "i386 unit tests under qemu-i386"
+(cd build-i386 && ctest --output-on-failure -j"$JOBS" -L unit --timeout 600)
+
+if [ -f fuzz/CMakeLists.txt ]; then
+	step "fuzz targets"
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DTALVOK_FUZZ=ON -DTALVOK_TESTS=OFF
+	cmake --build build-fuzz -j"$JOBS"
+	for f in build-fuzz/fuzz/fuzz_*; do
+		[ -x "$f" ] || continue
+		fuzz/run.sh "$(basename "$f")" "$FUZZ_SECONDS"
+	done
+fi
+step "all tests passed"
