@@ -7,20 +7,29 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() { echo "FAIL: $*" >&2; [ -f "${GAME_LOG:-}" ] && sed 's/^/  game: /' "$GAME_LOG" >&2; exit 1; }
 
-# start_game BINARY DATA_DIR: copies the data tree, starts the game in it.
-start_game() {
-	local bin=$1 data=$2
+# prepare_game BINARY DATA_DIR: copies the data tree into a fresh working
+# directory ($WORKDIR) that a test may change before launch_game.
+prepare_game() {
+	GAME_BIN=$1
 	WORKDIR=$(mktemp -d /tmp/talvok-e2e.XXXXXX)
-	cp -r "$data"/. "$WORKDIR"/
+	cp -r "$2"/. "$WORKDIR"/
 	rm -rf "$WORKDIR/cfg"
 	GAME_LOG=$WORKDIR/game.log
+	GAME_PID=
+	trap '[ -n "$GAME_PID" ] && kill $GAME_PID 2>/dev/null; rm -rf "$WORKDIR"' EXIT
+}
+
+# launch_game: starts the game in $WORKDIR and waits for its window.
+launch_game() {
 	# Sound goes to openal-soft's null output: no device is needed.
-	(cd "$WORKDIR" && ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} exec "$bin" >"$GAME_LOG" 2>&1) &
+	(cd "$WORKDIR" && ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} exec "$GAME_BIN" >"$GAME_LOG" 2>&1) &
 	GAME_PID=$!
-	trap 'kill $GAME_PID 2>/dev/null; rm -rf "$WORKDIR"' EXIT
 	WINDOW=$(timeout 60 xdotool search --sync --onlyvisible --name '^Talvok-1$' | head -1)
 	[ -n "$WINDOW" ] || fail "no Talvok-1 window appeared"
 }
+
+# start_game BINARY DATA_DIR: both of the above.
+start_game() { prepare_game "$1" "$2"; launch_game; }
 
 # wait_for_menu: the main menu is reached once the splash's loading tick is
 # over; give it a moment and the window's first menu frames.
