@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 #include <sys/stat.h>
 #include <wx/image.h>
+#include <wx/imagbmp.h>
 #include <wx/log.h>
 
 namespace {
@@ -27,11 +28,14 @@ int nextPowerOfTwo(int n) {
 
 bool decodeImageTexels(const char* path, ImageTexels* out) {
 	static bool is_first_time = true;	// format handlers registered yet
-	if (out == nullptr || !fileExists(path)) return false;
 	if (is_first_time) {
 		wxInitAllImageHandlers();
+		// BMP is normally added by the toolkit's start-up; tools and tests
+		// that decode without starting the toolkit need it too.
+		if (wxImage::FindHandler(wxBITMAP_TYPE_BMP) == nullptr) wxImage::AddHandler(new wxBMPHandler);
 		is_first_time = false;
 	}
+	if (out == nullptr || !fileExists(path)) return false;
 
 	// The toolkit reports unreadable images through its log, which would
 	// pop up a modal dialog in the GUI; failures are ours to handle.
