@@ -656,9 +656,9 @@ void Model::parseMtl(const char* text, size_t size, int capacity, const char* di
 }
 
 void Model::scaleTexCoords() {
-	// Each coordinate is scaled once, by the first material that uses it:
-	// a coordinate shared by several corners must not take the factor once
-	// per corner.
+	// Each coordinate is scaled once, by the first scaled material that uses
+	// it: a coordinate shared by several corners must not take the factor
+	// once per corner.
 	bool anyScale = false;
 	for (int i = 0; i < numMaterials; i++)
 		if (materials[i].texScaleS != 1.0f || materials[i].texScaleT != 1.0f) anyScale = true;
@@ -666,6 +666,7 @@ void Model::scaleTexCoords() {
 	std::vector<char> done(texCoords.size(), 0);
 	for (int i = 0; i < numMaterials; i++) {
 		Material& m = materials[i];
+		if (m.texScaleS == 1.0f && m.texScaleT == 1.0f) continue;
 		for (size_t r = 0; r < m.faceRanges.size(); r++) {
 			int first = m.faceRanges[r][0], end = m.faceRanges[r][1];
 			if (first < 0) first = 0;

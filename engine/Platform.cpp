@@ -1,0 +1,281 @@
+#include <GL/glew.h>
+
+#include "Platform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Model.h"
+#include "RenderGlobals.h"
+
+namespace {
+
+bool queriesUsable() {
+	return useOcclusionQuery && glGenQueriesARB != nullptr;
+}
+
+bool overlap(const Vector& aMin, const Vector& aMax, const Vector& bMin, const Vector& bMax, int axis) {
+	return aMin[axis] <= bMax[axis] && aMax[axis] >= bMin[axis];
+}
+
+}  // namespace
+
+void occlusionQueryCreate(unsigned int* queryId, unsigned int* visibleLastFrame) {
+	*visibleLastFrame = 1;
+	if (!queriesUsable()) return;
+	if (*queryId == 0) glGenQueriesARB(1, queryId);
+	// One empty query so the first poll finds a finished result.
+	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, *queryId);
+	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+}
+
+void occlusionQueryPoll(unsigned int queryId, unsigned int* visibleLastFrame) {
+	if (!queriesUsable() || queryId == 0) return;
+	GLuint available = 0;
+	glGetQueryObjectuivARB(queryId, GL_QUERY_RESULT_AVAILABLE_ARB, &available);
+	if (!available) return;
+	GLuint samples = 0;
+	glGetQueryObjectuivARB(queryId, GL_QUERY_RESULT_ARB, &samples);
+	*visibleLastFrame = samples;
+}
+
+void occlusionQueryBegin(unsigned int queryId) {
+	if (queriesUsable() && queryId) glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
+}
+
+void occlusionQueryEnd(unsigned int queryId) {
+	if (queriesUsable() && queryId) glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+}
+
+// ------------------------------------------------------------------ Platform
+
+Platform::Platform()
+	: isLadder(0), visible(1), model(nullptr), next(nullptr), modelIndex(0), queryId(0),
+	  visibleLastFrame(1) {}
+
+void Platform::setModel(Model* m) {
+	model = m;
+	boundary.Load(m, scale, rotation);
+}
+
+void Platform::recalculate() {
+	boundary.recalculate(model, scale, rotation);
+	worldMin = pos + bbMin;
+	worldMax = pos + bbMax;
+}
+
+void Platform::drawTransformed() {
+	if (!model) return;
+	glPushMatrix();
+	glTranslatef(pos.x, pos.y, pos.z);
+	glRotatef(rotation.z, 0, 0, 1);
+	glRotatef(rotation.y, 0, 1, 0);
+	glRotatef(rotation.x, 1, 0, 0);
+	glScalef(scale.x, scale.y, scale.z);
+	glMatrixMode(GL_TEXTURE);
+	glPushMatrix();
+	glScalef(texScaleS, texScaleT, 1.0f);
+	glMatrixMode(GL_MODELVIEW);
+	model->Draw();
+	glMatrixMode(GL_TEXTURE);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+	glPopMatrix();
+}
+
+void Platform::Draw() {
+	if (visible != 1) return;
+	occlusionQueryPoll(queryId, &visibleLastFrame);
+	if (visibleLastFrame == 0) return;
+	occlusionQueryBegin(queryId);
+	drawTransformed();
+	occlusionQueryEnd(queryId);
+}
+
+void Platform::occlusionQuery() {
+	if (visibleLastFrame != 0) return;
+	occlusionQueryBegin(queryId);
+	glPushMatrix();
+	glTranslatef(pos.x, pos.y, pos.z);
+	drawBoundingBox();
+	glPopMatrix();
+	occlusionQueryEnd(queryId);
+}
+
+void Platform::DrawEditor(bool selected, float phase) {
+	occlusionQueryPoll(queryId, &visibleLastFrame);
+	if (visibleLastFrame == 0) return;
+	occlusionQueryBegin(queryId);
+	bool colourMaterial = false, blend = false;
+	float alpha = 1.0f;
+	float r = 1.0f, g = 1.0f, b = 1.0f;
+	if (selected) {
+		colourMaterial = blend = true;
+		alpha = 1.0f - 0.5f * sinf(phase);
+		if (isLadder) { g = 0.0f; b = 0.7f; }
+	} else if (isLadder) {
+		colourMaterial = true;
+		g = 0.0f;
+		b = 0.7f;
+	} else if (visible != 1) {
+		colourMaterial = blend = true;
+		alpha = 0.1f;
+	}
+	if (colourMaterial) glEnable(GL_COLOR_MATERIAL);
+	if (blend) glEnable(GL_BLEND);
+	glColor4f(r, g, b, alpha);
+	drawTransformed();
+	if (colourMaterial) glDisable(GL_COLOR_MATERIAL);
+	if (blend) glDisable(GL_BLEND);
+	occlusionQueryEnd(queryId);
+}
+
+void Platform::collisionCheck(playerBase* p) {
+	if (!p) return;
+	if (!overlap(p->worldBoxMin, p->worldBoxMax, worldMin, worldMax, 0)) return;
+	if (!overlap(p->worldBoxMin, p->worldBoxMax, worldMin, worldMax, 2)) return;
+	if (!overlap(p->worldBoxMin, p->worldBoxMax, worldMin, worldMax, 1)) return;
+	Vector start = p->prevPos - pos;
+	Vector d;
+	for (int k = 0; k < 3; k++) {
+		float v = p->velocity[k];
+		d[k] = v > 0.0f ? v + p->bbMax[k] : (v < 0.0f ? v + p->bbMin[k] : 0.0f);
+	}
+	// Floor or ceiling.
+	if (boundary.longCollision_test(start, Vector(0, d.y, 0))) {
+		Vector h = boundary.collisionPoint + pos;
+		Vector n = boundary.collisionNormal;
+		n.normalize();
+		if (fabsf(n.y) > 0.5f) {
+			if (p->velocity.y < 0.0f) {
+				float L = h.y - p->bbMin.y;
+				p->limitY = p->hitY ? (L > p->limitY ? L : p->limitY) : L;
+			} else {
+				float L = h.y - p->bbMax.y;
+				p->limitY = p->hitY ? (L < p->limitY ? L : p->limitY) : L;
+			}
+			p->hitY = 1;
+		}
+	}
+	// Walls along x, then z; a shallow slope counts only when a probe 5
+	// units up from the old position also meets the platform.
+	for (int axis = 0; axis < 3; axis += 2) {
+		Vector ray;
+		ray[axis] = d[axis];
+		if (!boundary.longCollision_test(start, ray)) continue;
+		Vector h = boundary.collisionPoint + pos;
+		Vector n = boundary.collisionNormal;
+		n.normalize();
+		bool counts = fabsf(n[axis]) > 0.5f || boundary.longCollision_test(start, Vector(0, 5, 0));
+		if (!counts) continue;
+		float& limit = axis == 0 ? p->limitX : p->limitZ;
+		int& hit = axis == 0 ? p->hitX : p->hitZ;
+		if (p->velocity[axis] < 0.0f) {
+			float L = h[axis] - p->bbMin[axis];
+			limit = hit ? (L > limit ? L : limit) : L;
+		} else {
+			float L = h[axis] - p->bbMax[axis];
+			limit = hit ? (L < limit ? L : limit) : L;
+		}
+		hit = 1;
+		if (isLadder) p->onLadder = 1;
+	}
+}
+
+float Platform::checkForRayCollision(Vector start, Vector end) {
+	if (!(GameBase::checkForRayCollision(start, end) > 0.0f)) return 0.0f;
+	if (!boundary.longCollision_test(start - pos, (end - start) * 100.0f)) return 0.0f;
+	return (boundary.collisionPoint + pos - start).magnitude();
+}
+
+bool Platform::nearestCollision_test(Vector start, Vector delta) {
+	return boundary.longCollision_test(start - pos, delta) != 0;
+}
+
+Vector Platform::getCollisionPoint() const {
+	return boundary.collisionPoint + pos;
+}
+
+// -------------------------------------------------------------------- pickUp
+
+pickUp::pickUp()
+	: next(nullptr), model(nullptr), pickupKind(1), taken(false), rotating(0), keyItem(0), queryId(0),
+	  visibleLastFrame(1) {
+	itemName[0] = 0;
+	modelFile[0] = 0;
+}
+
+bool pickUp::setItemName(const char* s) {
+	if (!s) s = "";
+	snprintf(itemName, sizeof(itemName), "%s", s);
+	return strlen(s) < sizeof(itemName);
+}
+
+void pickUp::init(const char* name, Model* m) {
+	occlusionQueryCreate(&queryId, &visibleLastFrame);
+	if (!name) name = "";
+	snprintf(modelFile, sizeof(modelFile), "%s", name);
+	setItemName(name);
+	bbMin = Vector(-10, -10, -10);
+	bbMax = Vector(10, 10, 10);
+	model = m;
+	if (m && m->numVerts > 0) {
+		bbMin = bbMax = m->vertices[0];
+		for (int i = 1; i < m->numVerts; i++) {
+			const Vector& v = m->vertices[(size_t)i];
+			for (int a = 0; a < 3; a++) {
+				if (v[a] < bbMin[a]) bbMin[a] = v[a];
+				if (v[a] > bbMax[a]) bbMax[a] = v[a];
+			}
+		}
+	}
+	bbMin = Vector(bbMin.x * scale.x, bbMin.y * scale.y, bbMin.z * scale.z);
+	bbMax = Vector(bbMax.x * scale.x, bbMax.y * scale.y, bbMax.z * scale.z);
+}
+
+void pickUp::draw() {
+	if (taken) return;
+	occlusionQueryPoll(queryId, &visibleLastFrame);
+	if (visibleLastFrame == 0) return;
+	occlusionQueryBegin(queryId);
+	bool bomb = pickupKind == PICKUP_BOMB_SITE;
+	if (bomb) {
+		glEnable(GL_BLEND);
+		glEnable(GL_COLOR_MATERIAL);
+		glColor3f(0.5f, 1.0f, 0.5f);
+	}
+	if (model) {
+		glPushMatrix();
+		glTranslatef(pos.x, pos.y, pos.z);
+		glRotatef(rotation.z, 0, 0, 1);
+		glRotatef(rotation.y, 0, 1, 0);
+		glRotatef(rotation.x, 1, 0, 0);
+		glScalef(scale.x, scale.y, scale.z);
+		model->Draw();
+		glPopMatrix();
+	}
+	if (bomb) {
+		glDisable(GL_BLEND);
+		// Colour material off again so the next object keeps its own colours.
+		glDisable(GL_COLOR_MATERIAL);
+	}
+	occlusionQueryEnd(queryId);
+}
+
+void pickUp::occlusionQuery() {
+	if (taken || visibleLastFrame != 0 || !model) return;
+	occlusionQueryBegin(queryId);
+	glPushMatrix();
+	glTranslatef(pos.x, pos.y, pos.z);
+	model->Draw();
+	glPopMatrix();
+	occlusionQueryEnd(queryId);
+}
+
+bool pickUp::inProximity(const playerBase* p) const {
+	if (!p) return false;
+	return overlap(p->worldBoxMin, p->worldBoxMax, worldMin, worldMax, 0) &&
+	       overlap(p->worldBoxMin, p->worldBoxMax, worldMin, worldMax, 2) &&
+	       overlap(p->worldBoxMin, p->worldBoxMax, worldMin, worldMax, 1);
+}

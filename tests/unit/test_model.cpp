@@ -1,0 +1,311 @@
+// OBJ/MTL reader on small fixture files, through the real LoadData.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "Model.h"
+
+namespace {
+
+const std::string FIX = std::string(TALVOK_SOURCE_DIR) + "/tests/fixtures/models/";
+
+// Texture hooks that record the requests instead of touching GL.
+std::vector<std::string> requested;
+std::vector<int> requestedModes;
+unsigned int nextName = 100;
+int released = 0;
+
+unsigned int* fakeLoad(const char* path, int mode) {
+	requested.push_back(path);
+	requestedModes.push_back(mode);
+	if (std::string(path).find("missing") != std::string::npos) return nullptr;
+	return new unsigned int(nextName++);
+}
+
+void fakeRelease(unsigned int* h) {
+	released++;
+	delete h;
+}
+
+class ModelTest : public ::testing::Test {
+protected:
+	ModelTextureLoader savedLoad;
+	ModelTextureRelease savedRelease;
+	void SetUp() override {
+		savedLoad = modelTextureLoader;
+		savedRelease = modelTextureRelease;
+		modelTextureLoader = fakeLoad;
+		modelTextureRelease = fakeRelease;
+		requested.clear();
+		requestedModes.clear();
+		released = 0;
+	}
+	void TearDown() override {
+		modelTextureLoader = savedLoad;
+		modelTextureRelease = savedRelease;
+	}
+	static bool finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+};
+
+TEST_F(ModelTest, CubeLoadsMaterialsRangesAndCounts) {
+	Model m;
+	EXPECT_TRUE(m.notLoaded);
+	m.LoadData((FIX + "cube.obj").c_str());
+	EXPECT_FALSE(m.notLoaded);
+	EXPECT_EQ(8, m.numVerts);
+	EXPECT_EQ(4, m.numTexCoords);
+	EXPECT_EQ(6, m.numNormals);
+	EXPECT_EQ(12, m.numFaces);
+	EXPECT_STREQ("cube.mtl", m.mtllib);
+	// Only used materials are kept, in MTL order.
+	ASSERT_EQ(2, m.numMaterials);
+	EXPECT_STREQ("red", m.materials[0].name);
+	EXPECT_STREQ("blue", m.materials[1].name);
+	ASSERT_EQ(1, m.materials[0].faceRangeCount);
+	EXPECT_EQ(0, m.materials[0].faceRanges[0][0]);
+	EXPECT_EQ(8, m.materials[0].faceRanges[0][1]);
+	ASSERT_EQ(1, m.materials[1].faceRangeCount);
+	EXPECT_EQ(8, m.materials[1].faceRanges[0][0]);
+	EXPECT_EQ(12, m.materials[1].faceRanges[0][1]);
+	EXPECT_FLOAT_EQ(1.0f, m.materials[0].diffuse[0]);
+	EXPECT_FLOAT_EQ(0.5f, m.materials[0].specular[1]);
+	EXPECT_FLOAT_EQ(20.0f, m.materials[0].shininess);
+	EXPECT_FLOAT_EQ(1.0f, m.materials[1].diffuse[2]);
+	// Faces keep their 1-based indices.
+	EXPECT_EQ(1, m.faces[0].vertexIndex[0]);
+	EXPECT_EQ(4, m.faces[0].vertexIndex[1]);
+	EXPECT_EQ(3, m.faces[0].texCoordIndex[2]);
+	EXPECT_FALSE(m.special);
+	EXPECT_TRUE(requested.empty());
+	EXPECT_FLOAT_EQ(1.0f, m.getVert(6).x);
+	EXPECT_FLOAT_EQ(0.0f, m.getVert(8).x);	// out of range: a zero vector, no read past the array
+}
+
+TEST_F(ModelTest, DialectKeys) {
+	Model m;
+	m.LoadData((FIX + "dialect.obj").c_str(), nullptr, new unsigned int(2), nullptr, new unsigned int(4));
+	ASSERT_EQ(9, m.numMaterials);
+	const char* order[] = {"gunmetal", "metal", "glass", "tinted", "scaled", "panelA", "panelB", "lava", "bumpy"};
+	for (int i = 0; i < 9; i++) EXPECT_STREQ(order[i], m.materials[i].name);
+	const Material& gunmetal = m.materials[0];
+	const Material& metal = m.materials[1];
+	const Material& glass = m.materials[2];
+	const Material& tinted = m.materials[3];
+	const Material& scaled = m.materials[4];
+	const Material& panelA = m.materials[5];
+	const Material& panelB = m.materials[6];
+	const Material& lava = m.materials[7];
+	const Material& bumpy = m.materials[8];
+
+	// Ka before the first newmtl belongs to the first retained material.
+	EXPECT_FLOAT_EQ(0.3f, gunmetal.ambient[0]);
+	// Ka is limited to 1.5, Kd is not.
+	EXPECT_FLOAT_EQ(1.5f, metal.ambient[0]);
+	EXPECT_FLOAT_EQ(0.5f, metal.ambient[1]);
+	EXPECT_FLOAT_EQ(1.5f, metal.ambient[2]);
+	EXPECT_FLOAT_EQ(1.0f, metal.ambient[3]);
+	EXPECT_FLOAT_EQ(2.0f, metal.diffuse[1]);
+	EXPECT_FLOAT_EQ(64.0f, metal.shininess);
+	// "usemtl metal" takes metal itself, not gunmetal listed before it.
+	ASSERT_EQ(1, metal.faceRangeCount);
+	EXPECT_EQ(0, metal.faceRanges[0][0]);
+	EXPECT_EQ(1, metal.faceRanges[0][1]);
+	// use_blend: mode 1 copies alpha into ambient and diffuse, mode 2 does not.
+	EXPECT_EQ(BLEND_ALPHA, glass.blendMode);
+	EXPECT_FLOAT_EQ(0.5f, glass.ambient[3]);
+	EXPECT_FLOAT_EQ(0.5f, glass.diffuse[3]);
+	EXPECT_FLOAT_EQ(1.0f, glass.specular[3]);
+	EXPECT_EQ(BLEND_COLOR, tinted.blendMode);
+	EXPECT_FLOAT_EQ(0.5f, tinted.blendAlpha);
+	EXPECT_FLOAT_EQ(1.0f, tinted.diffuse[3]);
+	// Textures: directory + name, mipmap mode.
+	EXPECT_TRUE(glass.hasTexture);
+	EXPECT_EQ(FIX + "glass.png", std::string(glass.texturePath));
+	// -s 2 4 gives the reciprocal scales.
+	EXPECT_FLOAT_EQ(0.5f, scaled.texScaleS);
+	EXPECT_FLOAT_EQ(0.25f, scaled.texScaleT);
+	EXPECT_EQ(FIX + "scaled.png", std::string(scaled.texturePath));
+	// Panel materials borrow the caller's handles and load nothing.
+	EXPECT_TRUE(panelA.panelScreen);
+	ASSERT_NE(nullptr, panelA.texture);
+	EXPECT_EQ(2u, *panelA.texture);
+	ASSERT_NE(nullptr, panelB.texture);
+	EXPECT_EQ(4u, *panelB.texture);
+	for (size_t i = 0; i < requested.size(); i++) EXPECT_EQ(std::string::npos, requested[i].find("panelScreen"));
+	// Animation keys.
+	EXPECT_TRUE(lava.animated);
+	EXPECT_FLOAT_EQ(0.01f, lava.scrollSpeedS);
+	EXPECT_FLOAT_EQ(-2.0f, lava.rotateSpeed);
+	EXPECT_EQ(5, m.textureTranslateDelay);
+	EXPECT_TRUE(m.hasAnimatedMaterials);
+	// use_alpha in the block of an unused material still counts model-wide.
+	EXPECT_TRUE(m.useAlpha);
+	EXPECT_TRUE(m.special);
+	// Normal map loaded next to the texture.
+	EXPECT_TRUE(bumpy.hasNormalMap);
+	EXPECT_TRUE(bumpy.hasTexture);
+	// An unknown usemtl leaves the faces with the previous material.
+	ASSERT_EQ(1, gunmetal.faceRangeCount);
+	EXPECT_EQ(10, gunmetal.faceRanges[0][0]);
+	EXPECT_EQ(12, gunmetal.faceRanges[0][1]);
+	// The vt line with QNAN reads as (1, 1).
+	EXPECT_FLOAT_EQ(1.0f, m.texCoords[4].x);
+	EXPECT_FLOAT_EQ(1.0f, m.texCoords[4].y);
+	delete panelA.texture;
+	delete panelB.texture;
+}
+
+TEST_F(ModelTest, SharedTexCoordsAreScaledOnce) {
+	Model m;
+	m.LoadData((FIX + "dialect.obj").c_str());
+	// vt 3 (1, 1) is used by both faces of the scaled material and must take
+	// the (0.5, 0.25) factor exactly once.
+	EXPECT_FLOAT_EQ(0.5f, m.texCoords[2].x);
+	EXPECT_FLOAT_EQ(0.25f, m.texCoords[2].y);
+	EXPECT_FLOAT_EQ(0.5f, m.texCoords[1].x);
+	EXPECT_FLOAT_EQ(0.0f, m.texCoords[1].y);
+}
+
+TEST_F(ModelTest, TangentsAreFiniteAndUnitEvenForDegenerateUVs) {
+	Model m;
+	m.LoadData((FIX + "dialect.obj").c_str());
+	ASSERT_GT(m.numFaces, 0);
+	for (int i = 0; i < m.numFaces; i++) {
+		const Face& f = m.faces[i];
+		ASSERT_TRUE(finite(f.tangent)) << "face " << i;
+		ASSERT_TRUE(finite(f.bitangent)) << "face " << i;
+		ASSERT_TRUE(finite(f.normal)) << "face " << i;
+		EXPECT_NEAR(1.0f, f.tangent.magnitude(), 1e-4) << "face " << i;
+		EXPECT_NEAR(1.0f, f.bitangent.magnitude(), 1e-4) << "face " << i;
+	}
+	// A regular face in the z = 0 plane with s along x: tangent (1, 0, 0),
+	// normal (0, 0, 1) (the face winds counter-clockwise seen from +z).
+	const Face& f = m.faces[0];
+	EXPECT_NEAR(1.0f, f.tangent.x, 1e-5);
+	EXPECT_NEAR(1.0f, std::fabs(f.normal.z), 1e-5);
+}
+
+TEST_F(ModelTest, IndexClampingAndFaceForms) {
+	Model m;
+	m.LoadData((FIX + "clamp.obj").c_str());
+	EXPECT_EQ(0, m.numMaterials);
+	EXPECT_EQ(5, m.numVerts);
+	// Kept: the v/t/n face referring to vertex 9 (clamped to 4), the face
+	// with indices 0 and -1 (clamped to 1), the quad (first triangle) and
+	// the huge index (clamped). Dropped: the face before any v line, the
+	// face before any vt/vn line, v//n, bare and v/t forms, and the text
+	// after 253 blanks of a comment line.
+	ASSERT_EQ(4, m.numFaces);
+	EXPECT_EQ(4, m.faces[0].vertexIndex[2]);
+	EXPECT_EQ(1, m.faces[1].vertexIndex[0]);
+	EXPECT_EQ(1, m.faces[1].vertexIndex[1]);
+	EXPECT_EQ(1, m.faces[1].texCoordIndex[0]);
+	EXPECT_EQ(1, m.faces[1].normalIndex[1]);
+	EXPECT_EQ(3, m.faces[2].vertexIndex[2]);
+	// The huge index is clamped to the 5 vertices read before it.
+	EXPECT_EQ(5, m.faces[3].vertexIndex[0]);
+	// The long v line is read whole.
+	EXPECT_FLOAT_EQ(5.0f, m.vertices[4].z);
+	for (int i = 0; i < m.numFaces; i++)
+		for (int c = 0; c < 3; c++) {
+			EXPECT_GE(m.faces[i].vertexIndex[c], 1);
+			EXPECT_LE(m.faces[i].vertexIndex[c], m.numVerts);
+			EXPECT_GE(m.faces[i].texCoordIndex[c], 1);
+			EXPECT_LE(m.faces[i].texCoordIndex[c], m.numTexCoords);
+			EXPECT_GE(m.faces[i].normalIndex[c], 1);
+			EXPECT_LE(m.faces[i].normalIndex[c], m.numNormals);
+		}
+}
+
+TEST_F(ModelTest, MissingFilesGiveEmptyOrMaterialFreeModels) {
+	Model a;
+	a.LoadData((FIX + "no_such_model.obj").c_str());
+	EXPECT_FALSE(a.notLoaded);
+	EXPECT_EQ(0, a.numVerts);
+	EXPECT_EQ(0, a.numFaces);
+	EXPECT_EQ(0, a.numMaterials);
+	// A missing MTL keeps the faces for collision, with no materials.
+	Model b;
+	b.LoadData((FIX + "nomtl.obj").c_str());
+	EXPECT_EQ(0, b.numMaterials);
+	EXPECT_EQ(1, b.numFaces);
+}
+
+TEST_F(ModelTest, ReloadStartsFromCleanFlagsAndFreesTextures) {
+	Model m;
+	m.LoadData((FIX + "dialect.obj").c_str());
+	ASSERT_TRUE(m.useAlpha);
+	int loaded = (int)requested.size() - 1;	// "missing" never asked; every non-null handle counts
+	m.LoadData((FIX + "cube.obj").c_str());
+	EXPECT_FALSE(m.useAlpha);
+	EXPECT_FALSE(m.special);
+	EXPECT_FALSE(m.hasAnimatedMaterials);
+	EXPECT_EQ(0, m.textureTranslateDelay);
+	EXPECT_EQ(2, m.numMaterials);
+	EXPECT_EQ(loaded + 1, released);	// every texture of the first load was released
+	m.Free();
+	EXPECT_TRUE(m.notLoaded);
+	EXPECT_EQ(0, m.numFaces);
+	m.Free();	// a second Free does nothing
+	EXPECT_TRUE(m.notLoaded);
+}
+
+TEST_F(ModelTest, MissingTextureClearsTheFlag) {
+	const char* obj = "mtllib x.mtl\nv 0 0 0\nvt 0 0\nvn 0 0 1\nusemtl a\nf 1/1/1 1/1/1 1/1/1\n";
+	const char* mtl = "newmtl a\nmap_Kd missing.png\nmap_Kn missing_n.png\n";
+	Model m;
+	m.LoadFromText(obj, strlen(obj), mtl, strlen(mtl), "dir/", nullptr, nullptr, nullptr, nullptr);
+	ASSERT_EQ(1, m.numMaterials);
+	EXPECT_FALSE(m.materials[0].hasTexture);
+	EXPECT_FALSE(m.materials[0].hasNormalMap);
+	EXPECT_EQ(nullptr, m.materials[0].texture);
+}
+
+TEST_F(ModelTest, OverlongTexturePathIsRefusedNotTruncated) {
+	std::string longName(300, 'a');
+	std::string obj = "v 0 0 0\nvt 0 0\nvn 0 0 1\nusemtl a\nf 1/1/1 1/1/1 1/1/1\n";
+	std::string mtl = "newmtl a\nmap_Kd " + longName + ".png\n";
+	Model m;
+	m.LoadFromText(obj.c_str(), obj.size(), mtl.c_str(), mtl.size(), "dir/", nullptr, nullptr, nullptr, nullptr);
+	ASSERT_EQ(1, m.numMaterials);
+	EXPECT_FALSE(m.materials[0].hasTexture);
+	EXPECT_TRUE(requested.empty());
+	EXPECT_LT(strlen(m.materials[0].texturePath), sizeof(m.materials[0].texturePath));
+}
+
+// Every model the game ships reads back non-empty and finite.
+TEST_F(ModelTest, EveryShippedModelLoads) {
+	std::string dir = std::string(TALVOK_DATA_DIR) + "/Models/";
+	DIR* d = opendir(dir.c_str());
+	if (!d) GTEST_SKIP() << "no " << dir;
+	std::vector<std::string> names;
+	while (dirent* e = readdir(d)) {
+		std::string n = e->d_name;
+		if (n.size() > 4 && n.compare(n.size() - 4, 4, ".obj") == 0) names.push_back(n);
+	}
+	closedir(d);
+	if (names.empty()) GTEST_SKIP() << "no models yet";
+	for (size_t i = 0; i < names.size(); i++) {
+		SCOPED_TRACE(names[i]);
+		Model m;
+		m.LoadData((dir + names[i]).c_str());
+		EXPECT_GT(m.numVerts, 0);
+		EXPECT_GT(m.numFaces, 0);
+		EXPECT_GT(m.numMaterials, 0);
+		int covered = 0;
+		for (int k = 0; k < m.numMaterials; k++) {
+			EXPECT_TRUE(m.materials[k].hasTexture) << m.materials[k].name;
+			for (int r = 0; r < m.materials[k].faceRangeCount; r++)
+				covered += m.materials[k].faceRanges[r][1] - m.materials[k].faceRanges[r][0];
+		}
+		EXPECT_EQ(m.numFaces, covered);
+		for (int k = 0; k < m.numVerts; k++) ASSERT_TRUE(finite(m.vertices[k]));
+		for (int k = 0; k < m.numNormals; k++) ASSERT_TRUE(finite(m.normals[k]));
+		for (int k = 0; k < m.numTexCoords; k++) ASSERT_TRUE(finite(m.texCoords[k]));
+	}
+}
+
+}  // namespace
