@@ -110,10 +110,33 @@ public:
 	Settings currentSettings() const;
 	void applySettings(const Settings& s);
 
-	// Editor pass-throughs.
-	void drawEditorScene();
+	// Scene composition.
 	void drawGameScene();
+
+	// Editor pass-throughs (editor/GameEditor.cpp).
+	void drawEditorScene();
 	bool checkForToolbarUpdate();
+	void editorSwitch();
+	int getMode();
+	void AddGun(int exhaust);
+	Ship* AddShip(const char* path, int atOrigin);
+	void calculateMarkerBounds();
+	void camera_wheel(float amount);
+	void checkForMouseClick(int x, int y);
+	void Copy();
+	void Delete();
+	void Flip();
+	void forceDock();
+	void hideSelected();
+	void Jump();
+	void makeLadder();
+	void modifyViewportMouse(int* x, int* y);
+	void Paste();
+	void processMouseDrag(int dx, int dy, int x, int y);
+	void set_angle_x(float delta);
+	void set_angle_y(float delta);
+	void switchDrawParent();
+	void switchViewPorts();
 };
 
 extern Game game;

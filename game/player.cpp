@@ -29,3 +29,11 @@ void Player::update() {}
 void Player::mouseCursor() {}
 void Player::check_for_movement() {}
 void Player::check_editor_movement() {}
+
+// The space level in the pilot seat and on the map, the interior otherwise.
+// (A turret seat edits the interior once ships know their turrets.)
+int Player::getEditorMode() const {
+	if (mode == PLAYER_MAP) return VIEW_MISSION_MAP;
+	if (mode == PLAYER_PILOTING) return VIEW_SPACE;
+	return VIEW_INTERIOR;
+}

@@ -18,6 +18,13 @@ enum {
 	PLAYER_PANEL = 4
 };
 
+// Which level the editor works on.
+enum {
+	VIEW_SPACE = 1,
+	VIEW_INTERIOR = 2,
+	VIEW_MISSION_MAP = 3
+};
+
 enum {
 	KEY_FORWARD = 0, KEY_BACK, KEY_STRAFE_LEFT, KEY_STRAFE_RIGHT, KEY_ROLL_LEFT, KEY_ROLL_RIGHT,
 	KEY_PITCH_UP, KEY_PITCH_DOWN, KEY_TURN_LEFT, KEY_TURN_RIGHT, KEY_FIRE, KEY_HAND_FIRE, KEY_MISSILE,
@@ -54,6 +61,7 @@ public:
 	void mouseCursor();
 	void check_for_movement();
 	void check_editor_movement();
+	int getEditorMode() const;
 };
 
 #endif
