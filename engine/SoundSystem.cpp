@@ -363,7 +363,10 @@ void SoundSystem::LoadVoice(const char* path, int id) {
 	int channel = getSourceFromVoice(id);
 	ALuint newBuffer = 0;
 	// The channel's source is created by its first voice.
-	if (!LoadOGG(newBuffer, voiceSources[channel], path)) return;
+	if (!LoadOGG(newBuffer, voiceSources[channel], path)) {
+		SetVoiceLevel(VOICE_BOOST * sfxLevel);
+		return;
+	}
 	if (*slot != 0) {
 		// Reloading an id: free the old buffer, which must not stay bound.
 		ALint bound = 0;
