@@ -214,6 +214,7 @@ void Game::drawMenu() {
 	glEnable(GL_LIGHTING);
 	// The free-play level behind the menu is drawn by the scene renderer.
 	drawGameScene();
+	menu.CheckForMouseOver(menuMouseX, h - menuMouseY, w, h);
 	menu.Draw(w, h);
 
 	glDisable(GL_LIGHTING);

@@ -137,6 +137,45 @@ public:
 	void set_angle_y(float delta);
 	void switchDrawParent();
 	void switchViewPorts();
+
+	// Keyboard and menu helpers (game/GameInput.cpp).
+	int toggleMenu();
+	void keyPress(int slot, bool down);
+	void addChar(int keyCode);				// Shift queried from the toolkit
+	void addChar(int keyCode, bool shift);
+	void removeChar();
+	void switchCursor();
+	void switchScore();
+	void setMouse(int x, int y);
+	int checkForMenuClick();
+	void applyMenuSlider(int id, float value);
+	// The menu commands that change only game state; the driver
+	// capabilities gate the render toggles. Returns false for ids it
+	// does not handle.
+	bool runMenuCommand(int id, bool hasOcclusionQuery, bool hasShaderObjects);
+	void nextCameraMode();
+	void cycleMouseMode();
+	bool toggleWellMap(bool connected);
+	void toggleInventory();
+	void switchWeapon(int digit);
+	void targetNextShip();
+	void clearAimCursor();
+	void editorBonus();
+	void connectFail();
+
+	// Play, campaign and area-map hooks reached from the input routing
+	// (game/GameInput.cpp until their subsystems fill them in).
+	void checkForMouseHover(int x, int y);
+	void contextAction();
+	void pilotSwitch();
+	void processMouseLook(int dx, int dy);
+	void checkForMapClick(int x, int y, bool leftPress);
+	int findWellOver();
+	void findWell(int index);
+	bool areWellsConnected(gravityWell* from, gravityWell* to);
+	void startWellTrip();
+	void saveMultiplayerProgress();
+	bool playerShipDestroyed();
 };
 
 extern Game game;

@@ -50,7 +50,17 @@ public:
 	void OnLoseFocus(wxFocusEvent& event);
 	void OnNetworkTimer(wxTimerEvent& event);
 	void OnSocketEvent(wxSocketEvent& event);
+	// Editor (editor/EditorFrame.cpp).
 	void ReadValues();
+	void WriteValues();
+	void RecreateToolbar();
+	void RecreateToolbar2();
+	void DestroyToolbars();
+	// Menu commands of the multiplayer client and the campaign (filled in
+	// with them; game/CanvasInput.cpp holds the empty bodies until then).
+	void ServerConnect();
+	void StartSingleplayer();
+	void NetworkPush(const char* text, int kind);
 
 	wxDECLARE_EVENT_TABLE();
 };
@@ -85,6 +95,12 @@ public:
 	void OnKeyDown(wxKeyEvent& event);
 	void OnKeyUp(wxKeyEvent& event);
 	void OnMouseEvent(wxMouseEvent& event);
+	// Menu clicks and their commands (game/CanvasInput.cpp).
+	void processMouseClick(int x, int y, bool leftPress);
+	void runMenuCommand(int id);
+	void runKeyAction(int action, int param);
+	void setCursorShape(bool arrow);
+	void quitGame();
 	void recentrePointer();
 	void checkForNewWell();
 

@@ -18,6 +18,9 @@ enum {
 	PLAYER_PANEL = 4
 };
 
+// Camera modes while piloting.
+enum { CAMERA_COCKPIT = 0, CAMERA_FRAMED = 1, CAMERA_CHASE = 2 };
+
 // Which level the editor works on.
 enum {
 	VIEW_SPACE = 1,
@@ -53,6 +56,12 @@ public:
 	float mouseSensitivity;			// mouse-delta scale (settings)
 	Menu* menu;						// the game's menu
 	unsigned char cameraMode;		// CAMERA_COCKPIT, CAMERA_FRAMED, CAMERA_CHASE
+	// Set by the key and mouse routing; the HUD and the controls read them.
+	unsigned char missilesArmed = 1;	// missile lock-on runs
+	char hintText[103] = "";		// one-line HUD hint
+	int hintAge = 100;				// frames since hintText was set
+	int steeringSource = 2;			// last steering input: 1 mouse, 2 keyboard
+	int scoreFlashTimer = 0;		// frames left of the faction-score panel
 
 	Player();
 	void setLevel(SolarSystem* s, ShipInterior* i);

@@ -21,6 +21,8 @@ public:
 
 	Body() : yaw(1.57f), pitch(0.0f), missionEvent(0), shakeAmount(0), playerId(-1), interior(nullptr) {}
 	void setInteriorPtr(ShipInterior* i) { interior = i; }
+	// Hand-weapon switch of the digit keys; the hand weapons fill it in.
+	void switchGun(int code) {}
 };
 
 #endif

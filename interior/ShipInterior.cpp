@@ -21,3 +21,8 @@ void ShipInterior::Load(const char* path, Body* body, const char* shipModel, int
 void ShipInterior::InitPiloting() {}
 void ShipInterior::Update(bool editorActive) {}
 void ShipInterior::Draw() {}
+
+// Wall panels and the weapon part of the save slots come with the interior.
+void ShipInterior::turnPage(int action) {}
+void ShipInterior::loadProgress(const char* path) {}
+void ShipInterior::saveProgress(const char* path) {}

@@ -26,6 +26,12 @@ public:
 	void InitPiloting();
 	void Update(bool editorActive);
 	void Draw();
+
+	// Reached from the key routing and the save slots; the interior fills
+	// them in.
+	void turnPage(int action);
+	void loadProgress(const char* path);
+	void saveProgress(const char* path);
 };
 
 #endif

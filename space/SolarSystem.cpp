@@ -23,3 +23,12 @@ void SolarSystem::Load(const char* path) {}
 void SolarSystem::Update(bool editing, unsigned char missionEvent) {}
 void SolarSystem::mapUpdate() {}
 void SolarSystem::LoadInitialPositions(const char* path) {}
+
+// The target list, the editor's marked ship, the campaign progress files
+// and the nebula sprites come with the space level; the detail is kept now
+// so the options page and the settings file follow it.
+Ship* SolarSystem::findNextTarget() { return nullptr; }
+void SolarSystem::markShip() {}
+void SolarSystem::loadMapProgress(const char* path) {}
+void SolarSystem::saveMapProgress(int mode, const char* path, const char* slotName) {}
+void SolarSystem::recalculateNebulae(float detail) { nebulaeDetail = detail; }

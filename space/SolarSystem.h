@@ -36,6 +36,14 @@ public:
 	void Update(bool editing, unsigned char missionEvent);
 	void mapUpdate();
 	void LoadInitialPositions(const char* path);
+
+	// Reached from the key and mouse routing; the space level and the
+	// campaign fill them in.
+	Ship* findNextTarget();
+	void markShip();
+	void loadMapProgress(const char* path);
+	void saveMapProgress(int mode, const char* path, const char* slotName);
+	void recalculateNebulae(float detail);
 };
 
 #endif
