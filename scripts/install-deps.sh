@@ -13,6 +13,7 @@ PKGS=(
   libwxgtk3.2-dev libglew-dev libglu1-mesa-dev libgl-dev
   libopenal-dev libopenal1 libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libtinyobjloader-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick python3 python3-xlib python3-numpy python3-pil
   libgl1-mesa-dri mesa-utils
