@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <vector>
+#include <cstdlib>
 
 #include "CollisionStructure.h"
 #include "Model.h"
@@ -15,6 +17,13 @@
 #endif
 
 namespace {
+
+// Generated files live in /tmp only for the run.
+std::vector<std::string> scratch;
+
+void removeScratch() {
+	for (size_t i = scratch.size(); i-- > 0;) remove(scratch[i].c_str());
+}
 
 // UV sphere with two materials, written in the v/t/n form our models use.
 std::string writeSphere(const std::string& dir, const char* name, int slices, int stacks) {
@@ -50,6 +59,10 @@ std::string writeSphere(const std::string& dir, const char* name, int slices, in
 		}
 	}
 	fclose(f);
+	if (scratch.empty()) atexit(removeScratch);
+	scratch.push_back(dir);
+	scratch.push_back(mtl);
+	scratch.push_back(obj);
 	return obj;
 }
 
