@@ -130,12 +130,35 @@ def contact_sheet(root, out):
     sheet.save(os.path.join(out, "contact-sheet.png"), optimize=False)
 
 
+SKIES = ["RedNebula", "PurpleNebulae", "GreenNebula"]
+# Cross layout (column, row): the faces as seen from inside the cube.
+NET = [("top3", 1, 0), ("left2", 0, 1), ("front5", 1, 1), ("right1", 2, 1), ("back6", 3, 1), ("bottom4", 1, 2)]
+
+
+def sky_nets(root, out):
+    """One unfolded cube per sky set, to check that the faces meet."""
+    cell = 256
+    sheet = Image.new("RGB", (4 * cell, 3 * cell * len(SKIES)), (20, 20, 24))
+    found = False
+    for k, sky in enumerate(SKIES):
+        for face, col, row in NET:
+            path = os.path.join(root, "Textures/SkyScapes/%s_%s.png" % (sky, face))
+            if not os.path.exists(path):
+                continue
+            found = True
+            im = Image.open(path).convert("RGB").resize((cell, cell), Image.LANCZOS)
+            sheet.paste(im, (col * cell, (row + 3 * k) * cell))
+    if found:
+        sheet.save(os.path.join(out, "sky-nets.png"), optimize=False)
+
+
 def main():
     root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(common.REPO, "data")
     out = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.path.join(common.REPO, "docs", "content")
     os.makedirs(out, exist_ok=True)
     font_specimen(root, out)
     contact_sheet(root, out)
+    sky_nets(root, out)
     print("previews in", out)
 
 
