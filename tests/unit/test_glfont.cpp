@@ -41,8 +41,8 @@ std::vector<unsigned char> makeGlf(int first, int last, int w, int h, int header
 		putFloat(&out, 0.5f + 0.01f * i);
 		putFloat(&out, 0.25f);
 	}
-	if (w > 0 && h > 0 && (long)w * h < 1000000) {
-		for (long k = 0; k < 2L * w * h; k++) out.push_back((unsigned char)(k & 255));
+	if (w > 0 && h > 0 && (int64_t)w * h < 1000000) {
+		for (int64_t k = 0; k < 2 * (int64_t)w * h; k++) out.push_back((unsigned char)(k & 255));
 	}
 	return out;
 }

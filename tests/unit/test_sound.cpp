@@ -82,6 +82,9 @@ int runChild(const char* test, const std::vector<std::pair<std::string, std::str
 		if (!freopen(errPath.c_str(), "w", stderr)) _exit(126);
 		if (!freopen("/dev/null", "w", stdout)) _exit(126);
 		execl(self, self, filter.c_str(), (char*)nullptr);
+		// The i386 test binary runs under qemu where the kernel cannot
+		// start it directly.
+		execlp("qemu-i386", "qemu-i386", "-L", "/", self, filter.c_str(), (char*)nullptr);
 		_exit(127);
 	}
 	int status = 0;
