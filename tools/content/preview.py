@@ -2,7 +2,7 @@
 """Pictures for reviewing the generated content (not game data).
 
 Usage: preview.py [data dir] [output dir]
-Writes contact-sheet.png (every image under Textures/, labelled) and
+Writes contact-sheet.png (every image under the data dir, labelled) and
 font-specimen.png (each .glf font drawn through its own glyph records, the way
 the game lays quads edge to edge).
 """
@@ -95,8 +95,8 @@ def font_specimen(root, out):
 
 def contact_sheet(root, out):
     files = []
-    for dirpath, dirnames, names in os.walk(os.path.join(root, "Textures")):
-        dirnames.sort()
+    for dirpath, dirnames, names in os.walk(root):
+        dirnames[:] = sorted(d for d in dirnames if d != "cfg" and not d.startswith("."))
         for name in sorted(names):
             if name.lower().endswith(IMAGE_EXT):
                 files.append(os.path.relpath(os.path.join(dirpath, name), root))
@@ -125,7 +125,9 @@ def contact_sheet(root, out):
         bg.paste(im, ((cell - 8 - im.width) // 2, (cell - 8 - im.height) // 2), im)
         sheet.paste(bg, (cx + 4, cy + 4))
         name = rel[len("Textures/"):] if rel.startswith("Textures/") else rel
-        d.text((cx + 4, cy + cell - 2), name[:30], font=label_font, fill=(230, 230, 230))
+        if len(name) > 27:
+            name = "..." + name[-24:]
+        d.text((cx + 4, cy + cell - 2), name, font=label_font, fill=(230, 230, 230))
         d.text((cx + 4, cy + cell + 11), size_text, font=label_font, fill=(150, 150, 160))
     sheet.save(os.path.join(out, "contact-sheet.png"), optimize=False)
 
