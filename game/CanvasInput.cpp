@@ -173,6 +173,10 @@ void GLCanvas::OnMouseEvent(wxMouseEvent& event) {
 
 	if (gameMode == MODE_MENU || game.menuVisible) {
 		processMouseClick(x, y, event.LeftDown());
+		// A drag takes the knob to this event's position before the value
+		// is applied, so the level set is the one the knob shows.
+		if (event.LeftIsDown() && !event.LeftDown())
+			game.menu.CheckForMouseOver(x, game.viewHeight - y, game.viewWidth, game.viewHeight, true);
 		MenuItem* hovered = game.menu.hoveredItem;
 		if (event.LeftIsDown() && hovered && isSliderCommand(hovered->id))
 			game.applyMenuSlider(hovered->id, game.menu.getMenuVal(hovered->id));

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The menus driven like a player would: pages change on clicks, the options
+# page changes settings that reach cfg/cfg.txt when the menu closes, a text
+# box takes typed keys, Escape shows the in-game menu over play, and
+# "Quit Game" saves and ends with status 0.
+set -u
+source "$(dirname "$0")/lib.sh"
+start_game "$1" "$2"
+wait_for_menu 4
+
+read -r W H < <(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+[ -n "$W" ] || fail "no window geometry"
+
+# px FX FY: window pixel of a menu place (fractions, y from the bottom).
+px() { awk -v fx="$1" -v fy="$2" -v w="$W" -v h="$H" 'BEGIN { printf "%d %d", fx * w, (1 - fy) * h }'; }
+click() {
+	local p
+	p=$(px "$1" "$2")
+	xdotool mousemove --window "$WINDOW" $p click 1
+	sleep "${3:-0.4}"
+}
+# differ A B: the two pictures differ in more than a few hundred pixels.
+differ() {
+	local n
+	n=$(compare -fuzz 10% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)
+	[ "${n%.*}" -gt 300 ] 2>/dev/null
+}
+setting() { sed -n "s/^$1: //p" "$WORKDIR/cfg/cfg.txt"; }
+
+shots=$WORKDIR/shots
+mkdir -p "$shots"
+screenshot "$shots/main.png"
+not_blank "$shots/main.png" || fail "the main menu is blank"
+
+# Options page.
+click 0.5 0.4 1.5
+screenshot "$shots/options.png"
+differ "$shots/main.png" "$shots/options.png" || fail "clicking Options did not change the page"
+
+click 0.8 0.9		# difficulty Veteran -> Ace
+click 0.85 0.3		# invert Y Off -> On
+
+# Drag the music knob along its track to a fifth of its length.
+t0=$(awk -v w="$W" 'BEGIN { print w * 0.51 + 10 }')
+sy=$(awk -v h="$H" 'BEGIN { printf "%d", (1 - 0.75) * h }')
+x1=$(awk -v t="$t0" -v w="$W" 'BEGIN { printf "%d", t + 0.45 * w * 0.6 }')
+x2=$(awk -v t="$t0" -v w="$W" 'BEGIN { printf "%d", t + 0.45 * w * 0.2 }')
+xdotool mousemove --window "$WINDOW" "$x1" "$sy" mousedown 1
+sleep 0.2
+xdotool mousemove --window "$WINDOW" $(((x1 + x2) / 2)) "$sy"
+sleep 0.2
+xdotool mousemove --window "$WINDOW" "$x2" "$sy"
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+
+# Escape closes the menu, which writes the settings.
+rm -f "$WORKDIR/cfg/cfg.txt"
+press Escape
+[ -f "$WORKDIR/cfg/cfg.txt" ] || fail "closing the menu did not write cfg/cfg.txt"
+[ "$(setting difficulty)" = 2 ] || fail "difficulty not saved as Ace: $(setting difficulty)"
+[ "$(setting invertY)" = 1 ] || fail "invert Y not saved: $(setting invertY)"
+music=$(setting musicLevel)
+awk -v m="$music" 'BEGIN { exit !(m > 0.17 && m < 0.23) }' || fail "music level not dragged to 0.2: $music"
+press Escape
+
+# Multiplayer page: type into the player-name field.
+click 0.2 0.525 1.5	# Back
+click 0.5 0.5 1.5	# MultiPlayer
+screenshot "$shots/multi.png"
+differ "$shots/main.png" "$shots/multi.png" || fail "the multiplayer page did not open"
+field=$(awk -v w="$W" -v h="$H" 'BEGIN { printf "%dx%d+%d+%d", 0.3 * w, 0.07 * h, 0.63 * w, 0.465 * h }')
+convert "$shots/multi.png" -crop "$field" +repage "$shots/field0.png"
+click 0.8 0.5		# the field right of the "Player Name" box
+for k in v e x a; do press "$k"; done
+screenshot "$shots/typed.png"
+convert "$shots/typed.png" -crop "$field" +repage "$shots/field1.png"
+n=$(compare -fuzz 10% -metric AE "$shots/field0.png" "$shots/field1.png" null: 2>&1 | cut -d' ' -f1)
+[ "${n%.*}" -gt 40 ] 2>/dev/null || fail "typed text did not appear in the field ($n pixels changed)"
+for k in BackSpace BackSpace BackSpace BackSpace; do press "$k"; done
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while typing"
+
+# Free play, then Escape shows the in-game menu over it.
+click 0.2 0.5 1.5	# Back
+click 0.5 0.3 1.0	# Creative
+screenshot "$shots/play.png"
+press Escape
+sleep 0.5
+screenshot "$shots/ingame.png"
+differ "$shots/play.png" "$shots/ingame.png" || fail "Escape did not show the in-game menu"
+
+# Quit from the in-game menu: settings saved, status 0.
+rm -f "$WORKDIR/cfg/cfg.txt"
+click 0.5 0.1 0.1
+for i in $(seq 1 200); do
+	kill -0 "$GAME_PID" 2>/dev/null || break
+	sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && fail "Quit Game did not end the program"
+wait "$GAME_PID"
+status=$?
+GAME_PID=
+[ $status -eq 0 ] || fail "exit status $status after Quit Game"
+[ -f "$WORKDIR/cfg/cfg.txt" ] || fail "Quit Game did not save the settings"
+[ "$(setting width)" = "$W" ] || fail "window width not saved: $(setting width)"
+[ "$(setting difficulty)" = 2 ] || fail "difficulty lost: $(setting difficulty)"
+echo "menu test passed"
