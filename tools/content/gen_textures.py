@@ -310,11 +310,24 @@ def soft_dot(n, falloff=2.0):
     return np.clip(1 - r, 0, 1) ** falloff
 
 
+# Bolt texture name (under Textures/), core colour, glow colour.  "laser" is
+# the default gun of every ship; the others are for ship files to choose.
+BOLT_COLOURS = [
+    ("laser", (0.9, 0.97, 1.0), (0.15, 0.45, 1.0)),
+    ("laserRed", (1.0, 0.9, 0.85), (1.0, 0.15, 0.1)),
+    ("laserGreen", (0.9, 1.0, 0.9), (0.2, 1.0, 0.3)),
+    ("laserYellow", (1.0, 1.0, 0.85), (1.0, 0.8, 0.1)),
+]
+
+
 def sprites(root):
-    rgb, a = bolt(32, 128, (0.9, 0.97, 1.0), (0.15, 0.45, 1.0))
-    save_png(root, "Textures/laser.png", rgb, a)
-    rgb, a = burst(64, "laserExplosion", (1, 1, 1), (0.3, 0.6, 1.0))
-    save_png(root, "Textures/laserExplosion.png", rgb, a)
+    # Ship gun bolts; the cannon derives "<name>Explosion.png" from each
+    # bolt name, so every bolt colour ships with its impact sprite.
+    for name, core, glow in BOLT_COLOURS:
+        rgb, a = bolt(32, 128, core, glow)
+        save_png(root, "Textures/%s.png" % name, rgb, a)
+        rgb, a = burst(64, name + "Explosion", (1, 1, 1), glow)
+        save_png(root, "Textures/%sExplosion.png" % name, rgb, a)
 
     d = soft_dot(32, 2.5)
     save_png(root, "Textures/spaceDust.png", white(np.ones_like(d)), d)
