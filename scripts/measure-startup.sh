@@ -22,8 +22,9 @@ run_once() {
 	local win
 	win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Talvok-1$' | head -1 || true)
 	[ -n "$win" ] || { echo "the game window did not appear" >&2; exit 1; }
+	xdotool windowfocus --sync "$win" 2>/dev/null || true
 	until [ -f "$work/cfg/cfg.txt" ]; do
-		xdotool key --window "$win" Escape 2>/dev/null || true
+		xdotool key Escape 2>/dev/null || true
 		sleep 0.02
 	done
 	end=$(date +%s.%N)

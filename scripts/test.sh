@@ -43,14 +43,10 @@ cmake --build build-i386 -j"$JOBS"
 step "i386 unit tests under qemu-i386"
 (cd build-i386 && ctest --output-on-failure -j"$JOBS" -L unit --timeout 600)
 
-if [ -f fuzz/CMakeLists.txt ]; then
-	step "fuzz targets"
-	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DTALVOK_FUZZ=ON -DTALVOK_TESTS=OFF
-	cmake --build build-fuzz -j"$JOBS"
-	for f in build-fuzz/fuzz/fuzz_*; do
-		[ -x "$f" ] || continue
-		fuzz/run.sh "$(basename "$f")" "$FUZZ_SECONDS"
-	done
-fi
+step "fuzz targets (${FUZZ_SECONDS} s each)"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	-DCMAKE_CXX_COMPILER=clang++ -DTALVOK_FUZZ=ON -DTALVOK_TESTS=OFF -DTALVOK_FUZZ_SECONDS="$FUZZ_SECONDS"
+cmake --build build-fuzz -j"$JOBS"
+(cd build-fuzz/fuzz && ctest --output-on-failure -L fuzz -j"$JOBS")
+
 step "all tests passed"
