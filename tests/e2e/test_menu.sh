@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The menus driven like a player would: pages change on clicks, the options
 # page changes settings that reach cfg/cfg.txt when the menu closes, a text
-# box takes typed keys, Escape shows the in-game menu over play, and
-# "Quit Game" saves and ends with status 0.
+# box takes typed keys, play keys of later subsystems are harmless, Escape
+# shows the in-game menu over play, and "Quit Game" saves and ends with
+# status 0.
 set -u
 source "$(dirname "$0")/lib.sh"
 start_game "$1" "$2"
@@ -84,6 +85,11 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while typing"
 click 0.2 0.5 1.5	# Back
 click 0.5 0.3 1.0	# Creative
 screenshot "$shots/play.png"
+# Keys of later subsystems are routed and do nothing harmful yet.
+for k in w s a d q e Up Down Left Right space ctrl shift Tab f 1 2 3 t m i F2 Num_Lock Insert F1 F1 ctrl+k; do
+	press "$k"
+done
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on a play key"
 press Escape
 sleep 0.5
 screenshot "$shots/ingame.png"
