@@ -150,13 +150,84 @@ def read_wav(path):
     return data, rate
 
 
-def encode_ogg(root, rel, samples, rate, quality=1):
-    """Encode float samples to Ogg Vorbis with a serial number fixed by the path."""
+LOOP_TAIL = 4096  # samples of wrapped-around audio encoded past a loop's end
+
+
+def encode_ogg(root, rel, samples, rate, quality=1, loop=False):
+    """Encode float samples to Ogg Vorbis with a serial number fixed by the path.
+
+    With loop set, the start of the sound is appended past its end before
+    encoding and then cut off again through the last page's granule position
+    (Vorbis end trimming): the encoder sees the sound continue as it will when
+    it repeats, instead of padding a hard stop, so the seam stays clean.
+    """
     path = out_path(root, rel)
+    x = np.asarray(samples, dtype=np.float64)
+    if loop:
+        x = np.concatenate([x, x[:LOOP_TAIL]])
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "in.wav")
-        write_wav(wav, samples, rate)
+        write_wav(wav, x, rate)
         encode_wav_file(wav, path, rel, quality)
+    if loop:
+        trim_ogg_end(path, len(samples), 1 if x.ndim == 1 else x.shape[1])
+
+
+def _ogg_crc(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) if crc & 0x80000000 else (crc << 1)
+            crc &= 0xFFFFFFFF
+    return crc
+
+
+def decoded_frames(path, channels):
+    """Sample frames that libvorbisfile hands out for a file (via oggdec)."""
+    raw = subprocess.run(["oggdec", "-Q", "-R", "-b", "16", "-e", "0", "-s", "1", "-o", "-", path],
+                         capture_output=True, check=True).stdout
+    return len(raw) // (2 * channels)
+
+
+def trim_ogg_end(path, frames, channels):
+    """Cut the stream just after sample `frames`.
+
+    The cut page becomes the last (end-of-stream flag, granule position =
+    frames).  Decoders drop the excess only from the final packet, so the page
+    keeps just as many packets as needed to pass `frames`; later packets and
+    pages are removed, since no sample before the cut needs them.
+    """
+    with open(path, "rb") as f:
+        data = bytes(f.read())
+    pos = 0
+    while pos + 27 <= len(data):
+        if data[pos:pos + 4] != b"OggS":
+            raise ValueError(path + ": not an Ogg page at %d" % pos)
+        gp = int.from_bytes(data[pos + 6:pos + 14], "little", signed=True)
+        nseg = data[pos + 26]
+        lacing = list(data[pos + 27:pos + 27 + nseg])
+        body = pos + 27 + nseg
+        if gp >= frames and gp != -1:
+            ends = [i + 1 for i, v in enumerate(lacing) if v < 255]  # segment count after each packet
+            for keep in ends:
+                header = bytearray(data[pos:pos + 27])
+                header[5] |= 0x04
+                header[6:14] = int(frames).to_bytes(8, "little", signed=True)
+                header[22:26] = b"\0\0\0\0"
+                header[26] = keep
+                page = bytearray(header) + bytes(lacing[:keep]) + data[body:body + sum(lacing[:keep])]
+                page[22:26] = _ogg_crc(bytes(page)).to_bytes(4, "little")
+                with open(path, "wb") as f:
+                    f.write(data[:pos] + bytes(page))
+                got = decoded_frames(path, channels)
+                if got == frames:
+                    return
+                if got > frames:
+                    break
+            raise ValueError(path + ": could not cut the stream at %d samples" % frames)
+        pos = body + sum(lacing)
+    raise ValueError(path + ": stream ends before the loop point")
 
 
 def encode_wav_file(wav, path, rel, quality=1):

@@ -293,7 +293,7 @@ def start_quiet(x):
 def main():
     root = common.data_dir()
     for track in TRACKS:
-        common.encode_ogg(root, track["path"], render(track), RATE, QUALITY)
+        common.encode_ogg(root, track["path"], render(track), RATE, QUALITY, loop=True)
         print("music", track["path"])
 
 

@@ -18,6 +18,7 @@ from common import fade_edges, fft_filter, normalise, onepole_lp  # noqa: E402
 
 RATE = 22050
 QUALITY = 2
+LOOP_QUALITY = 4
 
 
 def tvec(seconds):
@@ -274,7 +275,9 @@ def main():
             x = normalise(x, 0.8)
         else:
             x = fade_edges(normalise(x, 0.8), RATE)
-        common.encode_ogg(root, rel, x, RATE, QUALITY)
+        # Loops get a higher quality: codec error is what is left at the seam.
+        quality = LOOP_QUALITY if rel in LOOPS else QUALITY
+        common.encode_ogg(root, rel, x, RATE, quality, loop=rel in LOOPS)
     print("effects: %d" % len(EFFECTS))
 
 
