@@ -303,6 +303,9 @@ void GLCanvas::OnTimer(wxTimerEvent& event) {
 		if (game.overlay > OVERLAY_INVENTORY) checkForNewWell();
 	}
 	Refresh(true);
+	// The splash must be on screen before the next tick starts the long
+	// load, so it is painted now rather than whenever the toolkit gets to it.
+	if (gameMode == MODE_SPLASH) Update();
 }
 
 void GLCanvas::OnPaint(wxPaintEvent& event) {
