@@ -22,6 +22,7 @@ const int W = 950, H = 650;
 class MenuGL : public ::testing::Test {
 protected:
 	GLuint fbo = 0, colour = 0, depth = 0;
+	GLint viewport[4] = {0, 0, 0, 0};	// the test window's, restored afterwards
 	char oldDir[4096];
 	GLFONT font;
 	Menu menu;
@@ -31,6 +32,7 @@ protected:
 	float sensitivity = 1, fov = 45, nebulae = 0.6f;
 
 	void SetUp() override {
+		glGetIntegerv(GL_VIEWPORT, viewport);
 		ASSERT_TRUE(GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) << "no framebuffer objects";
 		glGenFramebuffers(1, &fbo);
 		glGenRenderbuffers(1, &colour);
@@ -57,7 +59,7 @@ protected:
 		glDeleteRenderbuffers(1, &colour);
 		glDeleteRenderbuffers(1, &depth);
 		glDeleteFramebuffers(1, &fbo);
-		glViewport(0, 0, 320, 240);
+		glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 	}
 	void init(const char* dir) {
 		ASSERT_EQ(chdir(dir), 0);
