@@ -11,6 +11,7 @@
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
 	EVT_SET_FOCUS(MyFrame::OnFocus)
 	EVT_KILL_FOCUS(MyFrame::OnLoseFocus)
+	EVT_CLOSE(MyFrame::OnClose)
 	EVT_TIMER(ID_NETWORK_TIMER, MyFrame::OnNetworkTimer)
 	EVT_SOCKET(ID_SOCKET, MyFrame::OnSocketEvent)
 wxEND_EVENT_TABLE()
@@ -87,6 +88,16 @@ void MyFrame::OnFocus(wxFocusEvent& event) {
 }
 
 void MyFrame::OnLoseFocus(wxFocusEvent& event) {}
+
+// Closing the window destroys the frame as the toolkit does by default
+// (the settings are not saved on this road). The timers stop first: a busy
+// 30 ms tick with its repaint can starve the idle time in which the toolkit
+// deletes the frame and ends the event loop, leaving the process running.
+void MyFrame::OnClose(wxCloseEvent& event) {
+	if (canvas) canvas->mainTimer.Stop();
+	networkTimer.Stop();
+	event.Skip();
+}
 
 // The multiplayer client fills these in.
 void MyFrame::OnNetworkTimer(wxTimerEvent& event) {}

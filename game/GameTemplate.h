@@ -48,6 +48,7 @@ public:
 	GLCanvas* GetCanvas() { return canvas; }
 	void OnFocus(wxFocusEvent& event);
 	void OnLoseFocus(wxFocusEvent& event);
+	void OnClose(wxCloseEvent& event);
 	void OnNetworkTimer(wxTimerEvent& event);
 	void OnSocketEvent(wxSocketEvent& event);
 	// Editor (editor/EditorFrame.cpp).
