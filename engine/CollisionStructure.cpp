@@ -166,22 +166,7 @@ void shipPieces::compile(const Model& model) {
 			glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, mat.specular);
 			glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, mat.shininess);
 			glBegin(GL_TRIANGLES);
-			for (size_t i = 0; i < list.size(); i++) {
-				const Face& f = model.faces[(size_t)list[i]];
-				if (tangents) {
-					glVertexAttrib3fARB(tangent1Attrib, f.tangent.x, f.tangent.y, f.tangent.z);
-					glVertexAttrib3fARB(tangent2Attrib, f.bitangent.x, f.bitangent.y, f.bitangent.z);
-				}
-				for (int c = 0; c < 3; c++) {
-					size_t vi = (size_t)(f.vertexIndex[c] - 1);
-					size_t ti = (size_t)(f.texCoordIndex[c] - 1);
-					size_t ni = (size_t)(f.normalIndex[c] - 1);
-					if (vi >= model.vertices.size() || ti >= model.texCoords.size() || ni >= model.normals.size()) continue;
-					glNormal3f(model.normals[ni].x, model.normals[ni].y, model.normals[ni].z);
-					glTexCoord2f(model.texCoords[ti].x, model.texCoords[ti].y);
-					glVertex3f(model.vertices[vi].x, model.vertices[vi].y, model.vertices[vi].z);
-				}
-			}
+			for (size_t i = 0; i < list.size(); i++) model.emitFace(model.faces[(size_t)list[i]], tangents);
 			glEnd();
 			if (mat.sphereMap) {
 				glDisable(GL_TEXTURE_GEN_S);

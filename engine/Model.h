@@ -126,6 +126,9 @@ public:
 	int findMaterialIndex(const char* name) const;
 	bool findNameInUsedMatList(const char* name) const;
 	void deleteUsedMatList();
+	// One triangle with its tangents, inside a glBegin(GL_TRIANGLES); the
+	// debris pieces draw their faces through it too.
+	void emitFace(const Face& f, bool tangents) const;
 
 private:
 	void resetForLoad();

@@ -82,29 +82,30 @@ void modelDeleteList(unsigned int list) {
 	glDeleteLists(list, 1);
 }
 
+void Model::emitFace(const Face& f, bool tangents) const {
+	if (tangents) {
+		glVertexAttrib3fARB(tangent1Attrib, f.tangent.x, f.tangent.y, f.tangent.z);
+		glVertexAttrib3fARB(tangent2Attrib, f.bitangent.x, f.bitangent.y, f.bitangent.z);
+	}
+	size_t nv = vertices.size(), nt = texCoords.size(), nn = normals.size();
+	for (int c = 0; c < 3; c++) {
+		size_t vi = (size_t)(f.vertexIndex[c] - 1);
+		size_t ti = (size_t)(f.texCoordIndex[c] - 1);
+		size_t ni = (size_t)(f.normalIndex[c] - 1);
+		if (vi >= nv || ti >= nt || ni >= nn) continue;
+		glNormal3f(normals[ni].x, normals[ni].y, normals[ni].z);
+		glTexCoord2f(texCoords[ti].x, texCoords[ti].y);
+		glVertex3f(vertices[vi].x, vertices[vi].y, vertices[vi].z);
+	}
+}
+
 void Model::emitFaces(const Material& m, bool tangents) const {
 	tangents = tangents && tangentAttribsUsable();
-	size_t nv = vertices.size(), nt = texCoords.size(), nn = normals.size();
 	glBegin(GL_TRIANGLES);
 	for (size_t r = 0; r < m.faceRanges.size(); r++) {
 		int first = m.faceRanges[r][0] < 0 ? 0 : m.faceRanges[r][0];
 		int end = m.faceRanges[r][1] > numFaces ? numFaces : m.faceRanges[r][1];
-		for (int i = first; i < end; i++) {
-			const Face& f = faces[(size_t)i];
-			if (tangents) {
-				glVertexAttrib3fARB(tangent1Attrib, f.tangent.x, f.tangent.y, f.tangent.z);
-				glVertexAttrib3fARB(tangent2Attrib, f.bitangent.x, f.bitangent.y, f.bitangent.z);
-			}
-			for (int c = 0; c < 3; c++) {
-				size_t vi = (size_t)(f.vertexIndex[c] - 1);
-				size_t ti = (size_t)(f.texCoordIndex[c] - 1);
-				size_t ni = (size_t)(f.normalIndex[c] - 1);
-				if (vi >= nv || ti >= nt || ni >= nn) continue;
-				glNormal3f(normals[ni].x, normals[ni].y, normals[ni].z);
-				glTexCoord2f(texCoords[ti].x, texCoords[ti].y);
-				glVertex3f(vertices[vi].x, vertices[vi].y, vertices[vi].z);
-			}
-		}
+		for (int i = first; i < end; i++) emitFace(faces[(size_t)i], tangents);
 	}
 	glEnd();
 }
