@@ -41,10 +41,10 @@ vec3 lightTerm(int i, vec3 n, vec3 v, vec4 base)
 	}
 	float diff = max(dot(n, l), 0.0);
 	vec3 h = normalize(l + v);
-	float spec = diff > 0.0 ? pow(max(dot(n, h), 0.0), max(gl_FrontMaterial.shininess, 1.0)) : 0.0;
+	float shine = diff > 0.0 ? pow(max(dot(n, h), 0.0), max(gl_FrontMaterial.shininess, 1.0)) : 0.0;
 	return att * (gl_LightSource[i].ambient.rgb * gl_FrontMaterial.ambient.rgb * base.rgb +
 	              gl_LightSource[i].diffuse.rgb * diff * base.rgb +
-	              gl_LightSource[i].specular.rgb * gl_FrontMaterial.specular.rgb * spec);
+	              gl_LightSource[i].specular.rgb * gl_FrontMaterial.specular.rgb * shine);
 }
 
 void main()

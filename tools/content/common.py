@@ -261,7 +261,7 @@ def fade_edges(x, rate, fin=0.003, fout=0.01):
 def fft_filter(x, rate, lo=None, hi=None, order=2):
     """Circular band-limit in the frequency domain (keeps loops seamless)."""
     n = len(x)
-    spec = np.fft.rfft(x, axis=0)
+    spectrum = np.fft.rfft(x, axis=0)
     f = np.fft.rfftfreq(n, 1.0 / rate)
     gain = np.ones_like(f)
     if hi is not None:
@@ -269,9 +269,9 @@ def fft_filter(x, rate, lo=None, hi=None, order=2):
     if lo is not None:
         with np.errstate(divide="ignore"):
             gain = gain / np.sqrt(1.0 + (lo / np.maximum(f, 1e-9)) ** (2 * order))
-    if spec.ndim > 1:
+    if spectrum.ndim > 1:
         gain = gain[:, None]
-    return np.fft.irfft(spec * gain, n=n, axis=0)
+    return np.fft.irfft(spectrum * gain, n=n, axis=0)
 
 
 def onepole_lp(x, rate, cutoff):

@@ -33,14 +33,14 @@ def periodic_noise(n, seed_name, beta=2.0, m=None):
     """Tileable fractal noise (FFT-shaped white noise), normalised to 0..1."""
     m = m or n
     r = common.rng(seed_name)
-    spec = np.fft.fft2(r.standard_normal((m, n)))
+    spectrum = np.fft.fft2(r.standard_normal((m, n)))
     fy = np.fft.fftfreq(m)[:, None] * m
     fx = np.fft.fftfreq(n)[None, :] * n
     f = np.sqrt(fx * fx + fy * fy)
     f[0, 0] = 1.0
-    spec = spec / f ** (beta / 2.0)
-    spec[0, 0] = 0.0
-    out = np.real(np.fft.ifft2(spec))
+    spectrum = spectrum / f ** (beta / 2.0)
+    spectrum[0, 0] = 0.0
+    out = np.real(np.fft.ifft2(spectrum))
     out -= out.min()
     return out / max(out.max(), 1e-9)
 

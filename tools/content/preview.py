@@ -3,7 +3,7 @@
 
 Usage: preview.py [data dir] [output dir]
 Writes contact-sheet.png (every image under the data dir, labelled) and
-font-specimen.png (each .glf font drawn through its own glyph records, the way
+font-sheet.png (each .glf font drawn through its own glyph records, the way
 the game lays quads edge to edge).
 """
 import os
@@ -67,7 +67,7 @@ def draw_text(canvas, font, text, x, y, size, colour):
     return x
 
 
-def font_specimen(root, out):
+def font_sheet(root, out):
     width = 1400
     sizes = [18, 28, 44]
     label_font = ImageFont.truetype(LABEL_FONT, 14)
@@ -90,7 +90,7 @@ def font_specimen(root, out):
     d = ImageDraw.Draw(img)
     for ly, text in labels:
         d.text((20, ly - 2), text, font=label_font, fill=(255, 200, 80))
-    img.save(os.path.join(out, "font-specimen.png"), optimize=False)
+    img.save(os.path.join(out, "font-sheet.png"), optimize=False)
 
 
 def contact_sheet(root, out):
@@ -158,7 +158,7 @@ def main():
     root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(common.REPO, "data")
     out = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.path.join(common.REPO, "docs", "content")
     os.makedirs(out, exist_ok=True)
-    font_specimen(root, out)
+    font_sheet(root, out)
     contact_sheet(root, out)
     sky_nets(root, out)
     print("previews in", out)
