@@ -1,6 +1,7 @@
 // Placeable objects: ray against box, markers, lights, nodes and triggers,
 // the level base's light choice and selection lists, platform collision.
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,9 @@ struct RayCase {
 	Vector start, end;
 	float expected;
 };
+
+// Test names show the case, not the struct's raw bytes.
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.what; }
 
 class RayBox : public ::testing::TestWithParam<RayCase> {};
 
@@ -137,6 +141,8 @@ struct FlickerGuardCase {
 	float range, period, minA, maxA;
 	int type;
 };
+
+void PrintTo(const FlickerGuardCase& c, std::ostream* os) { *os << c.what; }
 
 class LightGuards : public ::testing::TestWithParam<FlickerGuardCase> {};
 

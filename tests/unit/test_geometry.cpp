@@ -1,5 +1,6 @@
 // Segment, plane and triangle tests.
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cmath>
 
@@ -16,6 +17,9 @@ struct SegmentCase {
 	Vector p1, p2;
 	bool hits;
 };
+
+// Test names show the case, not the struct's raw bytes.
+void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.what; }
 
 class SegmentTriangle : public ::testing::TestWithParam<SegmentCase> {};
 
