@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -12,36 +13,51 @@ Settings::Settings()
 	  useShader(1), useOcclusionQuery(1), invertY(0), width(950), height(650), beepType(1) {}
 
 static float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-static int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-static void readFloat(const char* line, const char* format, float* out, float lo, float hi) {
-	float v;
-	if (sscanf(line, format, &v) == 1 && std::isfinite(v)) *out = clampf(v, lo, hi);
+// "key: value" with the key opening the line. The number is read with
+// strtol/strtof, which (unlike scanf's %d) are defined for values out of
+// range; the result is then clamped into the setting's range.
+static const char* valueAfterKey(const char* line, const char* key) {
+	size_t n = strlen(key);
+	if (strncmp(line, key, n) != 0) return nullptr;
+	return line + n;
 }
 
-static void readInt(const char* line, const char* format, int* out, int lo, int hi) {
-	int v;
-	if (sscanf(line, format, &v) == 1) *out = clampi(v, lo, hi);
+static void readFloat(const char* line, const char* key, float* out, float lo, float hi) {
+	const char* p = valueAfterKey(line, key);
+	if (!p) return;
+	char* end = nullptr;
+	float v = strtof(p, &end);
+	if (end != p && std::isfinite(v)) *out = clampf(v, lo, hi);
+}
+
+static void readInt(const char* line, const char* key, int* out, int lo, int hi) {
+	const char* p = valueAfterKey(line, key);
+	if (!p) return;
+	char* end = nullptr;
+	long v = strtol(p, &end, 10);
+	if (end == p) return;
+	*out = v < lo ? lo : (v > hi ? hi : (int)v);
 }
 
 void parseSettingsLine(const char* line, Settings* s) {
 	// The first key found anywhere in the line decides; its value is read
 	// from the start of the line, so the key must open it.
-	if (strstr(line, "musicLevel:")) readFloat(line, "musicLevel: %f", &s->musicLevel, 0.0f, 1.0f);
-	else if (strstr(line, "sfxLevel:")) readFloat(line, "sfxLevel: %f", &s->sfxLevel, 0.0f, 1.0f);
-	else if (strstr(line, "mouseSensitivity:")) readFloat(line, "mouseSensitivity: %f", &s->mouseSensitivity, 0.01f, 100.0f);
-	else if (strstr(line, "FOV:")) readFloat(line, "FOV: %f", &s->FOV, 10.0f, 170.0f);
-	else if (strstr(line, "fullscreen:")) readInt(line, "fullscreen: %d", &s->fullscreen, 0, 1);
-	else if (strstr(line, "difficulty:")) readInt(line, "difficulty: %d", &s->difficulty, DIFF_ROOKIE, DIFF_ACE);
-	else if (strstr(line, "mouseMode:")) readInt(line, "mouseMode: %d", &s->mouseMode, MOUSE_LOOK, MOUSE_FOLLOW_ON);
-	else if (strstr(line, "nebulaeDetail:")) readFloat(line, "nebulaeDetail: %f", &s->nebulaeDetail, 0.0f, 1.0f);
-	else if (strstr(line, "invertY:")) readInt(line, "invertY: %d", &s->invertY, 0, 1);
-	else if (strstr(line, "useOcclusionQuery:")) readInt(line, "useOcclusionQuery: %d", &s->useOcclusionQuery, 0, 1);
-	else if (strstr(line, "useShader:")) readInt(line, "useShader: %d", &s->useShader, 0, 1);
-	else if (strstr(line, "useNormalMapping:")) readInt(line, "useNormalMapping: %d", &s->useNormalMapping, 0, 1);
-	else if (strstr(line, "width:")) readInt(line, "width: %d", &s->width, SETTINGS_MIN_WIDTH, SETTINGS_MAX_SIZE);
-	else if (strstr(line, "height:")) readInt(line, "height: %d", &s->height, SETTINGS_MIN_HEIGHT, SETTINGS_MAX_SIZE);
-	else if (strstr(line, "beepType:")) readInt(line, "beepType: %d", &s->beepType, 0, 1);
+	if (strstr(line, "musicLevel:")) readFloat(line, "musicLevel:", &s->musicLevel, 0.0f, 1.0f);
+	else if (strstr(line, "sfxLevel:")) readFloat(line, "sfxLevel:", &s->sfxLevel, 0.0f, 1.0f);
+	else if (strstr(line, "mouseSensitivity:")) readFloat(line, "mouseSensitivity:", &s->mouseSensitivity, 0.01f, 100.0f);
+	else if (strstr(line, "FOV:")) readFloat(line, "FOV:", &s->FOV, 10.0f, 170.0f);
+	else if (strstr(line, "fullscreen:")) readInt(line, "fullscreen:", &s->fullscreen, 0, 1);
+	else if (strstr(line, "difficulty:")) readInt(line, "difficulty:", &s->difficulty, DIFF_ROOKIE, DIFF_ACE);
+	else if (strstr(line, "mouseMode:")) readInt(line, "mouseMode:", &s->mouseMode, MOUSE_LOOK, MOUSE_FOLLOW_ON);
+	else if (strstr(line, "nebulaeDetail:")) readFloat(line, "nebulaeDetail:", &s->nebulaeDetail, 0.0f, 1.0f);
+	else if (strstr(line, "invertY:")) readInt(line, "invertY:", &s->invertY, 0, 1);
+	else if (strstr(line, "useOcclusionQuery:")) readInt(line, "useOcclusionQuery:", &s->useOcclusionQuery, 0, 1);
+	else if (strstr(line, "useShader:")) readInt(line, "useShader:", &s->useShader, 0, 1);
+	else if (strstr(line, "useNormalMapping:")) readInt(line, "useNormalMapping:", &s->useNormalMapping, 0, 1);
+	else if (strstr(line, "width:")) readInt(line, "width:", &s->width, SETTINGS_MIN_WIDTH, SETTINGS_MAX_SIZE);
+	else if (strstr(line, "height:")) readInt(line, "height:", &s->height, SETTINGS_MIN_HEIGHT, SETTINGS_MAX_SIZE);
+	else if (strstr(line, "beepType:")) readInt(line, "beepType:", &s->beepType, 0, 1);
 }
 
 bool readSettingsFile(const char* path, Settings* s) {

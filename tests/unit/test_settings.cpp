@@ -120,6 +120,8 @@ TEST_F(SettingsFileTest, MalformedFilesKeepDefaultsOrClamp) {
 		{"zero size", "width: 0\nheight: 0\n", SETTINGS_MIN_WIDTH, SETTINGS_MIN_HEIGHT, 0.5f},
 		{"negative size", "width: -640\nheight: -480\n", SETTINGS_MIN_WIDTH, SETTINGS_MIN_HEIGHT, 0.5f},
 		{"huge size", "width: 99999999\nheight: 2147483647\n", SETTINGS_MAX_SIZE, SETTINGS_MAX_SIZE, 0.5f},
+		{"beyond int", "width: 99999999999999999999\nheight: -99999999999999999999\n", SETTINGS_MAX_SIZE,
+		 SETTINGS_MIN_HEIGHT, 0.5f},
 		{"not a finite level", "musicLevel: nan\nsfxLevel: inf\n", 950, 650, 0.5f},
 		{"level out of range", "musicLevel: 7\n", 950, 650, 1.0f},
 		{"key not at line start", "  width: 1280\n", 950, 650, 0.5f},
