@@ -401,3 +401,46 @@ TEST(Platform, PickupProximityCountsTouchingBoxes) {
 }
 
 }  // namespace
+
+// A ramp rising along +x through the body's path, optionally with a roof
+// over the body's old position: a steep ramp is a wall; a gentle one is a
+// wall only when the probe 5 units up from the old position meets the same
+// platform (the roof), otherwise the body walks up it.
+TEST(Platform, SlopesCountAsWallsBySteepnessOrUpwardProbe) {
+	struct Case {
+		const char* what;
+		float slope;	// rise per unit of x
+		bool roof;
+		int hitX;
+	} cases[] = {
+		{"45-degree ramp", 1.0f, false, 1},
+		{"gentle slope in the open", 0.3f, false, 0},
+		{"gentle slope under a roof", 0.3f, true, 1},
+	};
+	for (const Case& c : cases) {
+		float s = c.slope;
+		char obj[1024];
+		snprintf(obj, sizeof(obj),
+		         "v -1 %f -5\nv 3 %f -5\nv 3 %f 5\nv -1 %f 5\n"
+		         "v -2 3 -2\nv 2 3 -2\nv 2 3 2\nv -2 3 2\n"
+		         "vt 0 0\nvn 0 1 0\n"
+		         "f 1/1/1 2/1/1 3/1/1\nf 1/1/1 3/1/1 4/1/1\n%s",
+		         s * -1.5f, s * 2.5f, s * 2.5f, s * -1.5f,
+		         c.roof ? "f 5/1/1 6/1/1 7/1/1\nf 5/1/1 7/1/1 8/1/1\n" : "");
+		Model ramp;
+		ramp.LoadFromText(obj, strlen(obj), nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+		Platform p;
+		p.model = &ramp;
+		p.boundary.recalculate(&ramp, Matrix());
+		p.setPos(Vector(0, 0, 0));
+		p.bbMin = Vector(-2, s * -1.5f, -5);
+		p.bbMax = Vector(3, 3, 5);
+		p.worldMin = p.pos + p.bbMin;
+		p.worldMax = p.pos + p.bbMax;
+		// Walking +x at the height where the ramp crosses x = 0.5.
+		playerBase b = fallingBody(Vector(0, 0, 0.3f), Vector(0.3f, 0, 0));
+		p.collisionCheck(&b);
+		EXPECT_EQ(c.hitX, b.hitX) << c.what;
+		if (c.hitX) EXPECT_NEAR(0.5f - 0.5f, b.limitX, 1e-3) << c.what;
+	}
+}
