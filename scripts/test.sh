@@ -40,8 +40,8 @@ step "sanitizer tests"
 step "i386 build (talvok32)"
 cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake
 cmake --build build-i386 -j"$JOBS"
-step "i386 unit tests under qemu-i386"
-(cd build-i386 && ctest --output-on-failure -j"$JOBS" -L unit --timeout 600)
+step "i386 unit tests and the i386 game under qemu-i386"
+(cd build-i386 && ctest --output-on-failure -j"$JOBS" -L 'unit|e2e' --timeout 600)
 
 step "fuzz targets (${FUZZ_SECONDS} s each)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

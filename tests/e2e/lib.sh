@@ -22,7 +22,8 @@ prepare_game() {
 # launch_game: starts the game in $WORKDIR and waits for its window.
 launch_game() {
 	# Sound goes to openal-soft's null output: no device is needed.
-	(cd "$WORKDIR" && ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} exec "$GAME_BIN" >"$GAME_LOG" 2>&1) &
+	# GAME_EMULATOR (e.g. "qemu-i386 -L /") runs a binary of another kind.
+	(cd "$WORKDIR" && ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} exec ${GAME_EMULATOR:-} "$GAME_BIN" >"$GAME_LOG" 2>&1) &
 	GAME_PID=$!
 	WINDOW=$(timeout 60 xdotool search --sync --onlyvisible --name '^Talvok-1$' | head -1)
 	[ -n "$WINDOW" ] || fail "no Talvok-1 window appeared"
@@ -34,6 +35,21 @@ start_game() { prepare_game "$1" "$2"; launch_game; }
 # wait_for_menu: the main menu is reached once the splash's loading tick is
 # over; give it a moment and the window's first menu frames.
 wait_for_menu() { sleep "${1:-3}"; }
+
+# wait_for_settings SECONDS: presses Escape until the in-game menu toggle
+# (re)writes cfg/cfg.txt, which happens only once the main-menu mode is
+# reached; a file that was there before must change.
+wait_for_settings() {
+	local cfg=$WORKDIR/cfg/cfg.txt before i
+	before=$(cat "$cfg" 2>/dev/null | md5sum)
+	for i in $(seq 1 $((${1:-60} * 2))); do
+		[ -f "$cfg" ] && [ "$(md5sum < "$cfg")" != "$before" ] && return 0
+		xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+		xdotool key --delay 100 Escape 2>/dev/null || true
+		sleep 0.4
+	done
+	return 1
+}
 
 # screenshot FILE: grabs the game window.
 screenshot() { import -window "$WINDOW" "$1" 2>/dev/null || import -window root "$1"; }

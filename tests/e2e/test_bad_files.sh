@@ -26,10 +26,9 @@ geometry=$(xdotool getwindowgeometry "$WINDOW")
 # A zero width and a negative height are clamped to the smallest window.
 echo "$geometry" | grep -q 'Geometry: 160x120' || fail "bad sizes were not clamped: $geometry"
 
-wait_for_menu 4
+wait_for_settings 60 || fail "the main menu was not reached with bad files"
 kill -0 $GAME_PID 2>/dev/null || fail "the game died on bad files"
 grep -q 'fixed-function lighting' "$GAME_LOG" || fail "a broken shader did not fall back to fixed-function lighting"
-press Escape
 grep -qx 'width: 160' "$WORKDIR/cfg/cfg.txt" || fail "settings were not rewritten whole"
 grep -qx 'musicLevel: 0.500000' "$WORKDIR/cfg/cfg.txt" || fail "a bad music level replaced the default"
 

@@ -10,18 +10,17 @@ geometry=$(xdotool getwindowgeometry "$WINDOW")
 echo "$geometry" | grep -q 'Geometry: 950x650' || fail "window is not 950x650: $geometry"
 echo "$geometry" | grep -q 'Position: 50,50' || fail "window is not at (50, 50): $geometry"
 
-wait_for_menu 4
+# Escape toggles the in-game menu once the main menu is reached, and each
+# toggle writes the settings.
+wait_for_settings 60 || fail "cfg/cfg.txt was not written: the main menu was not reached"
+[ -d "$WORKDIR/cfg" ] || fail "cfg/ was not created"
+[ "$(wc -l < "$WORKDIR/cfg/cfg.txt")" -eq 15 ] || fail "cfg/cfg.txt does not hold fifteen lines"
+grep -qx 'width: 950' "$WORKDIR/cfg/cfg.txt" || fail "width not saved"
+
+sleep 1
 shot=$WORKDIR/menu.png
 screenshot "$shot"
 not_blank "$shot" || fail "the menu frame is blank"
-[ -d "$WORKDIR/cfg" ] || fail "cfg/ was not created"
-
-# Escape opens/closes the in-game menu, and each toggle writes the settings.
-press Escape
-press Escape
-[ -f "$WORKDIR/cfg/cfg.txt" ] || fail "cfg/cfg.txt was not written"
-[ "$(wc -l < "$WORKDIR/cfg/cfg.txt")" -eq 15 ] || fail "cfg/cfg.txt does not hold fifteen lines"
-grep -qx 'width: 950' "$WORKDIR/cfg/cfg.txt" || fail "width not saved"
 
 close_game
 status=$?
