@@ -90,9 +90,8 @@ void MyFrame::OnFocus(wxFocusEvent& event) {
 void MyFrame::OnLoseFocus(wxFocusEvent& event) {}
 
 // Closing the window destroys the frame as the toolkit does by default
-// (the settings are not saved on this road). The timers stop first: a busy
-// 30 ms tick with its repaint can starve the idle time in which the toolkit
-// deletes the frame and ends the event loop, leaving the process running.
+// (the settings are not saved on this road). The timers stop first, so no
+// tick or network send runs while the frame is being torn down.
 void MyFrame::OnClose(wxCloseEvent& event) {
 	if (canvas) canvas->mainTimer.Stop();
 	networkTimer.Stop();

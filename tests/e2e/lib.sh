@@ -62,13 +62,10 @@ not_blank() {
 }
 
 # close_game: WM_DELETE_WINDOW, then the exit status (fails after 30 s).
-# Under heavy load the toolkit now and then drops a close request that
-# arrives mid-frame; like a user clicking the close box again, the request
-# is repeated every few seconds.
 close_game() {
+	/usr/bin/python3 "$E2E_DIR/wmclose.py" "$WINDOW"
 	local i
 	for i in $(seq 1 300); do
-		[ $((i % 50)) -eq 1 ] && /usr/bin/python3 "$E2E_DIR/wmclose.py" "$WINDOW" 2>/dev/null
 		kill -0 $GAME_PID 2>/dev/null || break
 		sleep 0.1
 	done
