@@ -24,6 +24,7 @@ float sliderToFov(float value);
 
 // Reads the "slotName:" line of a save slot file into out. Returns false,
 // leaving out untouched, when the file does not open or has no such line.
+// Lines longer than the 255-byte line buffer are ignored whole.
 bool readSlotName(const char* path, char* out, size_t size);
 // Reads "playerName:" and "ipAddress:" from the connection history; each
 // output is only written when its line is present. Returns false when the

@@ -1,4 +1,5 @@
 #include "Globals.h"
+#include "LineReader.h"
 #include "Menu.h"
 #include "SoundSystem.h"
 
@@ -40,7 +41,7 @@ bool readSlotName(const char* path, char* out, size_t size) {
 	if (!f) return false;
 	char line[255];
 	bool found = false;
-	while (fgets(line, sizeof(line), f)) {
+	while (readWholeLine(f, line, (int)sizeof(line))) {
 		if (!strstr(line, "slotName:")) continue;
 		if (parseWord(line, "slotName:", out, size)) found = true;
 	}
@@ -53,7 +54,7 @@ bool readIpHistory(const char* path, char* name, size_t nameSize, char* address,
 	FILE* f = fopen(path, "r");
 	if (!f) return false;
 	char line[255];
-	while (fgets(line, sizeof(line), f)) {
+	while (readWholeLine(f, line, (int)sizeof(line))) {
 		if (strstr(line, "ipAddress:") && address && addressSize > 0)
 			parseWord(line, "ipAddress:", address, addressSize);
 		else if (strstr(line, "playerName:") && name && nameSize > 0)

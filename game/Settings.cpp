@@ -1,5 +1,6 @@
 #include "Settings.h"
 #include "Globals.h"
+#include "LineReader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -64,13 +65,7 @@ bool readSettingsFile(const char* path, Settings* s) {
 	FILE* f = fopen(path, "r");
 	if (!f) return false;
 	char line[256];
-	bool overlong = false;	// inside the tail of a line longer than the buffer
-	while (fgets(line, sizeof(line), f)) {
-		size_t n = strlen(line);
-		bool complete = (n > 0 && line[n - 1] == '\n') || feof(f);
-		if (!overlong && complete) parseSettingsLine(line, s);
-		overlong = !complete;
-	}
+	while (readWholeLine(f, line, (int)sizeof(line))) parseSettingsLine(line, s);
 	fclose(f);
 	return true;
 }

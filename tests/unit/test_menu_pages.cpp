@@ -198,6 +198,37 @@ TEST_F(MenuPages, LongNamesInFilesAreBounded) {
 	EXPECT_STREQ(ip, "99999");
 }
 
+// The files are read in 255-byte pieces; the tail of a longer line must not
+// pass for a line of its own, however much it looks like one.
+TEST_F(MenuPages, TailsOfOverlongLinesAreNotLines) {
+	const std::string pad(254, 'x');	// exactly one buffer's worth before the tail
+	struct Case {
+		const char* name;
+		std::string slotFile;
+		bool found;			// readSlotName's result
+		const char* slotName;	// the name read, or what out kept
+	};
+	const Case cases[] = {
+		{"tail looks like a key", pad + "slotName: Fake\n", false, "keep"},
+		{"real line after the long one", pad + "slotName: Fake\nslotName: Real\n", true, "Real"},
+		{"key line itself too long", "slotName: " + std::string(300, 'n') + "\n", false, "keep"},
+		{"long line cut short by the end", pad + "slotName: Fake", false, "keep"},
+		{"last line without newline", "junk\nslotName: Tail", true, "Tail"},
+	};
+	for (const Case& c : cases) {
+		write("cfg/slot1.txt", c.slotFile);
+		char name[64] = "keep";
+		EXPECT_EQ(readSlotName("cfg/slot1.txt", name, sizeof(name)), c.found) << c.name;
+		EXPECT_STREQ(name, c.slotName) << c.name;
+	}
+
+	write("cfg/ipHistory.txt", pad + "ipAddress: 6.6.6.6\n" + pad + "playerName: Fake\nplayerName: Vex\n");
+	char player[32] = "keep", address[32] = "keep";
+	ASSERT_TRUE(readIpHistory("cfg/ipHistory.txt", player, sizeof(player), address, sizeof(address)));
+	EXPECT_STREQ(player, "Vex");
+	EXPECT_STREQ(address, "keep");
+}
+
 TEST_F(MenuPages, MultiPlayerPageAndHistory) {
 	build(PAGE_MULTI_PLAYER);
 	expectPage(menu, {{"MultiPlayer", PAGE_MULTI_PLAYER, ITEM_BUTTON, 0.5f, 0.6f, 0.15f, 0.04f},
