@@ -615,7 +615,9 @@ void Model::parseMtl(const char* text, size_t size, int capacity, const char* di
 			const char* panel = strstr(file, "panelScreen");
 			if (panel) {
 				m->panelScreen = true;
-				int number = atoi(panel + strlen("panelScreen"));
+				// strtol saturates where atoi would wrap a long number
+				// from the file onto 1, 2 or 3.
+				long number = strtol(panel + strlen("panelScreen"), nullptr, 10);
 				m->texture = number == 1 ? panel1 : number == 2 ? panel2 : number == 3 ? panel3 : panel4;
 			} else {
 				m->panelScreen = false;

@@ -276,6 +276,39 @@ TEST_F(ModelTest, OverlongTexturePathIsRefusedNotTruncated) {
 	EXPECT_LT(strlen(m.materials[0].texturePath), sizeof(m.materials[0].texturePath));
 }
 
+// The number after "panelScreen" picks the caller's handle: 1, 2 and 3 their
+// own, anything else (none, other numbers, numbers beyond int) the fourth.
+TEST_F(ModelTest, PanelNumberPicksTheHandle) {
+	unsigned int a = 1, b = 2, c = 3, d = 4;
+	const struct {
+		const char* file;
+		unsigned int* expected;
+	} cases[] = {
+		{"panelScreen1.png", &a},
+		{"panelScreen2.png", &b},
+		{"panelScreen3.png", &c},
+		{"panelScreen.png", &d},
+		{"panelScreen7.png", &d},
+		{"panelScreen0.png", &d},
+		{"panelScreen-1.png", &d},
+		{"panelScreen4294967297.png", &d},	// 2^32 + 1 must not wrap to 1
+		{"panelScreen8589934594.png", &d},	// 2^33 + 2 must not wrap to 2
+		{"panelScreen-4294967293.png", &d},
+		{"panelScreen99999999999999999999999.png", &d},
+	};
+	const std::string obj = "mtllib x.mtl\nv 0 0 0\nvt 0 0\nvn 0 0 1\nusemtl a\nf 1/1/1 1/1/1 1/1/1\n";
+	for (const auto& k : cases) {
+		std::string mtl = std::string("newmtl a\nmap_Kd ") + k.file + "\n";
+		Model m;
+		m.LoadFromText(obj.c_str(), obj.size(), mtl.c_str(), mtl.size(), "dir/", &a, &b, &c, &d);
+		ASSERT_EQ(1, m.numMaterials) << k.file;
+		EXPECT_TRUE(m.materials[0].panelScreen) << k.file;
+		EXPECT_EQ(k.expected, m.materials[0].texture) << k.file;
+	}
+	EXPECT_TRUE(requested.empty());
+	EXPECT_EQ(0, released);	// borrowed handles are never freed
+}
+
 // Every model the game ships reads back non-empty and finite.
 TEST_F(ModelTest, EveryShippedModelLoads) {
 	std::string dir = std::string(TALVOK_DATA_DIR) + "/Models/";
