@@ -22,9 +22,12 @@ Menu::Menu()
 	}
 }
 
-// Runs at process exit: frees the page's items only; GL and OpenAL are
-// gone by then.
-Menu::~Menu() { deleteMenu(); }
+// Runs at process exit: frees the page's items and the logo's handle, but
+// no GL texture or OpenAL source, as GL and OpenAL are gone by then.
+Menu::~Menu() {
+	deleteMenu();
+	delete logoTexture;
+}
 
 // A missing image leaves 0 (no texture): the menu then draws its boxes
 // untextured instead of failing.
