@@ -609,7 +609,10 @@ void Model::parseMtl(const char* text, size_t size, int capacity, const char* di
 			copyWord(file, sizeof(file), fw, flen);
 			m->texScaleS = ss;
 			m->texScaleT = st;
-			if (m->hasTexture) m->releaseTextures();
+			// A second map_Kd replaces the texture only; the normal map stays.
+			if (m->hasTexture && m->texture && !m->panelScreen && modelTextureRelease)
+				modelTextureRelease(m->texture);
+			m->texture = nullptr;
 			m->hasTexture = true;
 			bool pathOk = joinPath(m->texturePath, sizeof(m->texturePath), dir, file);
 			const char* panel = strstr(file, "panelScreen");

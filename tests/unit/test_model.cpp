@@ -264,6 +264,28 @@ TEST_F(ModelTest, MissingTextureClearsTheFlag) {
 	EXPECT_EQ(nullptr, m.materials[0].texture);
 }
 
+// A block that names its texture twice swaps the texture only: the normal
+// map read before it stays loaded and owned.
+TEST_F(ModelTest, RepeatedTextureKeepsTheNormalMap) {
+	const char* obj = "mtllib x.mtl\nv 0 0 0\nvt 0 0\nvn 0 0 1\nusemtl a\nf 1/1/1 1/1/1 1/1/1\n";
+	const char* mtl = "newmtl a\nmap_Kn bump.png\nmap_Kd first.png\nmap_Kd second.png\n";
+	unsigned int first = nextName;	// handles are numbered in load order
+	{
+		Model m;
+		m.LoadFromText(obj, strlen(obj), mtl, strlen(mtl), "dir/", nullptr, nullptr, nullptr, nullptr);
+		ASSERT_EQ(1, m.numMaterials);
+		const Material& a = m.materials[0];
+		EXPECT_EQ(1, released);	// the first texture only
+		EXPECT_TRUE(a.hasNormalMap);
+		ASSERT_NE(nullptr, a.normalMap);
+		EXPECT_EQ(first, *a.normalMap);
+		ASSERT_NE(nullptr, a.texture);
+		EXPECT_EQ(first + 2, *a.texture);
+		EXPECT_STREQ("dir/second.png", a.texturePath);
+	}
+	EXPECT_EQ(3, released);	// and the model's end frees the other two
+}
+
 TEST_F(ModelTest, OverlongTexturePathIsRefusedNotTruncated) {
 	std::string longName(300, 'a');
 	std::string obj = "v 0 0 0\nvt 0 0\nvn 0 0 1\nusemtl a\nf 1/1/1 1/1/1 1/1/1\n";
