@@ -115,6 +115,8 @@ GLCanvas::GLCanvas(MyFrame* parent, wxWindowID id, const wxPoint& pos, const wxS
 
 GLCanvas::~GLCanvas() {
 	mainTimer.Stop();
+	delete joystick1;
+	delete joystick2;
 	delete context;
 }
 
@@ -283,8 +285,9 @@ void GLCanvas::OnTimer(wxTimerEvent& event) {
 		InitGL();
 		game.Initialize(0);
 		gameMode = MODE_SPLASH;
-		joystick1 = new wxJoystick(wxJOYSTICK1);
-		joystick2 = new wxJoystick(wxJOYSTICK2);
+		// Launching a character comes back through here: keep the devices.
+		if (!joystick1) joystick1 = new wxJoystick(wxJOYSTICK1);
+		if (!joystick2) joystick2 = new wxJoystick(wxJOYSTICK2);
 		mainTimer.Start(30);
 		break;
 	case MODE_SPLASH:
