@@ -162,11 +162,6 @@ void GLCanvas::OnKeyUp(wxKeyEvent& event) {
 	for (int i = 0; i < n; i++) game.keyPress(slots[i], false);
 }
 
-static bool isSliderCommand(int id) {
-	return id == CMD_MUSIC || id == CMD_SOUND || id == CMD_FOV || id == CMD_NEBULAE ||
-	       id == CMD_MOUSE_SENSITIVITY;
-}
-
 void GLCanvas::OnMouseEvent(wxMouseEvent& event) {
 	int x = event.GetX(), y = event.GetY();
 	int dx = lastMouseX - x, dy = lastMouseY - y;

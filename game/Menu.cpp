@@ -70,7 +70,7 @@ void Menu::CheckForMouseOver(int mouseX, int mouseY, int width, int height) {
 	CheckForMouseOver(mouseX, mouseY, width, height, wxGetMouseState().LeftIsDown());
 }
 
-static bool isSliderCommand(int id) {
+bool isSliderCommand(int id) {
 	return id == CMD_MUSIC || id == CMD_SOUND || id == CMD_FOV || id == CMD_NEBULAE ||
 	       id == CMD_MOUSE_SENSITIVITY;
 }

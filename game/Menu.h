@@ -18,6 +18,10 @@ extern const char* const alienNames[8];
 // status animation's frame counter. Writes at most size bytes.
 void connectStatusLabel(int status, int counter, char* out, size_t size);
 
+// The commands whose items are sliders the pointer drags (music, sound,
+// FOV, nebulae, mouse sensitivity).
+bool isSliderCommand(int id);
+
 // The options page's field-of-view slider: 45 to 60 degrees over the track.
 float fovToSlider(float fov);
 float sliderToFov(float value);
