@@ -29,10 +29,6 @@ void facePlane(const std::vector<Vector>& v, Face& f, VectorMath& vm) {
 	f.planeDistance = vm.plane_distance(n, p0);
 }
 
-bool finite3(const Vector& v) {
-	return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- shipPieces
@@ -324,18 +320,7 @@ void CollisionStructure::DrawFull() {
 		for (size_t r = 0; r < mat.faceRanges.size(); r++) {
 			int first = mat.faceRanges[r][0] < 0 ? 0 : mat.faceRanges[r][0];
 			int end = mat.faceRanges[r][1] > md.numFaces ? md.numFaces : mat.faceRanges[r][1];
-			for (int i = first; i < end; i++) {
-				const Face& f = md.faces[(size_t)i];
-				for (int c = 0; c < 3; c++) {
-					size_t vi = (size_t)(f.vertexIndex[c] - 1);
-					size_t ti = (size_t)(f.texCoordIndex[c] - 1);
-					size_t ni = (size_t)(f.normalIndex[c] - 1);
-					if (vi >= md.vertices.size() || ti >= md.texCoords.size() || ni >= md.normals.size()) continue;
-					glNormal3f(md.normals[ni].x, md.normals[ni].y, md.normals[ni].z);
-					glTexCoord2f(md.texCoords[ti].x, md.texCoords[ti].y);
-					glVertex3f(md.vertices[vi].x, md.vertices[vi].y, md.vertices[vi].z);
-				}
-			}
+			for (int i = first; i < end; i++) md.emitFace(md.faces[(size_t)i], false);
 		}
 		glEnd();
 	}
