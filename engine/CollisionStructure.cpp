@@ -68,16 +68,7 @@ void shipPieces::split(const Model& model) {
 		pieceCentre[p] = Vector();
 	}
 	Vector lo, hi;
-	if (model.numVerts > 0) {
-		lo = hi = model.vertices[0];
-		for (int i = 1; i < model.numVerts; i++) {
-			const Vector& v = model.vertices[(size_t)i];
-			for (int a = 0; a < 3; a++) {
-				if (v[a] < lo[a]) lo[a] = v[a];
-				if (v[a] > hi[a]) hi[a] = v[a];
-			}
-		}
-	}
+	model.vertexBounds(lo, hi);
 	Vector point[3], normal[3];
 	for (int k = 0; k < 3; k++)
 		for (int a = 0; a < 3; a++) {

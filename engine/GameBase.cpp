@@ -71,16 +71,7 @@ void GameModel::Load(const char* name, CollisionStructure* s) {
 }
 
 void GameModel::calculateBounds() {
-	if (!mesh || mesh->model.numVerts <= 0) return;
-	const Model& m = mesh->model;
-	bbMin = bbMax = m.vertices[0];
-	for (int i = 1; i < m.numVerts; i++) {
-		const Vector& v = m.vertices[(size_t)i];
-		for (int a = 0; a < 3; a++) {
-			if (v[a] < bbMin[a]) bbMin[a] = v[a];
-			if (v[a] > bbMax[a]) bbMax[a] = v[a];
-		}
-	}
+	if (mesh) mesh->model.vertexBounds(bbMin, bbMax);
 }
 
 bool GameModel::nearestCollision_test(Vector start, Vector delta) {

@@ -281,6 +281,19 @@ Vector Model::getVert(int i) const {
 	return vertices[(size_t)i];
 }
 
+bool Model::vertexBounds(Vector& lo, Vector& hi) const {
+	if (numVerts <= 0 || vertices.empty()) return false;
+	lo = hi = vertices[0];
+	for (size_t i = 1; i < (size_t)numVerts && i < vertices.size(); i++) {
+		const Vector& v = vertices[i];
+		for (int a = 0; a < 3; a++) {
+			if (v[a] < lo[a]) lo[a] = v[a];
+			if (v[a] > hi[a]) hi[a] = v[a];
+		}
+	}
+	return true;
+}
+
 int Model::findMaterialIndex(const char* name) const {
 	if (!name) return -1;
 	// The exact name first, so "metal" does not pick "gunmetal"; the

@@ -123,6 +123,9 @@ public:
 	Vector getVert(int i) const;
 	int min(int a, int b) const { return (b < a) ? b : a; }
 	int max(int a, int b) const { return (b > a) ? b : a; }
+	// Smallest and largest vertex coordinates per axis; false, leaving lo
+	// and hi as they were, when the model has no vertices.
+	bool vertexBounds(Vector& lo, Vector& hi) const;
 	int findMaterialIndex(const char* name) const;
 	bool findNameInUsedMatList(const char* name) const;
 	void deleteUsedMatList();

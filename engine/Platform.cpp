@@ -220,16 +220,7 @@ void pickUp::init(const char* name, Model* m) {
 	bbMin = Vector(-10, -10, -10);
 	bbMax = Vector(10, 10, 10);
 	model = m;
-	if (m && m->numVerts > 0) {
-		bbMin = bbMax = m->vertices[0];
-		for (int i = 1; i < m->numVerts; i++) {
-			const Vector& v = m->vertices[(size_t)i];
-			for (int a = 0; a < 3; a++) {
-				if (v[a] < bbMin[a]) bbMin[a] = v[a];
-				if (v[a] > bbMax[a]) bbMax[a] = v[a];
-			}
-		}
-	}
+	if (m) m->vertexBounds(bbMin, bbMax);
 	bbMin = Vector(bbMin.x * scale.x, bbMin.y * scale.y, bbMin.z * scale.z);
 	bbMax = Vector(bbMax.x * scale.x, bbMax.y * scale.y, bbMax.z * scale.z);
 }

@@ -64,6 +64,39 @@ TEST(GameBase, MovedBoxAndDefaults) {
 	EXPECT_EQ(99u, strlen(g.modelName));
 }
 
+// A placed model's box is its mesh's vertex range, whatever the order of
+// the vertices; an empty mesh leaves the previous box.
+TEST(GameModel, BoundsFollowTheMeshVertices) {
+	const struct {
+		const char* obj;
+		Vector lo, hi;
+	} cases[] = {
+		{"v 1 2 3\n", Vector(1, 2, 3), Vector(1, 2, 3)},
+		{"v 4 -1 0\nv -2 5 7\nv 0 0 -9\n", Vector(-2, -1, -9), Vector(4, 5, 7)},
+		{"v -3 -3 -3\nv -1 -2 -1\n", Vector(-3, -3, -3), Vector(-1, -2, -1)},
+		{"# no vertices\n", Vector(-1, -1, -1), Vector(1, 1, 1)},
+	};
+	for (const auto& c : cases) {
+		CollisionStructure mesh;
+		mesh.model.LoadFromText(c.obj, strlen(c.obj), nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+		GameModel g;
+		g.Load("m.obj", &mesh);
+		for (int a = 0; a < 3; a++) {
+			EXPECT_FLOAT_EQ(c.lo[a], g.bbMin[a]) << c.obj << " axis " << a;
+			EXPECT_FLOAT_EQ(c.hi[a], g.bbMax[a]) << c.obj << " axis " << a;
+		}
+		pickUp item;
+		item.scale = Vector(2, 2, 2);
+		item.init("m.obj", &mesh.model);
+		Vector lo = mesh.model.numVerts ? c.lo * 2.0f : Vector(-10, -10, -10) * 2.0f;
+		Vector hi = mesh.model.numVerts ? c.hi * 2.0f : Vector(10, 10, 10) * 2.0f;
+		for (int a = 0; a < 3; a++) {
+			EXPECT_FLOAT_EQ(lo[a], item.bbMin[a]) << c.obj << " axis " << a;
+			EXPECT_FLOAT_EQ(hi[a], item.bbMax[a]) << c.obj << " axis " << a;
+		}
+	}
+}
+
 TEST(GameBase, DeletingThroughTheBaseRunsTheDerivedDestructor) {
 	static int destroyed = 0;
 	struct Probe : public GameBase {
