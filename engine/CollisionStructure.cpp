@@ -126,7 +126,6 @@ void shipPieces::split(const Model& model) {
 void shipPieces::compile(const Model& model) {
 	// Rebuilding replaces the eight lists rather than leaking them.
 	releaseLists();
-	bool multitexture = useNormalMapping && glActiveTextureARB != nullptr;
 	bool tangents = useShader && useNormalMapping && tangent1Attrib > 0 && tangent2Attrib > 0 &&
 	                glVertexAttrib3fARB != nullptr;
 	for (int p = 0; p < 8; p++) {
@@ -137,29 +136,11 @@ void shipPieces::compile(const Model& model) {
 			const Material& mat = model.materials[m];
 			const std::vector<int>& list = pieceFaces[p][(size_t)m];
 			if (list.empty()) continue;
-			if (mat.hasTexture && mat.texture) glBindTexture(GL_TEXTURE_2D, *mat.texture);
-			if (multitexture) {
-				glActiveTextureARB(GL_TEXTURE1_ARB);
-				glBindTexture(GL_TEXTURE_2D, (mat.hasNormalMap && mat.normalMap) ? *mat.normalMap : defaultNormal);
-				glActiveTextureARB(GL_TEXTURE0_ARB);
-			}
-			if (mat.sphereMap) {
-				glEnable(GL_TEXTURE_GEN_S);
-				glEnable(GL_TEXTURE_GEN_T);
-				if (useShader && glUniform1iARB) glUniform1iARB(sphereMapParam, 1);
-			}
-			glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, mat.ambient);
-			glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, mat.diffuse);
-			glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, mat.specular);
-			glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, mat.shininess);
+			setUpMaterial(mat, true);
 			glBegin(GL_TRIANGLES);
 			for (size_t i = 0; i < list.size(); i++) model.emitFace(model.faces[(size_t)list[i]], tangents);
 			glEnd();
-			if (mat.sphereMap) {
-				glDisable(GL_TEXTURE_GEN_S);
-				glDisable(GL_TEXTURE_GEN_T);
-				if (useShader && glUniform1iARB) glUniform1iARB(sphereMapParam, 0);
-			}
+			endSphereMap(mat);
 		}
 		glEndList();
 	}

@@ -73,6 +73,12 @@ public:
 	void releaseTextures();
 };
 
+// GL state of one material (ModelDraw.cpp): its texture and normal map, its
+// colours and, where allowed, sphere-mapped texture coordinates, which
+// endSphereMap switches off again. Models and debris pieces share them.
+void setUpMaterial(const Material& m, bool allowSphereMap);
+void endSphereMap(const Material& m);
+
 // A Wavefront OBJ triangle mesh with its MTL materials (with the game's own
 // keys), compiled into one display list. LoadData only reads (it needs no GL
 // context unless the materials name textures); Build compiles.

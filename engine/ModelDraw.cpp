@@ -46,7 +46,8 @@ void applyBlend(int mode) {
 	glEnable(GL_BLEND);
 }
 
-// Common material set-up; sphere-map texture generation only where asked.
+}  // namespace
+
 void setUpMaterial(const Material& m, bool allowSphereMap) {
 	// A panel material without its caller's handle has nothing to bind.
 	if (m.hasTexture && m.texture) glBindTexture(GL_TEXTURE_2D, *m.texture);
@@ -72,8 +73,6 @@ void endSphereMap(const Material& m) {
 	glDisable(GL_TEXTURE_GEN_T);
 	setSphereMapUniform(0);
 }
-
-}  // namespace
 
 ModelTextureLoader modelTextureLoader = loadModelTexture;
 ModelTextureRelease modelTextureRelease = releaseModelTexture;
