@@ -111,3 +111,11 @@ GLuint* loadImage(const char* path, int mode) {
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 	return handle;
 }
+
+GLuint loadImageName(const char* path, int mode) {
+	GLuint* handle = loadImage(path, mode);
+	if (!handle) return 0;
+	GLuint name = *handle;
+	delete handle;
+	return name;
+}

@@ -160,18 +160,9 @@ void Game::setWH(int width, int height) {
 	interior.viewHeight = height;
 }
 
-// Takes the GL name out of a handle from loadImage; the handle itself is
-// not needed afterwards.
-static unsigned int takeTextureName(unsigned int* handle) {
-	if (!handle) return 0;
-	unsigned int name = *handle;
-	delete handle;
-	return name;
-}
-
 void Game::initSplash() {
-	splashTexture = takeTextureName(loadImage("Textures/splashScreen.png"));
-	whiteBoxTexture = takeTextureName(loadImage("Textures/whiteBox.png"));
+	splashTexture = loadImageName("Textures/splashScreen.png");
+	whiteBoxTexture = loadImageName("Textures/whiteBox.png");
 }
 
 void Game::drawSplash() {

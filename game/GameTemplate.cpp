@@ -253,11 +253,8 @@ void GLCanvas::InitGL() {
 	glUseProgramObjectARB(0);
 
 	glActiveTextureARB(GL_TEXTURE1_ARB);
-	GLuint* normal = loadImage("Textures/defaultNormal.png");
-	if (normal) {
-		defaultNormal = *normal;
-		delete normal;
-	}
+	GLuint normal = loadImageName("Textures/defaultNormal.png");
+	if (normal) defaultNormal = normal;
 	glBindTexture(GL_TEXTURE_2D, defaultNormal);
 	glActiveTextureARB(GL_TEXTURE0_ARB);
 	glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 80.0f);

@@ -29,15 +29,6 @@ Menu::~Menu() {
 	delete logoTexture;
 }
 
-// A missing image leaves 0 (no texture): the menu then draws its boxes
-// untextured instead of failing.
-static unsigned int takeName(unsigned int* handle) {
-	if (!handle) return 0;
-	unsigned int name = *handle;
-	delete handle;
-	return name;
-}
-
 void Menu::Init(GLFONT* f, SoundSystem* s, int* diff, int* gm, float* ms, float* fov, float* nd, int* fs,
                 int* mm, bool* on) {
 	font = f;
@@ -50,8 +41,10 @@ void Menu::Init(GLFONT* f, SoundSystem* s, int* diff, int* gm, float* ms, float*
 	fullscreen = fs;
 	mouseMode = mm;
 	online = on;
-	menubarTexture = takeName(loadImage("Textures/menubar.png", TEXTURE_NEAREST));
-	borderTexture = takeName(loadImage("Textures/border1.png", TEXTURE_NEAREST));
+	// A missing image leaves 0 (no texture): the menu then draws its boxes
+	// untextured instead of failing.
+	menubarTexture = loadImageName("Textures/menubar.png", TEXTURE_NEAREST);
+	borderTexture = loadImageName("Textures/border1.png", TEXTURE_NEAREST);
 	delete logoTexture;
 	logoTexture = loadImage("Textures/logoTex.png", TEXTURE_NEAREST);
 	deleteMenu();

@@ -201,6 +201,25 @@ TEST(GLTextures, PaddedTextureHoldsFlippedImageAndZeros) {
 	}
 }
 
+// The name form gives the texture itself, bound and built in the mode asked.
+TEST(GLTextures, NameFormLoadsTheSameTexture) {
+	std::string path = writeImage(16, 8, false, wxBITMAP_TYPE_PNG, "named.png");
+	ASSERT_FALSE(path.empty());
+	GLuint name = loadImageName(path.c_str(), TEXTURE_NEAREST);
+	ASSERT_NE(name, 0u);
+	EXPECT_TRUE(glIsTexture(name));
+	EXPECT_EQ(boundTexture(), (GLint)name);
+	EXPECT_EQ(texParam(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+	EXPECT_EQ(levelParam(GL_TEXTURE_WIDTH), 16);
+	GLuint other = loadImageName(path.c_str());
+	EXPECT_NE(other, name);
+	EXPECT_EQ(texParam(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+	glDeleteTextures(1, &name);
+	glDeleteTextures(1, &other);
+	EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+	unlink(path.c_str());
+}
+
 TEST(GLTextures, MissingOrUndecodableFileLeavesBindingAlone) {
 	GLuint keep = 0;
 	glGenTextures(1, &keep);
@@ -212,6 +231,8 @@ TEST(GLTextures, MissingOrUndecodableFileLeavesBindingAlone) {
 	}
 	for (const std::string& p : {std::string("/nonexistent/missing.png"), junk}) {
 		EXPECT_EQ(loadImage(p.c_str()), nullptr) << p;
+		EXPECT_EQ(boundTexture(), (GLint)keep) << p;
+		EXPECT_EQ(loadImageName(p.c_str(), TEXTURE_NEAREST), 0u) << p;
 		EXPECT_EQ(boundTexture(), (GLint)keep) << p;
 	}
 	glDeleteTextures(1, &keep);
