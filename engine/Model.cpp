@@ -544,7 +544,7 @@ void Model::parseMtl(const char* text, size_t size, int capacity, const char* di
 			copyWord(name, sizeof(name), nw, nlen);
 			if (findNameInUsedMatList(name)) {
 				if (countOnly) {
-					numMaterials++;
+					if (numMaterials < MODEL_MAX_MATERIALS) numMaterials++;
 				} else if (numMaterials < capacity) {
 					cur = numMaterials;
 					snprintf(materials[cur].name, sizeof(materials[cur].name), "%s", name);

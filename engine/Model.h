@@ -16,6 +16,11 @@ enum {
 	BLEND_ALPHA_COLOR = 4
 };
 
+// Most materials one model keeps; blocks past it are read as unused ones.
+// Each retained material costs far more memory than its few bytes of MTL
+// text, so the count is bounded rather than left to the file.
+const int MODEL_MAX_MATERIALS = 4096;
+
 // Texture handles are heap-held GL texture names (GLuint is unsigned int).
 // Loading goes through these two hooks so the OBJ/MTL reader runs without a
 // GL context: tests and the fuzzer install their own; the game keeps the

@@ -286,6 +286,27 @@ TEST_F(ModelTest, RepeatedTextureKeepsTheNormalMap) {
 	EXPECT_EQ(3, released);	// and the model's end frees the other two
 }
 
+// A file with a great many used material blocks keeps only the first
+// MODEL_MAX_MATERIALS; faces naming a later one stay with the material
+// before, as with any unknown name.
+TEST_F(ModelTest, RetainedMaterialsAreBounded) {
+	const int blocks = MODEL_MAX_MATERIALS + 500;
+	std::string mtl;
+	for (int i = 0; i < blocks; i++) mtl += "newmtl m" + std::to_string(i) + "\nKd 0.5 0.5 0.5\n";
+	std::string last = "m" + std::to_string(blocks - 1);
+	std::string obj = "v 0 0 0\nvt 0 0\nvn 0 0 1\nusemtl m\nusemtl m0\nf 1/1/1 1/1/1 1/1/1\nusemtl " + last +
+	                  "\nf 1/1/1 1/1/1 1/1/1\n";
+	Model m;
+	m.LoadFromText(obj.c_str(), obj.size(), mtl.c_str(), mtl.size(), "", nullptr, nullptr, nullptr, nullptr);
+	ASSERT_EQ(MODEL_MAX_MATERIALS, m.numMaterials);
+	EXPECT_STREQ("m0", m.materials[0].name);
+	EXPECT_EQ(-1, m.findMaterialIndex(last.c_str()));
+	// "usemtl m" (which retains every block) opened an empty run first.
+	ASSERT_EQ(2, m.materials[0].faceRangeCount);
+	EXPECT_EQ(0, m.materials[0].faceRanges[1][0]);
+	EXPECT_EQ(2, m.materials[0].faceRanges[1][1]);
+}
+
 TEST_F(ModelTest, OverlongTexturePathIsRefusedNotTruncated) {
 	std::string longName(300, 'a');
 	std::string obj = "v 0 0 0\nvt 0 0\nvn 0 0 1\nusemtl a\nf 1/1/1 1/1/1 1/1/1\n";
