@@ -52,6 +52,11 @@ void EditorLevel::Destroy() {
 	Light* light = lights;
 	while (light) {
 		Light* next = light->next;
+		// The editor may hold the light: let go of it before it is freed.
+		if (selected == light) selected = nullptr;
+		if (picked == light) picked = nullptr;
+		if (lastPicked == light) lastPicked = nullptr;
+		deleteFromObjectList(&selection, light);
 		delete light;
 		light = next;
 	}

@@ -290,6 +290,32 @@ TEST_F(LevelLights, DestroyFreesLightsAndClearsTheCursor) {
 	for (int i = 0; i < NEAREST_LIGHT_COUNT; i++) EXPECT_EQ(nullptr, level.nearestLights[i]);
 }
 
+// The editor may have a light selected, picked or in the multi-selection
+// when the level goes: none of those may keep pointing at the freed light,
+// while other selected objects stay selected.
+TEST_F(LevelLights, DestroyLeavesNoSelectionOnAFreedLight) {
+	GameBase platform;
+	Light* a = add(Vector(1, 0, 0));
+	Light* b = add(Vector(2, 0, 0));
+	level.selected = a;
+	level.picked = b;
+	level.lastPicked = a;
+	level.addToObjectList(&level.selection, a);
+	level.addToObjectList(&level.selection, &platform);
+	level.addToObjectList(&level.selection, b);
+	level.Destroy();
+	EXPECT_EQ(nullptr, level.selected);
+	EXPECT_EQ(nullptr, level.picked);
+	EXPECT_EQ(nullptr, level.lastPicked);
+	ASSERT_EQ(1, level.countObjectsInList(level.selection));
+	EXPECT_EQ(&platform, level.selection->object);
+
+	level.selected = &platform;
+	level.Destroy();	// no lights left: other selections are kept
+	EXPECT_EQ(&platform, level.selected);
+	EXPECT_EQ(1, level.countObjectsInList(level.selection));
+}
+
 TEST(EditorLevel, SelectionLists) {
 	EditorLevel level;
 	GameBase a, b, c;
