@@ -59,6 +59,14 @@ void GameBase::drawBoundingBox() const {
 	glEnd();
 }
 
+void GameBase::applyPlacement() const {
+	glTranslatef(pos.x, pos.y, pos.z);
+	glRotatef(rotation.z, 0, 0, 1);
+	glRotatef(rotation.y, 0, 1, 0);
+	glRotatef(rotation.x, 1, 0, 0);
+	glScalef(scale.x, scale.y, scale.z);
+}
+
 GameModel::GameModel() : mesh(nullptr) {
 	modelName[0] = 0;
 }

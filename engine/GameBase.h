@@ -30,6 +30,9 @@ public:
 	float checkForRayCollision(Vector start, Vector end) const;
 	// The local box as six quads in the current matrix (occlusion proxy).
 	void drawBoundingBox() const;
+	// Multiplies the current GL matrix by the placement: translate to pos,
+	// rotate about z, y, x, then scale.
+	void applyPlacement() const;
 };
 
 // A placed object with a collision mesh from the level's cache (base of Ship).

@@ -68,11 +68,7 @@ void Platform::recalculate() {
 void Platform::drawTransformed() {
 	if (!model) return;
 	glPushMatrix();
-	glTranslatef(pos.x, pos.y, pos.z);
-	glRotatef(rotation.z, 0, 0, 1);
-	glRotatef(rotation.y, 0, 1, 0);
-	glRotatef(rotation.x, 1, 0, 0);
-	glScalef(scale.x, scale.y, scale.z);
+	applyPlacement();
 	glMatrixMode(GL_TEXTURE);
 	glPushMatrix();
 	glScalef(texScaleS, texScaleT, 1.0f);
@@ -238,11 +234,7 @@ void pickUp::draw() {
 	}
 	if (model) {
 		glPushMatrix();
-		glTranslatef(pos.x, pos.y, pos.z);
-		glRotatef(rotation.z, 0, 0, 1);
-		glRotatef(rotation.y, 0, 1, 0);
-		glRotatef(rotation.x, 1, 0, 0);
-		glScalef(scale.x, scale.y, scale.z);
+		applyPlacement();
 		model->Draw();
 		glPopMatrix();
 	}

@@ -8,6 +8,7 @@
 
 #include "CollisionStructure.h"
 #include "EditorLevel.h"
+#include "GameBase.h"
 #include "Model.h"
 #include "Platform.h"
 #include "RenderGlobals.h"
@@ -108,6 +109,34 @@ TEST(GeometryGL, PlacementMatrixIsRzRyRxS) {
 	EXPECT_NEAR(0.0f, q.x, 1e-5);
 	EXPECT_NEAR(0.0f, q.y, 1e-5);
 	EXPECT_NEAR(1.0f, q.z, 1e-5);
+}
+
+// The draw placement of platforms and pickups: translate, then the same
+// Rz Ry Rx S as their collision copies.
+TEST(GeometryGL, ApplyPlacementTranslatesThenRotatesAndScales) {
+	GameBase b;
+	b.pos = Vector(1, 2, 3);
+	b.rotation = Vector(90, 90, 0);
+	b.scale = Vector(2, 3, 1);
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	glLoadIdentity();
+	b.applyPlacement();
+	float m[16];
+	glGetFloatv(GL_MODELVIEW_MATRIX, m);
+	glPopMatrix();
+	Matrix r;
+	r.convertFloatArray(m);
+	Matrix expected = placementMatrix(b.scale, b.rotation);
+	for (int i = 0; i < 3; i++)
+		for (int j = 0; j < 3; j++) EXPECT_NEAR(expected(i, j), r(i, j), 1e-5) << i << "," << j;
+	EXPECT_FLOAT_EQ(1.0f, r(0, 3));
+	EXPECT_FLOAT_EQ(2.0f, r(1, 3));
+	EXPECT_FLOAT_EQ(3.0f, r(2, 3));
+	Vector p = r * Vector(1, 0, 0);	// x scaled by 2, x turn leaves it, y turn takes it to -z
+	EXPECT_NEAR(0.0f, p.x, 1e-5);
+	EXPECT_NEAR(0.0f, p.y, 1e-5);
+	EXPECT_NEAR(-2.0f, p.z, 1e-5);
 }
 
 class CubeMesh : public ::testing::Test {
