@@ -28,11 +28,11 @@ float sliderToFov(float value);
 
 // Reads the "slotName:" line of a save slot file into out. Returns false,
 // leaving out untouched, when the file does not open or has no such line.
-// Lines longer than the 255-byte line buffer are ignored whole.
 bool readSlotName(const char* path, char* out, size_t size);
 // Reads "playerName:" and "ipAddress:" from the connection history; each
 // output is only written when its line is present. Returns false when the
 // file does not open.
+// Both readers ignore whole any line longer than their 255-byte buffer.
 bool readIpHistory(const char* path, char* name, size_t nameSize, char* address, size_t addressSize);
 
 // The in-game menu: animated pages of buttons, text boxes and sliders over
