@@ -7,12 +7,6 @@ source "$(dirname "$0")/lib.sh"
 GAME_EMULATOR="qemu-i386 -L /"
 start_game "$1" "$2"
 wait_for_settings 120 || fail "talvok32 did not reach the main menu"
-[ "$(wc -l < "$WORKDIR/cfg/cfg.txt")" -eq 15 ] || fail "cfg/cfg.txt does not hold fifteen lines"
-sleep 2
-shot=$WORKDIR/menu.png
-screenshot "$shot"
-not_blank "$shot" || fail "the menu frame is blank"
-close_game
-status=$?
-[ $status -eq 0 ] || fail "exit status $status after closing the window"
+expect_menu_drawn 2
+expect_clean_exit
 echo "i386 start-up test passed"

@@ -73,6 +73,23 @@ close_game() {
 	wait $GAME_PID
 }
 
+# expect_menu_drawn: after the main menu is reached, the settings file is
+# whole and the window shows a frame that is not blank.
+expect_menu_drawn() {
+	[ "$(wc -l < "$WORKDIR/cfg/cfg.txt")" -eq 15 ] || fail "cfg/cfg.txt does not hold fifteen lines"
+	sleep "${1:-1}"
+	screenshot "$WORKDIR/menu.png"
+	not_blank "$WORKDIR/menu.png" || fail "the menu frame is blank"
+}
+
+# expect_clean_exit: the window is closed like a window manager does and
+# the game ends with status 0.
+expect_clean_exit() {
+	close_game
+	local status=$?
+	[ $status -eq 0 ] || fail "exit status $status after closing the window"
+}
+
 # press KEY: holds a key for a few ticks (a quick tap can fall between two
 # 30 ms samples).
 press() {

@@ -32,7 +32,5 @@ grep -q 'fixed-function lighting' "$GAME_LOG" || fail "a broken shader did not f
 grep -qx 'width: 160' "$WORKDIR/cfg/cfg.txt" || fail "settings were not rewritten whole"
 grep -qx 'musicLevel: 0.500000' "$WORKDIR/cfg/cfg.txt" || fail "a bad music level replaced the default"
 
-close_game
-status=$?
-[ $status -eq 0 ] || fail "exit status $status"
+expect_clean_exit
 echo "bad files test passed"

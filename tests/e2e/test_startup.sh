@@ -14,15 +14,7 @@ echo "$geometry" | grep -q 'Position: 50,50' || fail "window is not at (50, 50):
 # toggle writes the settings.
 wait_for_settings 60 || fail "cfg/cfg.txt was not written: the main menu was not reached"
 [ -d "$WORKDIR/cfg" ] || fail "cfg/ was not created"
-[ "$(wc -l < "$WORKDIR/cfg/cfg.txt")" -eq 15 ] || fail "cfg/cfg.txt does not hold fifteen lines"
 grep -qx 'width: 950' "$WORKDIR/cfg/cfg.txt" || fail "width not saved"
-
-sleep 1
-shot=$WORKDIR/menu.png
-screenshot "$shot"
-not_blank "$shot" || fail "the menu frame is blank"
-
-close_game
-status=$?
-[ $status -eq 0 ] || fail "exit status $status after closing the window"
+expect_menu_drawn 1
+expect_clean_exit
 echo "startup test passed"
