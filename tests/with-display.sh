@@ -1,6 +1,35 @@
 #!/usr/bin/env bash
-# Runs a command with an X display: the one already set, or a private Xvfb.
+# Runs a command with an X display: the one already set, or a private Xvfb
+# that is stopped when the command ends, whatever way it ends.
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec "$@"
+	exec "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+
+ready=$(mktemp /tmp/talvok-xvfb.XXXXXX)
+xvfb_pid=
+stop_xvfb() {
+	if [ -n "$xvfb_pid" ]; then
+		kill "$xvfb_pid" 2>/dev/null
+		wait "$xvfb_pid" 2>/dev/null
+	fi
+	rm -f "$ready"
+}
+trap stop_xvfb EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# -displayfd: the server picks a free display number and writes it once it
+# accepts connections.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 600); do
+	[ "$(wc -l < "$ready")" -ge 1 ] && break
+	kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+	sleep 0.05
+done
+number=$(tr -dc '0-9' < "$ready")
+[ -n "$number" ] || { echo "Xvfb gave no display within 30 s" >&2; exit 1; }
+export DISPLAY=:$number
+unset XAUTHORITY
+
+"$@"

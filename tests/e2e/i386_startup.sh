@@ -6,7 +6,7 @@ set -u
 source "$(dirname "$0")/lib.sh"
 GAME_EMULATOR="qemu-i386 -L /"
 start_game "$1" "$2"
-wait_for_settings 120 || fail "talvok32 did not reach the main menu"
-expect_menu_drawn 2
+wait_for_settings 60 || fail "talvok32 did not reach the main menu"
+expect_menu_drawn
 expect_clean_exit
 echo "i386 start-up test passed"

@@ -2,10 +2,38 @@
 # copy of the data tree under the current X display, find its window,
 # screenshot it, close it like a window manager and collect the exit status.
 # Usage from a test: source lib.sh; start_game <talvok> <data dir>
+#
+# Every wait here waits for the event it needs (a window, a drawn frame, a
+# file written, a process gone) up to a deadline; none relies on a fixed
+# sleep being long enough. Deadlines are generous and grow under an
+# emulator, where the game runs many times slower.
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+TEST_NAME=$(basename "$0" .sh)
+# Deadline scale: qemu runs the i386 game several times slower.
+SLOW=1
+[ -n "${GAME_EMULATOR:-}" ] && SLOW=4
 
-fail() { echo "FAIL: $*" >&2; [ -f "${GAME_LOG:-}" ] && sed 's/^/  game: /' "$GAME_LOG" >&2; exit 1; }
+# keep_artifacts: copies what a failed test saw (screenshots, the game's
+# output, its settings) out of the scratch directory and names the place.
+keep_artifacts() {
+	[ -n "${WORKDIR:-}" ] && [ -d "$WORKDIR" ] || return 0
+	local dir
+	dir=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/$TEST_NAME-$(date +%Y%m%d-%H%M%S)-$$
+	mkdir -p "$dir" || return 0
+	[ -n "${WINDOW:-}" ] && import -window "$WINDOW" "$dir/at-failure.png" 2>/dev/null
+	cp "$WORKDIR"/*.png "$WORKDIR"/game.log "$dir"/ 2>/dev/null
+	[ -d "$WORKDIR/shots" ] && cp -r "$WORKDIR/shots" "$dir"/
+	[ -d "$WORKDIR/cfg" ] && cp -r "$WORKDIR/cfg" "$dir"/
+	echo "artefacts of the failed test: $dir" >&2
+}
+
+fail() {
+	echo "FAIL: $*" >&2
+	[ -f "${GAME_LOG:-}" ] && sed 's/^/  game: /' "$GAME_LOG" >&2
+	keep_artifacts
+	exit 1
+}
 
 # prepare_game BINARY DATA_DIR: copies the data tree into a fresh working
 # directory ($WORKDIR) that a test may change before launch_game.
@@ -16,7 +44,8 @@ prepare_game() {
 	rm -rf "$WORKDIR/cfg"
 	GAME_LOG=$WORKDIR/game.log
 	GAME_PID=
-	trap '[ -n "$GAME_PID" ] && kill $GAME_PID 2>/dev/null; rm -rf "$WORKDIR"' EXIT
+	WINDOW=
+	trap '[ -n "$GAME_PID" ] && kill -9 $GAME_PID 2>/dev/null; rm -rf "$WORKDIR"' EXIT
 }
 
 # launch_game: starts the game in $WORKDIR and waits for its window.
@@ -25,31 +54,15 @@ launch_game() {
 	# GAME_EMULATOR (e.g. "qemu-i386 -L /") runs a binary of another kind.
 	(cd "$WORKDIR" && ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} exec ${GAME_EMULATOR:-} "$GAME_BIN" >"$GAME_LOG" 2>&1) &
 	GAME_PID=$!
-	WINDOW=$(timeout 60 xdotool search --sync --onlyvisible --name '^Talvok-1$' | head -1)
+	WINDOW=$(timeout $((60 * SLOW)) xdotool search --sync --onlyvisible --name '^Talvok-1$' | head -1)
 	[ -n "$WINDOW" ] || fail "no Talvok-1 window appeared"
 }
 
 # start_game BINARY DATA_DIR: both of the above.
 start_game() { prepare_game "$1" "$2"; launch_game; }
 
-# wait_for_menu: the main menu is reached once the splash's loading tick is
-# over; give it a moment and the window's first menu frames.
-wait_for_menu() { sleep "${1:-3}"; }
-
-# wait_for_settings SECONDS: presses Escape until the in-game menu toggle
-# (re)writes cfg/cfg.txt, which happens only once the main-menu mode is
-# reached; a file that was there before must change.
-wait_for_settings() {
-	local cfg=$WORKDIR/cfg/cfg.txt before i
-	before=$(cat "$cfg" 2>/dev/null | md5sum)
-	for i in $(seq 1 $((${1:-60} * 2))); do
-		[ -f "$cfg" ] && [ "$(md5sum < "$cfg")" != "$before" ] && return 0
-		xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-		xdotool key --delay 100 Escape 2>/dev/null || true
-		sleep 0.4
-	done
-	return 1
-}
+# game_alive: the game process has not ended.
+game_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 # screenshot FILE: grabs the game window.
 screenshot() { import -window "$WINDOW" "$1" 2>/dev/null || import -window root "$1"; }
@@ -57,29 +70,82 @@ screenshot() { import -window "$WINDOW" "$1" 2>/dev/null || import -window root 
 # not_blank FILE: the picture has more than one colour.
 not_blank() {
 	local colours
-	colours=$(convert-im6.q16 "$1" -format '%k' info: 2>/dev/null || echo 0)
+	colours=$(convert "$1" -format '%k' info: 2>/dev/null || echo 0)
 	[ "${colours:-0}" -gt 1 ]
 }
 
-# close_game: WM_DELETE_WINDOW, then the exit status (fails after 30 s).
-close_game() {
-	/usr/bin/python3 "$E2E_DIR/wmclose.py" "$WINDOW"
-	local i
-	for i in $(seq 1 300); do
-		kill -0 $GAME_PID 2>/dev/null || break
+# menu_shown FILE: the picture is a drawn menu frame: not one flat colour
+# (the start-up tick only clears), and dark at the left edge, where the
+# splash shows its white background beside the picture.
+menu_shown() {
+	not_blank "$1" || return 1
+	local edge
+	edge=$(convert "$1" -format '%[fx:p{int(w*0.03),int(h/2)}.intensity]' info: 2>/dev/null || echo 1)
+	awk -v e="$edge" 'BEGIN { exit !(e < 0.5) }'
+}
+
+# wait_for_menu [SECONDS]: takes screenshots until the main menu is drawn;
+# the last one stays in $WORKDIR/menu.png.
+wait_for_menu() {
+	local deadline=$((SECONDS + ${1:-60} * SLOW))
+	while [ $SECONDS -lt $deadline ]; do
+		game_alive || fail "the game ended before its menu was drawn"
+		screenshot "$WORKDIR/menu.png"
+		menu_shown "$WORKDIR/menu.png" && return 0
+		sleep 0.3
+	done
+	return 1
+}
+
+# wait_for_file FILE [SECONDS]: waits until FILE exists. The game writes
+# its files to a temporary name and renames them, so a file that exists is
+# whole.
+wait_for_file() {
+	local deadline=$((SECONDS + ${2:-30} * SLOW))
+	while [ $SECONDS -lt $deadline ]; do
+		[ -f "$1" ] && return 0
+		game_alive || return 1
 		sleep 0.1
 	done
-	kill -0 $GAME_PID 2>/dev/null && fail "game still running 30 s after the close request"
+	return 1
+}
+
+# focus_game: gives the game window the keyboard focus.
+focus_game() { xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true; }
+
+# wait_for_settings [SECONDS]: waits until the main menu is drawn, then
+# toggles the in-game menu with one Escape, which writes cfg/cfg.txt. The
+# old file is removed first, so the file that appears is the new one.
+wait_for_settings() {
+	local secs=${1:-60}
+	wait_for_menu "$secs" || fail "the main menu was not drawn within $((secs * SLOW)) s"
+	rm -f "$WORKDIR/cfg/cfg.txt"
+	focus_game
+	xdotool key Escape
+	wait_for_file "$WORKDIR/cfg/cfg.txt" 30
+}
+
+# close_game: sends WM_DELETE_WINDOW until the game ends (a request is
+# repeated every few seconds in case the window had not taken it yet), then
+# returns the exit status; fails after a generous deadline.
+close_game() {
+	local deadline=$((SECONDS + 60 * SLOW)) next=0
+	while game_alive; do
+		[ $SECONDS -ge $deadline ] && fail "game still running $((60 * SLOW)) s after the first close request"
+		if [ $SECONDS -ge $next ]; then
+			/usr/bin/python3 "$E2E_DIR/wmclose.py" "$WINDOW" || true
+			next=$((SECONDS + 3 * SLOW))
+		fi
+		sleep 0.1
+	done
 	wait $GAME_PID
 }
 
 # expect_menu_drawn: after the main menu is reached, the settings file is
-# whole and the window shows a frame that is not blank.
+# whole and the window shows a menu frame.
 expect_menu_drawn() {
 	[ "$(wc -l < "$WORKDIR/cfg/cfg.txt")" -eq 15 ] || fail "cfg/cfg.txt does not hold fifteen lines"
-	sleep "${1:-1}"
-	screenshot "$WORKDIR/menu.png"
-	not_blank "$WORKDIR/menu.png" || fail "the menu frame is blank"
+	wait_for_menu 30 || fail "the menu frame is not drawn"
 }
 
 # expect_clean_exit: the window is closed like a window manager does and
@@ -87,12 +153,32 @@ expect_menu_drawn() {
 expect_clean_exit() {
 	close_game
 	local status=$?
+	GAME_PID=
 	[ $status -eq 0 ] || fail "exit status $status after closing the window"
 }
 
 # press KEY: holds a key for a few ticks (a quick tap can fall between two
 # 30 ms samples).
 press() {
-	xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-	xdotool keydown --window "$WINDOW" "$1"; sleep 0.15; xdotool keyup --window "$WINDOW" "$1"; sleep 0.2
+	focus_game
+	xdotool keydown --window "$WINDOW" "$1"; sleep 0.15; xdotool keyup --window "$WINDOW" "$1"; sleep 0.1
+}
+
+# differ A B: the two pictures differ in more than a few hundred pixels.
+differ() {
+	local n
+	n=$(compare -fuzz 10% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)
+	[ "${n%.*}" -gt "${3:-300}" ] 2>/dev/null
+}
+
+# wait_for_change REFERENCE FILE [SECONDS]: takes screenshots into FILE
+# until the window differs from the picture REFERENCE.
+wait_for_change() {
+	local deadline=$((SECONDS + ${3:-20} * SLOW))
+	while [ $SECONDS -lt $deadline ]; do
+		screenshot "$2"
+		differ "$1" "$2" && return 0
+		sleep 0.2
+	done
+	return 1
 }

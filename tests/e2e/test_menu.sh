@@ -7,24 +7,20 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 start_game "$1" "$2"
-wait_for_menu 4
+wait_for_menu 60 || fail "the main menu was not drawn"
 
 read -r W H < <(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 [ -n "$W" ] || fail "no window geometry"
 
 # px FX FY: window pixel of a menu place (fractions, y from the bottom).
+# A click lands where the page's buttons rest: pages slide in over about
+# ten ticks, so each page click leaves the page time to settle.
 px() { awk -v fx="$1" -v fy="$2" -v w="$W" -v h="$H" 'BEGIN { printf "%d %d", fx * w, (1 - fy) * h }'; }
 click() {
 	local p
 	p=$(px "$1" "$2")
 	xdotool mousemove --window "$WINDOW" $p click 1
 	sleep "${3:-0.4}"
-}
-# differ A B: the two pictures differ in more than a few hundred pixels.
-differ() {
-	local n
-	n=$(compare -fuzz 10% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)
-	[ "${n%.*}" -gt 300 ] 2>/dev/null
 }
 setting() { sed -n "s/^$1: //p" "$WORKDIR/cfg/cfg.txt"; }
 
@@ -35,8 +31,7 @@ not_blank "$shots/main.png" || fail "the main menu is blank"
 
 # Options page.
 click 0.5 0.4 1.5
-screenshot "$shots/options.png"
-differ "$shots/main.png" "$shots/options.png" || fail "clicking Options did not change the page"
+wait_for_change "$shots/main.png" "$shots/options.png" || fail "clicking Options did not change the page"
 
 click 0.8 0.9		# difficulty Veteran -> Ace
 click 0.85 0.3		# invert Y Off -> On
@@ -58,7 +53,7 @@ sleep 0.3
 # Escape closes the menu, which writes the settings.
 rm -f "$WORKDIR/cfg/cfg.txt"
 press Escape
-[ -f "$WORKDIR/cfg/cfg.txt" ] || fail "closing the menu did not write cfg/cfg.txt"
+wait_for_file "$WORKDIR/cfg/cfg.txt" || fail "closing the menu did not write cfg/cfg.txt"
 [ "$(setting difficulty)" = 2 ] || fail "difficulty not saved as Ace: $(setting difficulty)"
 [ "$(setting invertY)" = 1 ] || fail "invert Y not saved: $(setting invertY)"
 music=$(setting musicLevel)
@@ -68,16 +63,19 @@ press Escape
 # Multiplayer page: type into the player-name field.
 click 0.2 0.525 1.5	# Back
 click 0.5 0.5 1.5	# MultiPlayer
-screenshot "$shots/multi.png"
-differ "$shots/main.png" "$shots/multi.png" || fail "the multiplayer page did not open"
+wait_for_change "$shots/main.png" "$shots/multi.png" || fail "the multiplayer page did not open"
 field=$(awk -v w="$W" -v h="$H" 'BEGIN { printf "%dx%d+%d+%d", 0.3 * w, 0.07 * h, 0.63 * w, 0.465 * h }')
 convert "$shots/multi.png" -crop "$field" +repage "$shots/field0.png"
 click 0.8 0.5		# the field right of the "Player Name" box
 for k in v e x a; do press "$k"; done
-screenshot "$shots/typed.png"
-convert "$shots/typed.png" -crop "$field" +repage "$shots/field1.png"
-n=$(compare -fuzz 10% -metric AE "$shots/field0.png" "$shots/field1.png" null: 2>&1 | cut -d' ' -f1)
-[ "${n%.*}" -gt 40 ] 2>/dev/null || fail "typed text did not appear in the field ($n pixels changed)"
+typed=0
+for i in $(seq 1 $((50 * SLOW))); do
+	screenshot "$shots/typed.png"
+	convert "$shots/typed.png" -crop "$field" +repage "$shots/field1.png"
+	differ "$shots/field0.png" "$shots/field1.png" 40 && { typed=1; break; }
+	sleep 0.2
+done
+[ $typed = 1 ] || fail "typed text did not appear in the field"
 for k in BackSpace BackSpace BackSpace BackSpace; do press "$k"; done
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while typing"
 
@@ -91,18 +89,16 @@ for k in w s a d q e Up Down Left Right space ctrl shift Tab f 1 2 3 t m i F2 Nu
 done
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on a play key"
 press Escape
-sleep 0.5
-screenshot "$shots/ingame.png"
-differ "$shots/play.png" "$shots/ingame.png" || fail "Escape did not show the in-game menu"
+wait_for_change "$shots/play.png" "$shots/ingame.png" || fail "Escape did not show the in-game menu"
 
 # Quit from the in-game menu: settings saved, status 0.
 rm -f "$WORKDIR/cfg/cfg.txt"
 click 0.5 0.1 0.1
-for i in $(seq 1 200); do
-	kill -0 "$GAME_PID" 2>/dev/null || break
+for i in $(seq 1 $((300 * SLOW))); do
+	game_alive || break
 	sleep 0.1
 done
-kill -0 "$GAME_PID" 2>/dev/null && fail "Quit Game did not end the program"
+game_alive && fail "Quit Game did not end the program"
 wait "$GAME_PID"
 status=$?
 GAME_PID=

@@ -12,9 +12,9 @@ echo "$geometry" | grep -q 'Position: 50,50' || fail "window is not at (50, 50):
 
 # Escape toggles the in-game menu once the main menu is reached, and each
 # toggle writes the settings.
-wait_for_settings 60 || fail "cfg/cfg.txt was not written: the main menu was not reached"
+wait_for_settings 60 || fail "cfg/cfg.txt was not written after Escape at the main menu"
 [ -d "$WORKDIR/cfg" ] || fail "cfg/ was not created"
 grep -qx 'width: 950' "$WORKDIR/cfg/cfg.txt" || fail "width not saved"
-expect_menu_drawn 1
+expect_menu_drawn
 expect_clean_exit
 echo "startup test passed"
