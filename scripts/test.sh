@@ -11,9 +11,19 @@ cd "$(dirname "$0")/.."
 JOBS=$(nproc)
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 
-scripts/install-deps.sh --i386
+# Each step is announced with the time the previous one took.
+RUN_START=$SECONDS
+STEP_START=$SECONDS
+STEP_NAME=
+step() {
+	[ -n "$STEP_NAME" ] && printf '=== %s: %d s ===\n' "$STEP_NAME" $((SECONDS - STEP_START))
+	STEP_NAME=$*
+	STEP_START=$SECONDS
+	printf '\n=== %s ===\n' "$*"
+}
 
-step() { printf '\n=== %s ===\n' "$*"; }
+step "install dependencies"
+scripts/install-deps.sh --i386
 
 step "x86-64 build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVOK_BENCH=ON
@@ -49,4 +59,5 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_CO
 cmake --build build-fuzz -j"$JOBS"
 (cd build-fuzz/fuzz && ctest --output-on-failure -L fuzz -j"$JOBS")
 
-step "all tests passed"
+step "done"
+printf 'all tests passed in %d s\n' $((SECONDS - RUN_START))
