@@ -1,5 +1,6 @@
-// OBJ parse time against tinyobjloader on the same generated file, and the
-// cost of one segment query against a mesh of more than 20,000 triangles.
+// OBJ parse time against tinyobjloader on the same generated files (an
+// ordinary mesh, and one with thousands of materials), and the cost of one
+// segment query against a mesh of more than 20,000 triangles.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 #include <cstdlib>
+#include <map>
 
 #include "CollisionStructure.h"
 #include "Model.h"
@@ -66,6 +68,40 @@ std::string writeSphere(const std::string& dir, const char* name, int slices, in
 	return obj;
 }
 
+// One triangle per material, each after its own usemtl: the material lookup
+// dominates the load. Past MODEL_MAX_MATERIALS the blocks are read but not
+// kept, so the 20,000 case also measures the unused-name path.
+std::string writeManyMaterials(const std::string& dir, int count) {
+	std::string name = "mats" + std::to_string(count);
+	std::string obj = dir + "/" + name + ".obj";
+	std::string mtl = dir + "/" + name + ".mtl";
+	FILE* m = fopen(mtl.c_str(), "w");
+	if (!m) return "";
+	for (int i = 0; i < count; i++) fprintf(m, "newmtl mat_%05d\nKd 0.%d 0.5 0.5\nNs 20\n\n", i, i % 10);
+	fclose(m);
+	FILE* f = fopen(obj.c_str(), "w");
+	if (!f) return "";
+	fprintf(f, "mtllib %s.mtl\no many\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n", name.c_str());
+	for (int i = 0; i < count; i++) fprintf(f, "usemtl mat_%05d\nf 1/1/1 2/1/1 3/1/1\n", i);
+	fclose(f);
+	if (scratch.empty()) atexit(removeScratch);
+	scratch.push_back(dir);
+	scratch.push_back(mtl);
+	scratch.push_back(obj);
+	return obj;
+}
+
+const std::string& manyMaterialsFile(int count) {
+	static std::map<int, std::string> paths;
+	std::string& path = paths[count];
+	if (path.empty()) {
+		char tmpl[] = "/tmp/talvok_bench_XXXXXX";
+		const char* dir = mkdtemp(tmpl);
+		if (dir) path = writeManyMaterials(dir, count);
+	}
+	return path;
+}
+
 const std::string& bigFile() {
 	static std::string path;
 	if (path.empty()) {
@@ -105,6 +141,38 @@ void BM_TinyObjLoader(benchmark::State& state) {
 	}
 }
 BENCHMARK(BM_TinyObjLoader)->Unit(benchmark::kMillisecond);
+#endif
+
+void BM_ModelManyMaterials(benchmark::State& state) {
+	modelTextureLoader = noTexture;
+	int count = (int)state.range(0);
+	const std::string& path = manyMaterialsFile(count);
+	int kept = count < MODEL_MAX_MATERIALS ? count : MODEL_MAX_MATERIALS;
+	for (auto _ : state) {
+		Model m;
+		m.LoadData(path.c_str());
+		benchmark::DoNotOptimize(m.numFaces);
+		if (m.numFaces != count || m.numMaterials != kept) state.SkipWithError("wrong face or material count");
+	}
+}
+BENCHMARK(BM_ModelManyMaterials)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+#ifdef TALVOK_HAVE_TINYOBJLOADER
+void BM_TinyObjLoaderManyMaterials(benchmark::State& state) {
+	int count = (int)state.range(0);
+	const std::string& path = manyMaterialsFile(count);
+	std::string dir = path.substr(0, path.rfind('/') + 1);
+	for (auto _ : state) {
+		tinyobj::attrib_t attrib;
+		std::vector<tinyobj::shape_t> shapes;
+		std::vector<tinyobj::material_t> materials;
+		std::string warn, err;
+		bool ok = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, path.c_str(), dir.c_str(), true);
+		benchmark::DoNotOptimize(shapes.data());
+		if (!ok || (int)materials.size() != count) state.SkipWithError("tinyobjloader failed");
+	}
+}
+BENCHMARK(BM_TinyObjLoaderManyMaterials)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 #endif
 
 // Mesh of 2 x 150 x 70 = 21,000 triangles for the segment queries.
