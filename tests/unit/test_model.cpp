@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Model.h"
@@ -305,6 +308,144 @@ TEST_F(ModelTest, RetainedMaterialsAreBounded) {
 	ASSERT_EQ(2, m.materials[0].faceRangeCount);
 	EXPECT_EQ(0, m.materials[0].faceRanges[1][0]);
 	EXPECT_EQ(2, m.materials[0].faceRanges[1][1]);
+}
+
+// Writes name.obj (three vertices, then body with every "f" line made a
+// full triangle) and name.mtl into a fresh directory, for LoadData.
+class ModelFiles {
+public:
+	std::string dir;	// with trailing slash
+	std::vector<std::string> written;	// removed by the destructor
+
+	ModelFiles() {
+		char tmpl[] = "/tmp/talvok_model_XXXXXX";
+		const char* d = mkdtemp(tmpl);
+		dir = d ? std::string(d) + "/" : "";
+	}
+	~ModelFiles() {
+		for (size_t i = 0; i < written.size(); i++) remove(written[i].c_str());
+		if (!dir.empty()) rmdir(dir.c_str());
+	}
+	std::string write(const std::string& name, const std::string& body, const std::string& mtl) {
+		std::string obj = "mtllib " + name + ".mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n";
+		size_t at = 0;
+		while (at < body.size()) {
+			size_t nl = body.find('\n', at);
+			if (nl == std::string::npos) nl = body.size();
+			std::string line = body.substr(at, nl - at);
+			obj += (line == "f" ? "f 1/1/1 2/1/1 3/1/1" : line) + "\n";
+			at = nl + 1;
+		}
+		put(name + ".mtl", mtl);
+		return put(name + ".obj", obj);
+	}
+
+private:
+	std::string put(const std::string& name, const std::string& text) {
+		std::string path = dir + name;
+		FILE* f = fopen(path.c_str(), "wb");
+		if (f) {
+			fwrite(text.data(), 1, text.size(), f);
+			fclose(f);
+		}
+		written.push_back(path);
+		return path;
+	}
+};
+
+// Index of the material whose face runs cover each face: -1 for none, -2
+// when two runs claim the same face.
+std::vector<int> faceOwners(const Model& m) {
+	std::vector<int> owner((size_t)m.numFaces, -1);
+	for (int k = 0; k < m.numMaterials; k++)
+		for (int r = 0; r < m.materials[k].faceRangeCount; r++)
+			for (int f = m.materials[k].faceRanges[r][0]; f < m.materials[k].faceRanges[r][1]; f++) {
+				if (f < 0 || f >= m.numFaces) return std::vector<int>(1, -3);
+				owner[(size_t)f] = owner[(size_t)f] == -1 ? k : -2;
+			}
+	return owner;
+}
+
+// Which blocks a model keeps and which one each usemtl picks: blocks whose
+// name contains some usemtl name are kept, in file order; a usemtl takes the
+// first kept block of exactly its name, else the first whose name contains
+// it; a name that matches nothing leaves the faces with the material before.
+TEST_F(ModelTest, UsemtlResolution) {
+	const std::string longName(300, 'x');
+	const std::string cutName(254, 'x');	// what a 255-byte name field keeps
+	const struct {
+		const char* what;
+		std::string body;	// OBJ after the vertices
+		std::string mtl;
+		std::vector<std::string> kept;	// retained block names, in order
+		std::vector<int> owners;	// material index per face
+	} cases[] = {
+		{"exact names keep MTL order and drop unused blocks",
+		 "usemtl b\nf\nusemtl a\nf\n", "newmtl a\nnewmtl unused\nnewmtl b\n", {"a", "b"}, {1, 0}},
+		{"a repeated name resolves to its first block",
+		 "usemtl dup\nf\nusemtl other\nf\nusemtl dup\nf\n", "newmtl dup\nKd 0.1 0 0\nnewmtl dup\nKd 0.2 0 0\nnewmtl other\n",
+		 {"dup", "dup", "other"}, {0, 2, 0}},
+		{"unknown and missing names keep the previous material",
+		 "usemtl nothing\nf\nusemtl a\nf\nusemtl nope\nf\nusemtl\nf\n", "newmtl a\n", {"a"}, {-1, 0, 0, 0}},
+		{"names are case-sensitive",
+		 "usemtl red\nf\nusemtl RED\nf\n", "newmtl Red\nnewmtl red\n", {"red"}, {0, 0}},
+		{"an exact name wins over an earlier block containing it",
+		 "usemtl metal\nf\nusemtl gun\nf\n", "newmtl gunmetal\nnewmtl metal\n", {"gunmetal", "metal"}, {1, 0}},
+		{"without an exact block the first containing one is taken",
+		 "usemtl glass\nf\nusemtl glass_older\nf\n", "newmtl glass_old\nnewmtl darkglass\nnewmtl glass_new\nnewmtl stone\n",
+		 {"glass_old", "darkglass", "glass_new"}, {0, 0}},
+		{"names are cut to the field: the full overlong name matches nothing",
+		 "usemtl " + longName + "\nf\n", "newmtl " + longName + "\n", {}, {-1}},
+		{"names are cut to the field: the cut name matches",
+		 "usemtl " + cutName + "\nf\n", "newmtl " + longName + "\n", {cutName}, {0}},
+	};
+	ModelFiles files;
+	ASSERT_FALSE(files.dir.empty());
+	int n = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		Model m;
+		m.LoadData(files.write("case" + std::to_string(n++), c.body, c.mtl).c_str());
+		ASSERT_EQ((int)c.owners.size(), m.numFaces);
+		ASSERT_EQ((int)c.kept.size(), m.numMaterials);
+		for (int k = 0; k < m.numMaterials; k++) EXPECT_EQ(c.kept[(size_t)k], m.materials[k].name) << k;
+		EXPECT_EQ(c.owners, faceOwners(m));
+	}
+	// The repeated block's own values stay with it.
+	Model m;
+	m.LoadData((files.dir + "case1.obj").c_str());
+	ASSERT_EQ(3, m.numMaterials);
+	EXPECT_FLOAT_EQ(0.1f, m.materials[0].diffuse[0]);
+	EXPECT_FLOAT_EQ(0.2f, m.materials[1].diffuse[0]);
+}
+
+// Thousands of blocks, each used once in a scrambled order: every face
+// finds its own block among the first MODEL_MAX_MATERIALS; later ones are
+// unknown names. "m1" is contained in "m10", "m100"...: exact still wins.
+TEST_F(ModelTest, ManyMaterialsResolveToTheirOwnBlock) {
+	const int blocks = MODEL_MAX_MATERIALS + 904;
+	std::string mtl, body;
+	for (int i = 0; i < blocks; i++) mtl += "newmtl m" + std::to_string(i) + "\nNs " + std::to_string(i) + "\n";
+	std::vector<int> order;
+	for (int i = 0; i < blocks; i++) order.push_back((int)((long long)i * 7919 % blocks));
+	for (int i = 0; i < blocks; i++) body += "usemtl m" + std::to_string(order[(size_t)i]) + "\nf\n";
+	ModelFiles files;
+	ASSERT_FALSE(files.dir.empty());
+	Model m;
+	m.LoadData(files.write("many", body, mtl).c_str());
+	ASSERT_EQ(blocks, m.numFaces);
+	ASSERT_EQ(MODEL_MAX_MATERIALS, m.numMaterials);
+	for (int k = 0; k < m.numMaterials; k++) {
+		ASSERT_EQ("m" + std::to_string(k), m.materials[k].name);
+		ASSERT_FLOAT_EQ((float)k, m.materials[k].shininess);
+	}
+	std::vector<int> expected;
+	int current = -1;
+	for (int i = 0; i < blocks; i++) {
+		if (order[(size_t)i] < MODEL_MAX_MATERIALS) current = order[(size_t)i];
+		expected.push_back(current);
+	}
+	EXPECT_EQ(expected, faceOwners(m));
 }
 
 TEST_F(ModelTest, OverlongTexturePathIsRefusedNotTruncated) {
