@@ -216,7 +216,206 @@ bool joinPath(char* dst, size_t dstSize, const char* dir, const char* name) {
 	return true;
 }
 
+// Longest material name: newmtl names are cut to the Material::name field.
+const int NAME_MAX_LENGTH = (int)sizeof(Material::name) - 1;
+
+// FNV-1a, one byte at a time, so a hash can be extended as a window grows.
+const unsigned HASH_START = 2166136261u;
+inline unsigned hashStep(unsigned h, unsigned char c) { return (h ^ c) * 16777619u; }
+
+unsigned hashBytes(const char* s, size_t len) {
+	unsigned h = HASH_START;
+	for (size_t i = 0; i < len; i++) h = hashStep(h, (unsigned char)s[i]);
+	return h;
+}
+
+// Length of a word read as a C string: names stop at a NUL byte, as they
+// do once copied into a Material.
+size_t cStringLength(const char* w, size_t len) {
+	const char* nul = (const char*)memchr(w, 0, len);
+	return nul ? (size_t)(nul - w) : len;
+}
+
 }  // namespace
+
+// The distinct usemtl names of one OBJ in an open-addressing hash, each with
+// the material it resolves to. Matching is by substring: a material block is
+// kept when some used name occurs in its name, and a usemtl without a kept
+// block of exactly its name takes the first kept block containing it.
+// A material name is tested either by hashing each of its windows up to the
+// longest used name, or, when there are few used names, by a strstr per
+// name, whichever is cheaper. Names are at most NAME_MAX_LENGTH long, so the
+// cost per block is bounded and a load stays linear in the file size.
+class UsedMaterialNames {
+public:
+	struct Name {
+		unsigned hash;
+		int offset;	// into pool
+		int length;
+		int exact;	// first retained material of exactly this name, or -1
+		int containing;	// first retained material containing it, or -1
+	};
+	std::vector<char> pool;	// the names, each with a closing NUL
+	std::vector<Name> names;
+	std::vector<int> slots;	// index into names + 1, 0 when free; power-of-two size
+	bool lengthUsed[NAME_MAX_LENGTH + 1];	// some name has this length
+	int maxLength;	// longest name, -1 when there are none
+	std::vector<unsigned char> blockKept;	// occursIn of each newmtl, from the counting pass
+
+	UsedMaterialNames() : maxLength(-1) {
+		for (int i = 0; i <= NAME_MAX_LENGTH; i++) lengthUsed[i] = false;
+	}
+
+	// Index into names, or -1.
+	int find(const char* s, int len, unsigned hash) const {
+		if (slots.empty()) return -1;
+		size_t mask = slots.size() - 1;
+		for (size_t i = mix(hash) & mask;; i = (i + 1) & mask) {
+			int k = slots[i] - 1;
+			if (k < 0) return -1;
+			const Name& n = names[(size_t)k];
+			if (n.hash == hash && n.length == len && memcmp(&pool[(size_t)n.offset], s, (size_t)len) == 0) return k;
+		}
+	}
+
+	// A usemtl word. Names longer than any material name can never match
+	// one and are left out.
+	void add(const char* w, size_t wordLength) {
+		size_t len = cStringLength(w, wordLength);
+		if (len > (size_t)NAME_MAX_LENGTH) return;
+		unsigned h = hashBytes(w, len);
+		if (find(w, (int)len, h) >= 0) return;
+		if ((names.size() + 1) * 2 > slots.size()) grow();
+		Name n;
+		n.hash = h;
+		n.offset = (int)pool.size();
+		n.length = (int)len;
+		n.exact = n.containing = -1;
+		pool.insert(pool.end(), w, w + len);
+		pool.push_back(0);
+		names.push_back(n);
+		place(names.size() - 1);
+		lengthUsed[len] = true;
+		if ((int)len > maxLength) maxLength = (int)len;
+	}
+
+	// True when some used name occurs in name (a C string of at most
+	// NAME_MAX_LENGTH bytes): the block is kept.
+	bool occursIn(const char* name) const {
+		if (names.empty()) return false;
+		if (lengthUsed[0]) return true;	// the empty name occurs everywhere
+		int len = (int)strlen(name);
+		if (len <= maxLength && find(name, len, hashBytes(name, (size_t)len)) >= 0) return true;
+		if (scanCost(len) < windowCost(len)) {
+			for (size_t k = 0; k < names.size(); k++)
+				if (contains(name, names[k])) return true;
+			return false;
+		}
+		for (int s = 0; s < len; s++) {
+			unsigned h = HASH_START;
+			for (int e = s; e < len && e - s < maxLength; e++) {
+				h = hashStep(h, (unsigned char)name[e]);
+				int l = e - s + 1;
+				if (lengthUsed[l] && find(name + s, l, h) >= 0) return true;
+			}
+		}
+		return false;
+	}
+
+	// Works out what every name picks among the retained materials: the
+	// first of exactly that name, else the first containing it.
+	void resolve(const Material* materials, int count) {
+		for (int i = 0; i < count; i++) {
+			const char* name = materials[i].name;
+			int len = (int)strlen(name);
+			if (len > maxLength) continue;
+			int k = find(name, len, hashBytes(name, (size_t)len));
+			if (k >= 0 && names[(size_t)k].exact < 0) names[(size_t)k].exact = i;
+		}
+		long pending = 0;
+		for (size_t k = 0; k < names.size(); k++) {
+			if (names[k].exact >= 0) continue;
+			if (names[k].length == 0 && count > 0) names[k].containing = 0;
+			else pending++;
+		}
+		if (pending == 0) return;
+		long windows = 0, scans = 0;
+		for (int i = 0; i < count; i++) {
+			int len = (int)strlen(materials[i].name);
+			windows += windowCost(len);
+			scans += scanCost(len);
+		}
+		if (scans / (long)names.size() * pending < windows) {
+			// Few names left: look each one up in the materials in order.
+			for (size_t k = 0; k < names.size(); k++) {
+				Name& n = names[k];
+				if (n.exact >= 0 || n.containing >= 0) continue;
+				for (int i = 0; i < count && n.containing < 0; i++)
+					if (contains(materials[i].name, n)) n.containing = i;
+			}
+			return;
+		}
+		for (int i = 0; i < count && pending > 0; i++) {
+			const char* name = materials[i].name;
+			int len = (int)strlen(name);
+			for (int s = 0; s < len; s++) {
+				unsigned h = HASH_START;
+				for (int e = s; e < len && e - s < maxLength; e++) {
+					h = hashStep(h, (unsigned char)name[e]);
+					int l = e - s + 1;
+					if (!lengthUsed[l]) continue;
+					int k = find(name + s, l, h);
+					if (k < 0) continue;
+					Name& n = names[(size_t)k];
+					if (n.exact < 0 && n.containing < 0) {
+						n.containing = i;
+						pending--;
+					}
+				}
+			}
+		}
+	}
+
+	// The material a usemtl word picks, or -1.
+	int lookup(const char* w, size_t wordLength) const {
+		size_t len = cStringLength(w, wordLength);
+		if (len > (size_t)NAME_MAX_LENGTH) return -1;
+		int k = find(w, (int)len, hashBytes(w, len));
+		if (k < 0) return -1;
+		const Name& n = names[(size_t)k];
+		return n.exact >= 0 ? n.exact : n.containing;
+	}
+
+private:
+	// Rough costs of testing one material name of len bytes, in hash steps:
+	// every window up to the longest name, or one strstr per name.
+	long windowCost(int len) const { return (long)len * (len < maxLength ? len : maxLength); }
+	long scanCost(int len) const { return (long)names.size() * (len + 64) / 4; }
+
+	bool contains(const char* s, const Name& n) const {
+		return strstr(s, &pool[(size_t)n.offset]) != nullptr;
+	}
+
+	static size_t mix(unsigned h) {
+		h ^= h >> 16;
+		h *= 0x45d9f3bu;
+		h ^= h >> 16;
+		return h;
+	}
+
+	void place(size_t k) {
+		size_t mask = slots.size() - 1;
+		size_t i = mix(names[k].hash) & mask;
+		while (slots[i]) i = (i + 1) & mask;
+		slots[i] = (int)k + 1;
+	}
+
+	void grow() {
+		size_t size = slots.empty() ? 64 : slots.size() * 2;
+		slots.assign(size, 0);
+		for (size_t k = 0; k < names.size(); k++) place(k);
+	}
+};
 
 Face::Face() {
 	for (int i = 0; i < 3; i++) {
@@ -268,7 +467,7 @@ void Material::AddFaceList() {
 
 Model::Model() {
 	useAlpha = special = hasAnimatedMaterials = false;
-	textureTranslateDelay = delayCounter = usedMatCount = 0;
+	textureTranslateDelay = delayCounter = 0;
 	displayList = 0;
 	materials = nullptr;
 	numVerts = numTexCoords = numNormals = numFaces = numMaterials = 0;
@@ -305,19 +504,6 @@ int Model::findMaterialIndex(const char* name) const {
 	return -1;
 }
 
-bool Model::findNameInUsedMatList(const char* name) const {
-	if (!name) return false;
-	for (size_t i = 0; i < usedMatNames.size(); i++)
-		if (!usedMatNames[i].empty() && strstr(name, usedMatNames[i].c_str())) return true;
-	return false;
-}
-
-void Model::deleteUsedMatList() {
-	usedMatNames.clear();
-	usedMatNames.shrink_to_fit();
-	usedMatCount = 0;
-}
-
 void Model::resetForLoad() {
 	Free();
 	// A reload starts from a clean slate: these model-wide flags come only
@@ -330,7 +516,6 @@ void Model::resetForLoad() {
 	normals.clear();
 	faces.clear();
 	numVerts = numTexCoords = numNormals = numFaces = numMaterials = 0;
-	deleteUsedMatList();
 }
 
 void Model::Free() {
@@ -418,27 +603,28 @@ void Model::LoadFromText(const char* obj, size_t objSize, const char* mtl, size_
 	notLoaded = false;
 	if (!obj) return;
 	// Count pass: usemtl names, mtllib, and the sizes of the arrays.
-	parseObj(obj, objSize, true);
+	UsedMaterialNames used;
+	parseObj(obj, objSize, used, true);
 	// A missing MTL (or missing mtllib line) means no materials: the faces
 	// stay for collision, nothing is drawn.
 	if (mtl && dir) {
-		parseMtl(mtl, mtlSize, 0, dir, panel1, panel2, panel3, panel4);
+		parseMtl(mtl, mtlSize, 0, used, dir, panel1, panel2, panel3, panel4);
 		int count = numMaterials;
 		numMaterials = 0;
 		if (count > 0) {
 			materials = new Material[(size_t)count];
-			parseMtl(mtl, mtlSize, count, dir, panel1, panel2, panel3, panel4);
+			parseMtl(mtl, mtlSize, count, used, dir, panel1, panel2, panel3, panel4);
 			// numMaterials counted up again by the value pass; it never
 			// exceeds count because both passes read the same text.
 		}
 	}
-	parseObj(obj, objSize, false);
+	used.resolve(materials, numMaterials);
+	parseObj(obj, objSize, used, false);
 	scaleTexCoords();
 	computeTangents();
-	deleteUsedMatList();
 }
 
-void Model::parseObj(const char* text, size_t size, bool countOnly) {
+void Model::parseObj(const char* text, size_t size, UsedMaterialNames& used, bool countOnly) {
 	LineScanner sc(text, size);
 	Line line;
 	size_t nv = 0, nt = 0, nn = 0, nf = 0;
@@ -487,13 +673,11 @@ void Model::parseObj(const char* text, size_t size, bool countOnly) {
 			const char* name;
 			size_t nlen;
 			if (!nextWord(p, line.end, name, nlen)) continue;
-			std::string n(name, nlen);
 			if (countOnly) {
-				usedMatNames.push_back(n);
-				usedMatCount = (int)usedMatNames.size();
+				used.add(name, nlen);
 				continue;
 			}
-			int m = findMaterialIndex(n.c_str());
+			int m = used.lookup(name, nlen);
 			int nowFaces = (int)faces.size();
 			if (current >= 0) materials[current].faceRanges.back()[1] = nowFaces;
 			if (m >= 0) {
@@ -522,11 +706,12 @@ void Model::parseObj(const char* text, size_t size, bool countOnly) {
 }
 
 
-void Model::parseMtl(const char* text, size_t size, int capacity, const char* dir,
+void Model::parseMtl(const char* text, size_t size, int capacity, UsedMaterialNames& used, const char* dir,
                      unsigned int* panel1, unsigned int* panel2, unsigned int* panel3, unsigned int* panel4) {
 	bool countOnly = capacity == 0;
 	// Keys before the first newmtl go to the first retained material.
 	int cur = (!countOnly && capacity > 0) ? 0 : -1;
+	size_t block = 0;	// newmtl lines so far
 	LineScanner sc(text, size);
 	Line line;
 	while (sc.next(line)) {
@@ -542,7 +727,17 @@ void Model::parseMtl(const char* text, size_t size, int capacity, const char* di
 			nextWord(p, line.end, nw, nlen);
 			char name[255];
 			copyWord(name, sizeof(name), nw, nlen);
-			if (findNameInUsedMatList(name)) {
+			// Both passes read the same text: the second takes the
+			// first's verdict instead of testing the name again.
+			bool keep;
+			if (countOnly) {
+				keep = used.occursIn(name);
+				used.blockKept.push_back(keep ? 1 : 0);
+			} else {
+				keep = block < used.blockKept.size() && used.blockKept[block];
+			}
+			block++;
+			if (keep) {
 				if (countOnly) {
 					if (numMaterials < MODEL_MAX_MATERIALS) numMaterials++;
 				} else if (numMaterials < capacity) {

@@ -30,6 +30,9 @@ typedef void (*ModelTextureRelease)(unsigned int* handle);
 extern ModelTextureLoader modelTextureLoader;
 extern ModelTextureRelease modelTextureRelease;
 
+// The usemtl names of the OBJ being read (Model.cpp); only lives while loading.
+class UsedMaterialNames;
+
 // One triangle; indices are 1-based and always name an existing element.
 class Face {
 public:
@@ -94,8 +97,6 @@ public:
 	bool hasAnimatedMaterials;	// Draw also runs DrawSpecial
 	int textureTranslateDelay;	// frames between texture-animation steps
 	int delayCounter;	// frames until the next step
-	int usedMatCount;	// entries of usedMatNames
-	std::vector<std::string> usedMatNames;	// usemtl names, only while loading
 	std::vector<Vector> vertices;	// "v" positions
 	std::vector<Vector> texCoords;	// "vt" (x = s, y = t)
 	std::vector<Vector> normals;	// "vn"
@@ -137,9 +138,10 @@ public:
 	// Smallest and largest vertex coordinates per axis; false, leaving lo
 	// and hi as they were, when the model has no vertices.
 	bool vertexBounds(Vector& lo, Vector& hi) const;
+	// The retained material a usemtl of this name picks: the first of exactly
+	// that name, else the first whose name contains it; -1 for none. A plain
+	// scan for use after loading; the reader itself goes through its index.
 	int findMaterialIndex(const char* name) const;
-	bool findNameInUsedMatList(const char* name) const;
-	void deleteUsedMatList();
 	// One triangle with its tangents, inside a glBegin(GL_TRIANGLES); the
 	// debris pieces draw their faces through it too.
 	void emitFace(const Face& f, bool tangents) const;
@@ -148,9 +150,9 @@ private:
 	void resetForLoad();
 	// capacity 0: count the retained materials into numMaterials; otherwise
 	// fill materials (capacity entries).
-	void parseMtl(const char* text, size_t size, int capacity, const char* dir,
+	void parseMtl(const char* text, size_t size, int capacity, UsedMaterialNames& used, const char* dir,
 	              unsigned int* panel1, unsigned int* panel2, unsigned int* panel3, unsigned int* panel4);
-	void parseObj(const char* text, size_t size, bool countOnly);
+	void parseObj(const char* text, size_t size, UsedMaterialNames& used, bool countOnly);
 	void scaleTexCoords();
 	void computeTangents();
 	void emitFaces(const Material& m, bool tangents) const;
