@@ -373,6 +373,8 @@ std::vector<int> faceOwners(const Model& m) {
 TEST_F(ModelTest, UsemtlResolution) {
 	const std::string longName(300, 'x');
 	const std::string cutName(254, 'x');	// what a 255-byte name field keeps
+	std::string fillers;	// names that match no block
+	for (int i = 0; i < 300; i++) fillers += "usemtl q" + std::to_string(i) + "\n";
 	const struct {
 		const char* what;
 		std::string body;	// OBJ after the vertices
@@ -394,6 +396,9 @@ TEST_F(ModelTest, UsemtlResolution) {
 		{"without an exact block the first containing one is taken",
 		 "usemtl glass\nf\nusemtl glass_older\nf\n", "newmtl glass_old\nnewmtl darkglass\nnewmtl glass_new\nnewmtl stone\n",
 		 {"glass_old", "darkglass", "glass_new"}, {0, 0}},
+		{"with hundreds of used names the first containing block is still taken",
+		 fillers + "usemtl glass\nf\nusemtl glass_older\nf\n", "newmtl stone\nnewmtl darkglass\nnewmtl glass_old\n",
+		 {"darkglass", "glass_old"}, {0, 0}},
 		{"names are cut to the field: the full overlong name matches nothing",
 		 "usemtl " + longName + "\nf\n", "newmtl " + longName + "\n", {}, {-1}},
 		{"names are cut to the field: the cut name matches",
