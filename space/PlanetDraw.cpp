@@ -1,0 +1,104 @@
+// GL side of Planet: geometry lists and the surface, cloud and ring passes.
+#include <GL/glew.h>
+
+#include "Planet.h"
+#include "RenderGlobals.h"
+
+void planetDeleteLists(unsigned int* lists, int count) {
+	for (int i = 0; i < count; i++)
+		if (lists[i]) glDeleteLists(lists[i], 1);
+}
+
+namespace {
+
+// The model's triangles without its materials, so the texture the planet
+// binds is the one drawn. 0 for a model without faces.
+unsigned int buildShapeList(const Model& m) {
+	if (m.numFaces <= 0) return 0;
+	unsigned int list = glGenLists(1);
+	if (!list) return 0;
+	glNewList(list, GL_COMPILE);
+	glBegin(GL_TRIANGLES);
+	for (int i = 0; i < m.numFaces; i++) m.emitFace(m.faces[(size_t)i], false);
+	glEnd();
+	glEndList();
+	return list;
+}
+
+// A layer with its own texture is drawn as bare geometry under that
+// texture; without one, the model is drawn with its own materials.
+void drawLayer(Model& m, unsigned int list, const unsigned int* texture) {
+	if (texture && list) {
+		glBindTexture(GL_TEXTURE_2D, *texture);
+		glCallList(list);
+	} else {
+		glBindTexture(GL_TEXTURE_2D, 0);	// nothing stale shows through
+		m.Draw();
+	}
+}
+
+const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+const float DIM[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+const float BLACK[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+}  // namespace
+
+void Planet::Build() {
+	planetDeleteLists(shapeLists, 3);
+	shapeLists[0] = shapeLists[1] = shapeLists[2] = 0;
+	if (!planetModel.notLoaded) planetModel.Build();
+	if (!cloudModel.notLoaded) cloudModel.Build();
+	if (!ringModel.notLoaded) ringModel.Build();
+	shapeLists[0] = buildShapeList(planetModel);
+	shapeLists[1] = buildShapeList(cloudModel);
+	shapeLists[2] = buildShapeList(ringModel);
+}
+
+void Planet::Draw() {
+	glPushMatrix();
+	applyPlacement();
+
+	// Bare geometry takes the current material: a plain white one.
+	glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, DIM);
+	glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, WHITE);
+	glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, BLACK);
+	if (useShader && glActiveTextureARB) {
+		glActiveTextureARB(GL_TEXTURE1_ARB);
+		glBindTexture(GL_TEXTURE_2D, defaultNormal);
+		glActiveTextureARB(GL_TEXTURE0_ARB);
+	}
+	drawLayer(planetModel, shapeLists[0], planetTexture);
+
+	if (hasClouds) {
+		// The shell turns half again as fast as the surface.
+		glRotatef(rotation.z * 0.5f, 0, 0, 1);
+		glRotatef(rotation.y * 0.5f, 0, 1, 0);
+		glRotatef(rotation.x * 0.5f, 1, 0, 0);
+		glScalef(1.01f, 1.01f, 1.01f);
+		// A pass whose texture is missing is left out: untextured it would
+		// darken or wash out the whole disk.
+		if (cloudLayer && shapeLists[1]) {
+			glBindTexture(GL_TEXTURE_2D, *cloudLayer);
+			glBlendFunc(GL_DST_COLOR, GL_ZERO);
+			glEnable(GL_BLEND);
+			glCallList(shapeLists[1]);
+		}
+		if (cloudMask && shapeLists[1]) {
+			glBindTexture(GL_TEXTURE_2D, *cloudMask);
+			glBlendFunc(GL_ONE, GL_ONE);
+			glEnable(GL_BLEND);
+			glCallList(shapeLists[1]);
+		}
+		glDisable(GL_BLEND);
+	}
+
+	if (hasRing) {
+		glRotatef(30.0f, 0, 0, 1);
+		glRotatef(30.0f, 0, 1, 0);
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+		glEnable(GL_BLEND);
+		drawLayer(ringModel, shapeLists[2], ringTexture);
+		glDisable(GL_BLEND);
+	}
+	glPopMatrix();
+}
