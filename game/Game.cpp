@@ -106,7 +106,10 @@ void Game::Init(wxSocketClient* sock, int* gameModeAddress) {
 
 	loadMission("Levels/Intro.txt");
 
-	solarSystem.dust.init(player.ship, &player.body);
+	// The dust takes the ship as a GameModel and the body as a playerBase;
+	// until ships and the body derive from them it waits without either
+	// (the level's setP1Ship hands the ship over).
+	solarSystem.dust.init(nullptr, nullptr);
 
 	remotePlayerCount = 0;
 	cursorBlink = 0;
