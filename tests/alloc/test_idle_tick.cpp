@@ -4,6 +4,9 @@
 // test binary.
 #include "Game.h"
 #include "Globals.h"
+#include "GameBase.h"
+#include "Planet.h"
+#include "SpaceDust.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -48,5 +51,30 @@ TEST(IdleTick, AllocatesNothing) {
 	long before = allocations.load();
 	EXPECT_GT(before, 0) << "the counting operator new is not in use";
 	for (int i = 0; i < 300; i++) game.Update();	// nine seconds of game time
+	EXPECT_EQ(allocations.load() - before, 0);
+}
+
+// The per-tick work of the sky: dust specks age and respawn in their fixed
+// array, planets spin and orbit.
+TEST(IdleTick, DustAndPlanetsAllocateNothing) {
+	GameModel ship;
+	ship.upAxis = Vector(0, 1, 0);
+	ship.sideAxis = Vector(1, 0, 0);
+	ship.velocity = Vector(0, 0, 3);
+	playerBase viewer;
+	SpaceDust dust;
+	dust.setShip(&ship);
+	dust.setViewer(&viewer);
+	dust.spread(viewer.worldEyePos, ship.upAxis, ship.sideAxis, ship.velocity);
+	Planet planet;
+	planet.place(Vector(10, 0, 40), Vector(0, 1, 0), Vector(1, 1, 1), 0.01f, Vector(0, 0, 0));
+
+	long before = allocations.load();
+	for (int i = 0; i < 300; i++) {
+		viewer.worldEyePos += ship.velocity;
+		dust.update();
+		planet.Update();
+		planet.advanceOrbit(Vector(0, 0, 0));
+	}
 	EXPECT_EQ(allocations.load() - before, 0);
 }
