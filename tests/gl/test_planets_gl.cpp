@@ -8,8 +8,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <dirent.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Planet.h"
 #include "RenderGlobals.h"
@@ -301,6 +304,56 @@ TEST_F(PlanetsGL, ReloadAndDestroyFreeTheTextures) {
 		first = *p.planetTexture;
 	}
 	EXPECT_FALSE(glIsTexture(first));
+}
+
+// Every planet of the data tree loads, with every texture it names, and
+// draws with its haze in the sky pass's state.
+TEST(ShippedPlanetsGL, LoadAndDraw) {
+	std::vector<std::string> names;
+	if (DIR* d = opendir((DATA + "/Planets").c_str())) {
+		while (dirent* e = readdir(d)) {
+			std::string n = e->d_name;
+			if (n.size() > 7 && n.compare(n.size() - 7, 7, ".planet") == 0) names.push_back(n);
+		}
+		closedir(d);
+	}
+	if (names.empty()) GTEST_SKIP() << "no planets in the data tree yet";
+	char old[4096];
+	ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
+	ASSERT_EQ(0, chdir(DATA.c_str()));
+	unsigned int* glow = loadImage("Textures/BigGlow3.bmp");
+	for (const std::string& name : names) {
+		SCOPED_TRACE(name);
+		Planet p;
+		char path[PLANET_PATH_SIZE];
+		Planet::pathFromName(name.c_str(), path, sizeof(path));
+		p.Load(path);
+		EXPECT_GT(p.planetModel.numFaces, 0);
+		EXPECT_NE(p.planetTexture, nullptr);
+		if (p.hasClouds) {
+			EXPECT_NE(p.cloudLayer, nullptr);
+			EXPECT_NE(p.cloudMask, nullptr);
+		}
+		if (p.hasRing) {
+			EXPECT_NE(p.ringTexture, nullptr);
+		}
+		p.place(Vector(0, 0, -10), Vector(), Vector(2, 2, 2), 0.0f, Vector(0, 0, 0));
+		p.rotation = Vector(30, 20, 0);
+		frame();
+		glEnable(GL_LIGHTING);
+		glEnable(GL_LIGHT0);
+		p.Draw();
+		drawPlanetHazes(&p, glow, glow);
+		glDisable(GL_LIGHT0);
+		glDisable(GL_LIGHTING);
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+		EXPECT_GT(litPixels(), 1000);
+	}
+	if (glow) {
+		glDeleteTextures(1, glow);
+		delete glow;
+	}
+	EXPECT_EQ(0, chdir(old));
 }
 
 // ---- Sun ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <dirent.h>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -430,6 +431,55 @@ TEST(Planet, HazeFacesTheOrigin) {
 	// Before placement the matrix is the identity.
 	Planet fresh;
 	for (int i = 0; i < 16; i++) EXPECT_FLOAT_EQ(i % 5 == 0 ? 1.0f : 0.0f, fresh.hazeMatrix[i]);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> shippedPlanetFiles() {
+	std::vector<std::string> names;
+	DIR* d = opendir((DATA + "/Planets").c_str());
+	if (!d) return names;
+	while (dirent* e = readdir(d)) {
+		std::string n = e->d_name;
+		if (n.size() > 7 && n.compare(n.size() - 7, 7, ".planet") == 0) names.push_back(n);
+	}
+	closedir(d);
+	return names;
+}
+
+bool exists(const std::string& path) {
+	return access(path.c_str(), R_OK) == 0;
+}
+
+// The data tree's planets: every file the levels name is there, and every
+// file a planet names is there too.
+TEST(ShippedPlanets, EveryNamedFileExists) {
+	std::vector<std::string> files = shippedPlanetFiles();
+	if (files.empty()) GTEST_SKIP() << "no planets in the data tree yet";
+	const char* required[] = {"earth", "mars", "mercury", "venus", "jupiter", "saturn", "uranus", "neptune", "pluto"};
+	for (const char* r : required) EXPECT_TRUE(exists(DATA + "/Planets/" + r + ".planet")) << r;
+	EXPECT_TRUE(exists(DATA + "/" PLANET_EARTH_TEXTURE));
+	EXPECT_TRUE(exists(DATA + "/" PLANET_EARTH_CLOUD_LAYER));
+	EXPECT_TRUE(exists(DATA + "/" PLANET_EARTH_CLOUD_MASK));
+	for (const std::string& name : files) {
+		SCOPED_TRACE(name);
+		PlanetFile f;
+		ASSERT_TRUE(f.read((DATA + "/Planets/" + name).c_str()));
+		ASSERT_NE(0, f.planetModel[0]);
+		EXPECT_TRUE(exists(DATA + "/" + f.planetModel)) << f.planetModel;
+		EXPECT_NE(0, f.planetTexture[0]);
+		const char* textures[] = {f.planetTexture, f.cloudLayer, f.cloudMask, f.ringTexture};
+		for (const char* t : textures) {
+			if (t[0]) {
+				EXPECT_TRUE(exists(DATA + "/" + t)) << t;
+			}
+		}
+		if (name == "saturn.planet") {
+			EXPECT_TRUE(f.hasRing);
+		}
+	}
 }
 
 }  // namespace
