@@ -10,7 +10,10 @@ Usage: check_content.py [data dir]      (exit status 1 on any failure)
   the step from the last sample to the first is no larger than the largest
   steps inside the file or 2% of full scale (second differences, so steep
   but smooth waves pass);
-- every .glf font covers ASCII 32-126 with glyphs of positive width.
+- every .glf font covers ASCII 32-126 with glyphs of positive width;
+- every ship file names a model, docked ships and textures that exist, and a
+  capital ship (one with a dockingStation line) has at least 20000
+  triangles; planet files and the levels name files that exist.
 """
 import os
 import struct
@@ -71,9 +74,101 @@ def check_glf(path):
     return True
 
 
+CAPITAL_TRIANGLES = 20000
+
+
+def obj_faces_and_textures(root, rel):
+    """Triangle count of an OBJ and the texture files its MTL names."""
+    path = os.path.join(root, rel)
+    faces = 0
+    mtllib = None
+    with open(path) as f:
+        for line in f:
+            if line.startswith("f "):
+                faces += 1
+            elif line.startswith("mtllib "):
+                mtllib = line.split()[1]
+    textures = []
+    if mtllib:
+        base = os.path.dirname(rel)
+        with open(os.path.join(root, base, mtllib)) as f:
+            for line in f:
+                w = line.split()
+                if len(w) >= 2 and w[0] in ("map_Kd", "map_Kn") and "panelScreen" not in w[-1]:
+                    textures.append(base + "/" + w[-1])
+    return faces, textures
+
+
+def check_references(root):
+    """Ship files, planet files and levels point at files that exist."""
+    failures = []
+    exists = lambda rel: os.path.isfile(os.path.join(root, rel))
+    ships_dir = os.path.join(root, "Ships")
+    for name in sorted(os.listdir(ships_dir)) if os.path.isdir(ships_dir) else []:
+        if name.startswith(".") or name.endswith(".seg"):
+            continue
+        rel = "Ships/" + name
+        model = None
+        capital = False
+        with open(os.path.join(root, rel)) as f:
+            for line in f:
+                key, _, rest = line.rstrip("\n").partition(": ")
+                if key == "shipModel":
+                    model = rest.strip()
+                elif key == "dockingStation":
+                    capital = True
+                elif key == "dockedShip":
+                    docked = rest.split("\t")[0]
+                    if not exists("Ships/" + os.path.basename(docked)):
+                        failures.append("%s: docked ship %s is missing" % (rel, docked))
+        if model is None or not exists(model):
+            failures.append("%s: model %s is missing" % (rel, model))
+            continue
+        faces, textures = obj_faces_and_textures(root, model)
+        for t in textures:
+            if not exists(t):
+                failures.append("%s: texture %s is missing" % (model, t))
+        if capital and faces < CAPITAL_TRIANGLES:
+            failures.append("%s: capital ship with %d triangles, fewer than %d" % (rel, faces, CAPITAL_TRIANGLES))
+    planets_dir = os.path.join(root, "Planets")
+    for name in sorted(os.listdir(planets_dir)) if os.path.isdir(planets_dir) else []:
+        if not name.endswith(".planet"):
+            continue
+        with open(os.path.join(planets_dir, name)) as f:
+            for line in f:
+                key, _, rest = line.partition(": ")
+                if key in ("planetModel", "planetTexture", "cloudLayer", "cloudMask", "ringTexture"):
+                    if not exists(rest.split()[0]):
+                        failures.append("Planets/%s: %s is missing" % (name, rest.split()[0]))
+    levels_dir = os.path.join(root, "Levels")
+    for name in sorted(os.listdir(levels_dir)) if os.path.isdir(levels_dir) else []:
+        if name.startswith("."):
+            continue
+        section = None
+        with open(os.path.join(levels_dir, name), encoding="latin-1") as f:
+            for line in f:
+                line = line.rstrip("\n")
+                if line in ("Ships:", "Planets:", "Billboards:", "Lights:", "Briefing:"):
+                    section = line
+                    continue
+                if ": " in line or not line:
+                    continue
+                first = line.split("\t")[0]
+                if section == "Ships:" and not exists("Ships/" + os.path.basename(first)):
+                    failures.append("Levels/%s: ship %s is missing" % (name, first))
+                elif section == "Planets:" and not exists("Planets/" + os.path.basename(first)):
+                    failures.append("Levels/%s: planet %s is missing" % (name, first))
+                elif section == "Billboards:":
+                    w = line.split("\t")
+                    frames = [w[1] + "%04d.jpeg" % i for i in range(max(int(w[2]), 1))]
+                    if not exists(w[0]) or not exists(w[1] + ".ogg") or not all(exists(p) for p in frames):
+                        failures.append("Levels/%s: billboard %s / %s is incomplete" % (name, w[0], w[1]))
+    return failures
+
+
 def main():
     root = common.data_dir()
-    failures = []
+    failures = check_references(root)
     total = 0
     for dirpath, dirnames, names in os.walk(root):
         dirnames[:] = [d for d in dirnames if d != "cfg" and not d.startswith(".")]

@@ -263,31 +263,6 @@ def tex_missile(rng):
     return img
 
 
-def tex_planet(rng):
-    h, w = 128, 256
-    n = noise(rng, (h, w), 6)
-    lat = np.abs(np.linspace(-1, 1, h))[:, None] * np.ones((1, w))
-    land = n > 0.52
-    img = np.zeros((h, w, 3))
-    img[..., 0] = np.where(land, 60 + 120 * n, 20 + 30 * n)
-    img[..., 1] = np.where(land, 90 + 90 * n, 50 + 60 * n)
-    img[..., 2] = np.where(land, 40 + 40 * n, 110 + 120 * n)
-    ice = lat > 0.85
-    img[ice] = 230
-    return img
-
-
-def tex_ring(rng):
-    h, w = 16, 128
-    u = np.linspace(0, 1, w)
-    n = noise(rng, (h, w), 3)
-    bands = 0.5 + 0.5 * np.sin(u * 40) * np.sin(u * 7 + 1)
-    edge = np.clip(np.minimum(u, 1 - u) * 10, 0, 1)
-    a = (0.3 + 0.6 * bands)[None, :] * edge[None, :] * (0.8 + 0.2 * n)
-    col = 200 + 40 * bands
-    return np.dstack([np.ones((h, w)) * col * 1.0, np.ones((h, w)) * col * 0.9, np.ones((h, w)) * col * 0.75, a * 255])
-
-
 # ---------------------------------------------------------------- models
 
 def make_models(out):
@@ -357,19 +332,22 @@ def make_models(out):
                                          "map_Kd missile.png"])],
          [("missile.png", tex_missile(rng(16)))])
 
+    # Planet surface and cloud shell, and the ring.  The planet binds its own
+    # textures (planet file, cloud masks, ring texture) before drawing these,
+    # so their materials name a caller's texture ("panelScreen") instead of a
+    # file: the display list then binds nothing over the planet's choice.
+    # Radius 30 puts the haze halo (radius 0.62 of 50 x scale) on the limb.
     m = Mesh()
     m.use("planetSurface")
-    uv_sphere(m, 1.0, 32, 24)
+    uv_sphere(m, 30.0, 48, 32)
     emit("planet", m, [("planetSurface", ["Ka 0.05 0.05 0.05", "Kd 1 1 1", "Ks 0.1 0.1 0.1", "Ns 8",
-                                          "map_Kd planet.png"])],
-         [("planet.png", tex_planet(rng(17)))])
+                                          "map_Kd panelScreen0"])], [])
 
     m = Mesh()
     m.use("ringBands")
-    ring(m, 1.3, 2.2, 48)
+    ring(m, 40.0, 68.0, 96)
     emit("planetRing", m, [("ringBands", ["Ka 0.6 0.6 0.6", "Kd 1 1 1", "Ks 0 0 0", "Ns 0", "use_alpha",
-                                          "use_blend: 1 1", "map_Kd planetRing.png"])],
-         [("planetRing.png", tex_ring(rng(18)))])
+                                          "use_blend: 1 1", "map_Kd panelScreen0"])], [])
 
 
 def main():

@@ -2,9 +2,10 @@
 """Pictures for reviewing the generated content (not game data).
 
 Usage: preview.py [data dir] [output dir]
-Writes contact-sheet.png (every image under the data dir, labelled) and
+Writes contact-sheet.png (every image under the data dir, labelled),
 font-sheet.png (each .glf font drawn through its own glyph records, the way
-the game lays quads edge to edge).
+the game lays quads edge to edge), sky-nets.png, and through
+preview_scene.py ships-sheet.png and the two views of Levels/Intro.txt.
 """
 import os
 import struct
@@ -15,6 +16,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
+import preview_scene  # noqa: E402
 
 IMAGE_EXT = (".png", ".bmp", ".jpg", ".jpeg")
 LABEL_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -162,6 +164,7 @@ def main():
     contact_sheet(root, out)
     sky_nets(root, out)
     print("previews in", out)
+    preview_scene.main_with(root, out)
 
 
 if __name__ == "__main__":

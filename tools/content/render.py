@@ -41,7 +41,7 @@ def perspective(fovy_deg, aspect, near, far):
 
 class Material:
     def __init__(self, tex=None, normal=None, kd=(1, 1, 1), ka=(0.3, 0.3, 0.3), ks=(0.3, 0.3, 0.3), ns=20.0,
-                 emissive=0.0):
+                 emissive=0.0, alpha=None):
         self.tex = tex        # HxWx3 floats, row 0 = top of the picture
         self.normal = normal  # HxWx3 floats in 0..1, or None
         self.kd = np.asarray(kd, dtype=np.float64)
@@ -49,6 +49,7 @@ class Material:
         self.ks = np.asarray(ks, dtype=np.float64)
         self.ns = ns
         self.emissive = emissive
+        self.alpha = alpha    # HxW coverage blended over what lies behind, or None
 
 
 def load_texture(path):
@@ -222,6 +223,9 @@ class Frame:
                 a = 1.0 / (1.0 + att * dist2)
                 light = light + (np.clip(np.einsum("ij,ij->i", n, ld), 0, 1) * a)[:, None] * np.asarray(lc) * mat.kd
             out[sel] = tex * light + spec_c + tex * mat.emissive
+            if mat.alpha is not None:
+                a = sample(mat.alpha[..., None], uv[sel, 0], uv[sel, 1])
+                out[sel] = a * out[sel] + (1 - a) * self.color[pix][sel]
         self.color[pix] = out
 
     def add_sprite(self, tex, centre, half, V, colour=(1, 1, 1)):
