@@ -498,16 +498,25 @@ def talvok():
     for z in (-120, -40, 40, 110):
         half.add(ml.lathe([(0, 5), (2, 4.5), (3.5, 2.5), (4, 0)], 16, (72, 10, z), (1, 0, 0)), "gunmetal", crease=40)
     m.extend(half.with_mirror_x())
-    # Bridge tower.
-    m.add(ml.hull([dict(z=-150, w=14, h=1, bottom=1, y=48), dict(z=-140, w=16, h=10, bottom=2, y=50),
-                   dict(z=-100, w=14, h=9, bottom=2, y=50), dict(z=-88, w=8, h=4, bottom=2, y=50)], n=24, power=3.5),
-          "plating", crease=40)
-    m.add(ml.hull([dict(z=-132, w=10, h=1, bottom=1, y=60), dict(z=-128, w=12, h=6, bottom=1, y=61),
-                   dict(z=-108, w=11, h=5, bottom=1, y=61), dict(z=-102, w=6, h=3, bottom=1, y=61)], n=20, power=3.5),
+    # Bridge island: a tall tower with a wide windowed bridge deck on top.
+    m.add(ml.hull([dict(z=-175, w=10, h=1, bottom=1, y=47), dict(z=-165, w=15, h=16, bottom=2, y=48),
+                   dict(z=-112, w=13, h=16, bottom=2, y=48), dict(z=-98, w=7, h=9, bottom=2, y=48)], n=32, power=4.0,
+                  steps=2), "plating", crease=40)
+    m.add(ml.hull([dict(z=-158, w=12, h=1, bottom=1, y=64), dict(z=-154, w=22, h=5, bottom=2, y=65),
+                   dict(z=-116, w=20, h=5, bottom=2, y=65), dict(z=-106, w=10, h=3, bottom=2, y=65)], n=32, power=4.0),
           "stationskin", crease=40)
-    m.add(ml.cylinder((0, 66, -120), (0, 92, -120), 0.8, 8), "gunmetal", crease=40)
-    m.add(ml.cylinder((-6, 66, -112), (-6, 80, -112), 0.5, 8), "gunmetal", crease=40)
-    m.add(ml.lathe([(0, 6), (1.5, 5), (2, 0)], 16, (0, 84, -120), (0, 1, 0)), "gunmetal", crease=40)
+    m.add(ml.hull([dict(z=-150, w=9, h=1, bottom=1, y=70), dict(z=-146, w=11, h=5, bottom=1, y=70),
+                   dict(z=-124, w=10, h=4, bottom=1, y=70), dict(z=-118, w=6, h=2, bottom=1, y=70)], n=24, power=3.5),
+          "plating", crease=40)
+    m.add(ml.cylinder((0, 74, -136), (0, 104, -136), 0.9, 8), "gunmetal", crease=40)
+    m.add(ml.cylinder((-6, 74, -128), (-6, 90, -128), 0.5, 8), "gunmetal", crease=40)
+    m.add(ml.lathe([(0, 7), (1.5, 6), (2.4, 0)], 20, (0, 96, -136), (0, 1, 0)), "gunmetal", crease=40)
+    for x in (-16.0, 16.0):
+        m.add(ml.lathe([(0, 5), (1.2, 4), (2, 0)], 16, (x, 72, -140), (0, 1, 0)), "gunmetal", crease=40)
+    # Armour strakes along the dorsal deck.
+    for x in (-40.0, -24.0, 24.0, 40.0):
+        top = 30 + 18 * (1 - abs(x / 62.0) ** 3.2) ** (1 / 3.2)
+        m.add(ml.box((x - 2.5, top - 1.5, -185), (x + 2.5, top + 1.8, 150)), "gunmetal", crease=30)
     # Centre engine pair under the bridge.
     for x in (12, -12):
         add_nozzle(m, (x, 28, -242), 9, 8, segs=24)
@@ -946,8 +955,8 @@ def main():
     # Capital ships.
     mesh, info = talvok()
     model = emit("Talvok-1", mesh)
-    docked = [("turret.ship", p, 0 if u[1] > 0 else 1, 1, 0, 2, 0, FWD, u, SIDE) for p, u in TALVOK_TURRETS]
-    docked += [("Fighter1.ship", (x, -20.5, z), 0, 0, 0, 2, 2, FWD, UP, SIDE)
+    docked = [("Ships/turret.ship", p, 0 if u[1] > 0 else 1, 0, 0, 2, 0, FWD, u, SIDE) for p, u in TALVOK_TURRETS]
+    docked += [("Ships/Fighter1.ship", (x, -20.5, z), 0, 0, 0, 2, 2, FWD, UP, SIDE)
                for x, z in ((-22.0, 130.0), (22.0, 130.0), (-22.0, 85.0), (22.0, 85.0))]
     ship_file(sp("Talvok1.ship"), model, info, dict(maxHull=8000, maxShield=3000, shipName="Talvok-1",
                                                      primaryThrust=0.01, secondaryThrust=0.005, rotationSpeed=0.0006,
@@ -958,8 +967,8 @@ def main():
               dict(maxHull=8000, shipName="Talvok-1", primaryThrust=0.05, rotationSpeed=0.002, hudSpeed=1.0))
     mesh, info = station("spacestation", arms=2)
     model = emit("spacestation", mesh)
-    docked = [("turret.ship", (0.0, 46.0, 20.0), 0, 1, 0, 2, 0, FWD, UP, SIDE),
-              ("turret.ship", (0.0, -46.0, 20.0), 1, 1, 0, 2, 0, FWD, (0.0, -1.0, 0.0), SIDE)]
+    docked = [("Ships/turret.ship", (0.0, 46.0, 20.0), 0, 0, 0, 2, 0, FWD, UP, SIDE),
+              ("Ships/turret.ship", (0.0, -46.0, 20.0), 1, 0, 0, 2, 0, FWD, (0.0, -1.0, 0.0), SIDE)]
     ship_file(sp("spacestation.ship"), model, info, dict(maxHull=20000, maxShield=5000, shipName="Talvok_Station",
                                                           primaryThrust=0.0, secondaryThrust=0.0, rotationSpeed=0.0,
                                                           hudSpeed=1.0), docked, "Ships/spacestation.seg")
