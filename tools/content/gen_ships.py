@@ -545,8 +545,9 @@ def talvok():
     # Bay: the player appears 5.5 below and 5 behind the marker, two units
     # over the deck (deck top at y = -23).
     docks = [((0.0, -15.5, 175.0), (38.0, 16.0, 45.0))]
-    lights = [((0.0, 10.0, 200.0), 0.0004, 0.0, 0.0, 0.0, 0, (0.55, 0.75, 1.0)),
-              ((0.0, 70.0, -120.0), 0.0008, 0.0006, 0.0012, 40.0, 0, (1.0, 0.35, 0.25))]
+    # One light per capital ship: with the sun a level has six GL lights for
+    # its own, and the free-play level holds four capital ships and two lamps.
+    lights = [((0.0, 10.0, 200.0), 0.0004, 0.0, 0.0, 0.0, 0, (0.55, 0.75, 1.0))]
     return m, dict(exhausts=exhausts, guns=guns, docks=docks, lights=lights)
 
 
@@ -668,7 +669,7 @@ def icarus():
     hangar(m, (-12, -44, 50), (30, -16, 112), 3.0, open_axis=0, open_sign=1, lamp_rows=2)
     pad_to(m, CAPITAL_TRIANGLES, spine_t[0], "icarus-spine", (1.2, 5), (0.3, 2.0), mat="plating")
     docks = [((14.0, -41.0 + 7.5, 86.0), (14.0, 11.0, 26.0))]
-    lights = [((0.0, 30.0, 100.0), 0.0006, 0.0, 0.0, 0.0, 0, (0.8, 0.9, 1.0))]
+    lights = []
     exhausts = [((x, y, -150.5), (8, 8, 4), (0, 0, 0)) for x, y in ((14, 10), (-14, 10), (14, -10), (-14, -10))]
     guns = [((36, 0, 152), (2, 3, 26), "Textures/laser.png", 18, 18, 50),
             ((-36, 0, 152), (2, 3, 26), "Textures/laser.png", 18, 18, 50)]
