@@ -60,6 +60,24 @@ void writeText(const std::string& path, const char* text) {
 	fclose(f);
 }
 
+// Copies a text file, scaling the positions of its "v" lines by k.
+void copyScaled(const std::string& from, const std::string& to, float k) {
+	FILE* in = fopen(from.c_str(), "r");
+	ASSERT_NE(in, nullptr) << from;
+	FILE* out = fopen(to.c_str(), "w");
+	ASSERT_NE(out, nullptr) << to;
+	char line[512];
+	float x, y, z;
+	while (fgets(line, sizeof(line), in)) {
+		if (line[0] == 'v' && line[1] == ' ' && sscanf(line + 2, "%f %f %f", &x, &y, &z) == 3)
+			fprintf(out, "v %f %f %f\n", x * k, y * k, z * k);
+		else
+			fputs(line, out);
+	}
+	fclose(in);
+	fclose(out);
+}
+
 // Perspective 45 degrees, camera at the origin looking down -z, nothing
 // enabled but texturing and the depth test (less or equal, as the game
 // sets it: the cloud passes draw the same shell twice).
@@ -105,7 +123,13 @@ protected:
 		char tmpl[] = "/tmp/talvok-planets-gl-XXXXXX";
 		ASSERT_NE(mkdtemp(tmpl), nullptr);
 		dir = tmpl;
-		ASSERT_EQ(0, symlink((DATA + "/Models").c_str(), (dir + "/Models").c_str()));
+		// The shipped planet and ring models, brought to unit size, so the
+		// pixel checks below do not follow the content's choice of radius.
+		ASSERT_EQ(0, mkdir((dir + "/Models").c_str(), 0755));
+		for (const char* name : {"planet", "planetRing"}) {
+			copyScaled(DATA + "/Models/" + name + ".obj", dir + "/Models/" + name + ".obj", 1.0f / 30.0f);
+			copyScaled(DATA + "/Models/" + name + ".mtl", dir + "/Models/" + name + ".mtl", 1.0f);
+		}
 		ASSERT_EQ(0, mkdir((dir + "/Planets").c_str(), 0755));
 		writeImage(dir + "/Planets/surface.png", 255, 0, 0, false);
 		writeImage(dir + "/Planets/layer.png", 128, 128, 128, false);
@@ -137,7 +161,9 @@ protected:
 		                       "plain.planet", "full.planet", "broken.planet"};
 		for (const char* f : files) unlink((dir + "/Planets/" + f).c_str());
 		rmdir((dir + "/Planets").c_str());
-		unlink((dir + "/Models").c_str());
+		for (const char* f : {"planet.obj", "planet.mtl", "planetRing.obj", "planetRing.mtl"})
+			unlink((dir + "/Models/" + f).c_str());
+		rmdir((dir + "/Models").c_str());
 		rmdir(dir.c_str());
 	}
 	void TearDown() override {
@@ -337,7 +363,10 @@ TEST(ShippedPlanetsGL, LoadAndDraw) {
 		if (p.hasRing) {
 			EXPECT_NE(p.ringTexture, nullptr);
 		}
-		p.place(Vector(0, 0, -10), Vector(), Vector(2, 2, 2), 0.0f, Vector(0, 0, 0));
+		// Radius 2 at distance 10, whatever the model's own size.
+		ASSERT_GT(p.bbMax.y, 0.0f);
+		float k = 2.0f / p.bbMax.y;
+		p.place(Vector(0, 0, -10), Vector(), Vector(k, k, k), 0.0f, Vector(0, 0, 0));
 		p.rotation = Vector(30, 20, 0);
 		frame();
 		glEnable(GL_LIGHTING);

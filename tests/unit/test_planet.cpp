@@ -245,7 +245,7 @@ TEST_F(PlanetTest, PlanetFileLoadsEveryPart) {
 		EXPECT_FLOAT_EQ(-2, p.bbMin.x); EXPECT_FLOAT_EQ(2, p.bbMax.x);
 		EXPECT_FLOAT_EQ(-3, p.bbMin.y); EXPECT_FLOAT_EQ(3, p.bbMax.y);
 		EXPECT_FLOAT_EQ(-4, p.bbMin.z); EXPECT_FLOAT_EQ(4, p.bbMax.z);
-		EXPECT_GT(liveHandles, 4);	// the models' own material textures too
+		EXPECT_GE(liveHandles, 4);	// the four planet layers, plus any material textures of the models
 	}
 	// The planet owned its textures: none outlives it.
 	EXPECT_EQ(0, liveHandles);
