@@ -7,6 +7,7 @@
 
 class SoundSystem;
 class Ship;
+class Light;
 struct GLFONT;
 
 // The one space level: free play, missions, the mission map and every
@@ -26,6 +27,8 @@ public:
 	bool rightButtonHeld;	// right mouse button held (written by the canvas)
 	unsigned int panelScreenTextures[3];	// cockpit screens, 128 x 128
 	SpaceDust dust;			// space dust around the player's ship
+	Ship* nearestCollider;	// ship the player's ship last touched
+	Vector collisionNormal;	// normal of the last contact checkForCollision found
 
 	SolarSystem();
 	~SolarSystem();
@@ -44,6 +47,18 @@ public:
 	void loadMapProgress(const char* path);
 	void saveMapProgress(int mode, const char* path, const char* slotName);
 	void recalculateNebulae(float detail);
+
+	// What ships call in their level.
+	Ship* AddShip(const char* file, Vector position);
+	Light* AddLight(Vector position);
+	Ship* getSelectedShip();
+	bool SaveShip(const char* path);
+	bool checkForCollision(Vector start, Vector delta, Ship* ship);
+	bool checkForLaserCollision(int cannon, int bolt, Ship* shooter);
+	Vector getCollisionNormal() const { return collisionNormal; }
+	void destroyShip(Ship* ship);
+	void playSound(int id, float gain, Vector position);
+	void deleteShips();
 };
 
 #endif
