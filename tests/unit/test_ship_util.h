@@ -91,8 +91,10 @@ inline std::string boxObj(Vector lo, Vector hi) {
 	std::vector<Vector> v = {Vector(lo.x, lo.y, lo.z), Vector(hi.x, lo.y, lo.z), Vector(hi.x, hi.y, lo.z),
 	                         Vector(lo.x, hi.y, lo.z), Vector(lo.x, lo.y, hi.z), Vector(hi.x, lo.y, hi.z),
 	                         Vector(hi.x, hi.y, hi.z), Vector(lo.x, hi.y, hi.z)};
-	std::vector<std::array<int, 3> > f = {{1, 2, 3}, {1, 3, 4}, {5, 8, 7}, {5, 7, 6}, {1, 5, 6}, {1, 6, 2},
-	                                      {2, 6, 7}, {2, 7, 3}, {3, 7, 8}, {3, 8, 4}, {4, 8, 5}, {4, 5, 1}};
+	// Wound counter-clockwise seen from outside, as modelling tools write
+	// them: the face normals point out of the box.
+	std::vector<std::array<int, 3> > f = {{1, 3, 2}, {1, 4, 3}, {5, 7, 8}, {5, 6, 7}, {1, 6, 5}, {1, 2, 6},
+	                                      {2, 7, 6}, {2, 3, 7}, {3, 8, 7}, {3, 4, 8}, {4, 5, 8}, {4, 1, 5}};
 	return objText(v, f);
 }
 
