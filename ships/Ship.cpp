@@ -206,6 +206,7 @@ void Ship::respawn(Vector position, Ship* c) {
 	if (isTurret && carrier && carrier->deathTimer > 0) return;
 	respawn();
 	pos = position;
+	if (c == this) c = nullptr;
 	if (c) {
 		c->queryPoint = position;
 		c->modifyIncomingVectors();

@@ -27,7 +27,9 @@ void dockAxes(const Ship* c, int side, Vector* fwd, Vector* sideOut) {
 }
 
 Ship* Ship::Dock(Ship* c, int side) {
-	if (!c) {
+	// No carrier, or itself: fly free. A ship riding itself would drift
+	// away on its own offset every tick.
+	if (!c || c == this) {
 		shipState = SHIP_FLYING;
 		carrier = nullptr;
 		return this;

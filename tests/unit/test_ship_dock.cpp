@@ -264,6 +264,18 @@ TEST(ShipDock, TurretBaseAxesBySide) {
 	EXPECT_TRUE(near(t.forward, carrier.sideAxis * -1.0f, 1e-5f));
 }
 
+TEST(ShipDock, AShipNeverDocksInItself) {
+	Ship s;
+	s.pos = Vector(1, 2, 3);
+	s.Dock(&s, 0);
+	EXPECT_EQ(SHIP_FLYING, s.shipState);
+	EXPECT_EQ(nullptr, s.carrier);
+	s.respawn(Vector(4, 5, 6), &s);
+	EXPECT_EQ(SHIP_FLYING, s.shipState);
+	EXPECT_EQ(nullptr, s.carrier);
+	EXPECT_FLOAT_EQ(4, s.pos.x);
+}
+
 TEST(ShipDock, DestinationOnlyWithACarrier) {
 	Ship s;
 	s.destination = Vector(7, 7, 7);
