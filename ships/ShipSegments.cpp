@@ -2,6 +2,7 @@
 // listing the faces that touch it, and its cache file (".seg").
 #include "Ship.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,33 @@ void cellRange(float lo, float hi, float a, float b, int* first, int* last) {
 	float fb = (b - lo) / ext * SHIP_GRID + 1.0f;
 	*first = !(fa > 0.0f) ? 0 : (fa >= SHIP_GRID - 1 ? SHIP_GRID - 1 : (int)fa);
 	*last = !(fb > 0.0f) ? 0 : (fb >= SHIP_GRID - 1 ? SHIP_GRID - 1 : (int)fb);
+}
+
+// Separating-axis test of triangle a, b, c against the box centre c0,
+// half-size h (closed: touching counts). The box axes, the triangle's
+// normal, and the nine cross products of box axes and triangle edges.
+bool triangleTouchesBox(Vector c0, Vector h, Vector a, Vector b, Vector c) {
+	Vector v[3] = {a - c0, b - c0, c - c0};
+	Vector e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+	for (int ax = 0; ax < 3; ax++) {
+		float mn = tk::fmin(v[0][ax], tk::fmin(v[1][ax], v[2][ax]));
+		float mx = tk::fmax(v[0][ax], tk::fmax(v[1][ax], v[2][ax]));
+		if (mn > h[ax] || mx < -h[ax]) return false;
+	}
+	for (int ei = 0; ei < 3; ei++)
+		for (int ax = 0; ax < 3; ax++) {
+			Vector unit;
+			unit[ax] = 1.0f;
+			Vector axis = unit.cross(unit, e[ei]);
+			float p0 = axis.dot(axis, v[0]), p1 = axis.dot(axis, v[1]), p2 = axis.dot(axis, v[2]);
+			float mn = tk::fmin(p0, tk::fmin(p1, p2)), mx = tk::fmax(p0, tk::fmax(p1, p2));
+			float r = h.x * fabsf(axis.x) + h.y * fabsf(axis.y) + h.z * fabsf(axis.z);
+			if (mn > r || mx < -r) return false;
+		}
+	Vector n = e[0].cross(e[0], e[1]);
+	float d = n.dot(n, v[0]);
+	float r = h.x * fabsf(n.x) + h.y * fabsf(n.y) + h.z * fabsf(n.z);
+	return !(fabsf(d) > r);
 }
 
 int32_t readInt32(const unsigned char* p) {
@@ -173,6 +201,10 @@ void Ship::calculateSegments() {
 						        probe.checkForRayCollision(B, C) > 0.0f;
 					}
 					for (int s = 0; s < 4 && !touch; s++) touch = insideCell(samples[s], lo, hi);
+					// Last, the exact test: a face much larger than a cell can
+					// cross it with its interior alone, and would leave a hole
+					// in the hull there.
+					if (!touch) touch = triangleTouchesBox((lo + hi) * 0.5f, (hi - lo) * 0.5f, A, B, C);
 					if (touch) lists[(size_t)((i * SHIP_GRID + j) * SHIP_GRID + k)].push_back(f);
 				}
 	}

@@ -7,10 +7,13 @@
 #include "GameBase.h"
 #include "Planet.h"
 #include "SpaceDust.h"
+#include "Ship.h"
+#include "SolarSystem.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <unistd.h>
 
@@ -77,4 +80,69 @@ TEST(IdleTick, DustAndPlanetsAllocateNothing) {
 		planet.advanceOrbit(Vector(0, 0, 0));
 	}
 	EXPECT_EQ(allocations.load() - before, 0);
+}
+
+// Ship ticks of every kind allocate nothing either: flying with thrust and
+// turns, bouncing off a hull in the level, docking, docked, a turret, and a
+// capital ship's death sequence.
+TEST(IdleTick, ShipTicksAllocateNothing) {
+	SolarSystem level;
+	const char* box =
+		"v -10 -10 -10\nv 10 -10 -10\nv 10 10 -10\nv -10 10 -10\nv -10 -10 10\nv 10 -10 10\nv 10 10 10\nv -10 10 10\n"
+		"vt 0 0\nvn 0 0 1\n"
+		"f 1/1/1 3/1/1 2/1/1\nf 1/1/1 4/1/1 3/1/1\nf 5/1/1 7/1/1 8/1/1\nf 5/1/1 6/1/1 7/1/1\n"
+		"f 1/1/1 6/1/1 5/1/1\nf 1/1/1 2/1/1 6/1/1\nf 2/1/1 7/1/1 6/1/1\nf 2/1/1 3/1/1 7/1/1\n"
+		"f 3/1/1 8/1/1 7/1/1\nf 3/1/1 4/1/1 8/1/1\nf 4/1/1 5/1/1 8/1/1\nf 4/1/1 1/1/1 5/1/1\n";
+	CollisionStructure mesh;
+	mesh.model.LoadFromText(box, strlen(box), nullptr, 0, "", nullptr, nullptr, nullptr, nullptr);
+	mesh.calculatePlanes();
+	Ship* ships[6];
+	for (int i = 0; i < 6; i++) {
+		ships[i] = new Ship();
+		ships[i]->mesh = &mesh;
+		ships[i]->calculateBounds();
+		ships[i]->ownerLevel = &level;
+		ships[i]->shipRadius = 10;
+		if (i) ships[i - 1]->nextShip = ships[i];
+	}
+	level.shipList = ships[0];
+	Ship* hull = ships[0];
+	hull->AddDockingStation();
+	hull->calculateSegments();
+	hull->hasSegments = 1;
+	// The flyer is a small ship: a tenth of the hull.
+	CollisionStructure small;
+	small.model.LoadFromText(box, strlen(box), nullptr, 0, "", nullptr, nullptr, nullptr, nullptr);
+	small.modifyVertices(Vector(), Vector(0.1f, 0.1f, 0.1f));
+	small.calculatePlanes();
+	Ship* flyer = ships[1];
+	flyer->mesh = &small;
+	flyer->calculateBounds();
+	flyer->pos = Vector(3, 4, -60);
+	Ship* docking = ships[2];
+	docking->pos = Vector(0, 50, 0);
+	docking->dockOffset = Vector(0, 15, 0);
+	docking->Dock(hull, DOCK_FACE_FORWARD);
+	Ship* turret = ships[3];
+	turret->isTurret = 1;
+	turret->carrier = hull;
+	turret->shipState = SHIP_DOCKED;
+	Ship* wreck = ships[4];
+	wreck->AddDockingStation();
+	wreck->pos = Vector(500, 0, 0);
+	wreck->destroy();
+	ships[5]->pos = Vector(-500, 0, 0);
+	ships[5]->rotForce = Vector(0.001f, 0.002f, 0.003f);
+
+	long before = allocations.load();
+	for (int i = 0; i < 300; i++) {
+		flyer->move_forward();
+		flyer->tilt_left(0.1f);
+		turret->rotate_left(1);
+		turret->pitch_down(1);
+		for (int k = 0; k < 6; k++) ships[k]->update();
+	}
+	EXPECT_EQ(allocations.load() - before, 0);
+	EXPECT_LT(flyer->pos.z, -10.0f);	// bounced off the hull, not through it
+	EXPECT_EQ(SHIP_DOCKED, docking->shipState);
 }

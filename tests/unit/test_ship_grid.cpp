@@ -110,14 +110,17 @@ TEST(ShipGrid, OneTriangleCells) {
 	EXPECT_FALSE(edge.listed(3, 5, 5));
 
 	// A large triangle: its centroid lists a cell reached by nothing else,
-	// and a cell it crosses only with its interior, away from the sample
-	// points, is not listed.
+	// and a cell it crosses only with its interior, away from its corners,
+	// edges and sample points, is listed as well: no holes in a hull of
+	// large faces.
 	OneTriangle large(Vector(0.5f, 0.5f, 5.5f), Vector(9.5f, 0.5f, 5.5f), Vector(0.5f, 9.5f, 5.5f));
 	EXPECT_TRUE(large.listed(3, 3, 5));	// centroid (3.5, 3.5)
 	EXPECT_TRUE(large.listed(4, 4, 5));	// (4.325, 4.325)
 	EXPECT_TRUE(large.listed(4, 1, 5));	// (4.325, 1.85)
 	EXPECT_TRUE(large.listed(1, 4, 5));	// (1.85, 4.325)
-	EXPECT_FALSE(large.listed(1, 6, 5));	// inside the triangle, but missed
+	EXPECT_TRUE(large.listed(1, 6, 5));	// crossed by the interior alone
+	EXPECT_TRUE(large.listed(4, 5, 5));	// x + y <= 10: still inside
+	EXPECT_FALSE(large.listed(6, 6, 5));	// beyond the long edge
 	EXPECT_FALSE(large.listed(3, 3, 4));
 	EXPECT_TRUE(large.listed(0, 0, 5));
 	EXPECT_TRUE(large.listed(9, 0, 5));
@@ -345,8 +348,34 @@ TEST(ShipGrid, CellsOfPointsOutsideTheBoxAreTheBorderCells) {
 }
 
 // Through the grid a hull is hit exactly where the whole-mesh test hits it,
-// whichever way the segment runs: toward lower cells too.
+// whichever way the segment runs: toward lower cells too; on a hull of many
+// small faces and on a box of twelve large ones.
 TEST(ShipGrid, GridQueriesAgreeWithTheWholeMesh) {
+	{
+		CollisionStructure block;
+		meshFromText(&block, boxObj(Vector(-10, -10, -10), Vector(10, 10, 10)));
+		Ship s;
+		s.mesh = &block;
+		s.calculateBounds();
+		s.calculateSegments();
+		s.hasSegments = 1;
+		srand(5);
+		int hits = 0;
+		for (int n = 0; n < 2000; n++) {
+			Vector start((float)(rand() % 4000) / 100 - 20, (float)(rand() % 4000) / 100 - 20,
+			             (float)(rand() % 4000) / 100 - 20);
+			Vector d((float)(rand() % 200 - 100), (float)(rand() % 200 - 100), (float)(rand() % 200 - 100));
+			d.normalize();
+			d = d * (float)(rand() % 30 + 1);
+			bool whole = block.collision_test(start, d) != 0;
+			s.queryPoint = start;
+			s.queryDirection = d;
+			ASSERT_EQ(whole, s.segmentCollisionTest()) << n;
+			hits += whole;
+		}
+		EXPECT_GT(hits, 300);
+	}
+
 	CollisionStructure mesh;
 	meshFromText(&mesh, lumpyHull(60, 90, 300));
 	Ship s;
