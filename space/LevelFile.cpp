@@ -330,12 +330,13 @@ void readNode(const char* line, const char* args, ReaderState* st, LevelFile* ou
 	r.readVector(&st->pos);
 	r.readWord(n->missionFile, sizeof(n->missionFile));
 	r.readInt(&n->locked);
-	r.readWord(n->missionName, sizeof(n->missionName));
 	n->pos = st->pos;
 	// The name is the rest of the line after the last tab, so it may hold
-	// blanks. The line end is already gone.
+	// blanks (the line end is already gone); a line without tabs has a
+	// one-word name.
 	const char* tab = strrchr(line, '\t');
-	if (tab && !copyBounded(n->missionName, sizeof(n->missionName), tab + 1, strlen(tab + 1))) out->cutFields++;
+	if (!tab) r.readWord(n->missionName, sizeof(n->missionName));
+	else if (!copyBounded(n->missionName, sizeof(n->missionName), tab + 1, strlen(tab + 1))) out->cutFields++;
 }
 
 void readEdge(const char* args, LevelFile* out) {
