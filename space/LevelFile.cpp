@@ -1,6 +1,5 @@
 #include "LevelFile.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -64,7 +63,6 @@ public:
 		if (!ok) return false;
 		skipSpace();
 		char* end = nullptr;
-		errno = 0;
 		float v = strtof(p, &end);
 		if (end == p || !std::isfinite(v)) return ok = false;
 		p = end;
@@ -473,9 +471,14 @@ bool isWord(const char* s) {
 LevelFile::LevelFile()
 	: hasSunPosition(false), hasMissionObjective(false), missionObjective(0), hasSkyScape(false), skyScape(0),
 	  hasUseSun(false), useSun(1), hasGlobalRange(false), globalRange(4000), hasCommanderVoice(false),
-	  hasBriefing(false), briefingLineCount(0), skippedLines(0), cutFields(0) {
+	  hasBriefing(false), briefingLineCount(0), skippedLines(0), cutFields(0), edgeKeys(nullptr),
+	  edgeKeyCapacity(0) {
 	commanderVoice[0] = 0;
 	for (int i = 0; i < LEVEL_BRIEFING_LINES; i++) briefing[i][0] = 0;
+}
+
+LevelFile::~LevelFile() {
+	delete[] edgeKeys;
 }
 
 void LevelFile::clearRecords() {
@@ -487,6 +490,7 @@ void LevelFile::clearRecords() {
 	triggers.clear();
 	nodes.clear();
 	edges.clear();
+	if (edgeKeys) memset(edgeKeys, 0, sizeof(*edgeKeys) * (size_t)edgeKeyCapacity);
 	hasSunPosition = hasMissionObjective = hasSkyScape = hasUseSun = hasGlobalRange = false;
 	hasCommanderVoice = hasBriefing = false;
 	briefingLineCount = 0;
@@ -494,16 +498,50 @@ void LevelFile::clearRecords() {
 	cutFields = 0;
 }
 
+namespace {
+
+// The pair a-b either way round as one non-zero key.
+unsigned long long edgeKey(int a, int b) {
+	unsigned int lo = (unsigned int)(a < b ? a : b), hi = (unsigned int)(a < b ? b : a);
+	return ((unsigned long long)hi << 32) | lo;
+}
+
+int edgeSlot(unsigned long long key, int capacity) {
+	key ^= key >> 29;
+	key *= 0x9e3779b97f4a7c15ull;
+	return (int)(key >> 40) & (capacity - 1);
+}
+
+}  // namespace
+
 bool LevelFile::addEdge(int a, int b) {
 	if (a < 1 || a > nodes.count || b < 1 || b > nodes.count || a == b) return false;
-	for (int i = 0; i < edges.count; i++) {
-		const LevelEdgeRecord& e = edges[i];
-		if ((e.a == a && e.b == b) || (e.a == b && e.b == a)) return false;
+	if (edges.count >= LEVEL_MAX_RECORDS) return false;
+	// A file may repeat an edge a million times: look pairs up in a hash
+	// set rather than scanning the list for each.
+	if (edgeKeyCapacity < 2 * (edges.count + 1)) {
+		int capacity = edgeKeyCapacity ? edgeKeyCapacity * 2 : 16;
+		unsigned long long* keys = new unsigned long long[capacity]();
+		for (int i = 0; i < edges.count; i++) {
+			unsigned long long k = edgeKey(edges[i].a, edges[i].b);
+			int s = edgeSlot(k, capacity);
+			while (keys[s] != 0 && keys[s] != k) s = (s + 1) & (capacity - 1);
+			keys[s] = k;
+		}
+		delete[] edgeKeys;
+		edgeKeys = keys;
+		edgeKeyCapacity = capacity;
+	}
+	unsigned long long k = edgeKey(a, b);
+	int s = edgeSlot(k, edgeKeyCapacity);
+	while (edgeKeys[s] != 0) {
+		if (edgeKeys[s] == k) return false;
+		s = (s + 1) & (edgeKeyCapacity - 1);
 	}
 	LevelEdgeRecord* e = edges.add();
-	if (!e) return false;
 	e->a = a;
 	e->b = b;
+	edgeKeys[s] = k;
 	return true;
 }
 

@@ -180,6 +180,7 @@ struct LevelFile {
 	int cutFields;				// reader: text fields cut to fit their buffers
 
 	LevelFile();
+	~LevelFile();
 	LevelFile(const LevelFile&) = delete;
 	LevelFile& operator=(const LevelFile&) = delete;
 
@@ -187,7 +188,12 @@ struct LevelFile {
 	void clearRecords();
 	// Appends the edge a-b unless a or b is not a node number, a == b, or
 	// the pair is already held either way round. False when not added.
+	// Add edges only through here: it keeps the set of pairs it checks.
 	bool addEdge(int a, int b);
+
+private:
+	unsigned long long* edgeKeys;	// open-addressing set of held pairs (0 = free)
+	int edgeKeyCapacity;			// a power of two, at least twice the edges
 };
 
 // Reads a level file's text (len bytes, no terminator needed) into out.
