@@ -573,6 +573,8 @@ void parseLevelFile(const char* text, size_t len, LevelFile* out) {
 }
 
 bool writeLevelFile(const LevelFile& in, FILE* f, int* leftOut) {
+	if (leftOut) *leftOut = 0;
+	if (!f) return false;
 	LineWriter w(f);
 
 	w.put("Ships:\n");
