@@ -75,6 +75,10 @@ public:
 	objectList* findObjectInList(objectList** list, GameBase* o);
 	void calculateToolPosition();
 	bool pullToolUpdate();
+	// An animated force field: the box min..max around offset, textured
+	// with fireTexture scrolling by fieldScroll, in the current colour
+	// (EditorLevelDraw.cpp). Nothing without the texture.
+	void DrawField(Vector offset, Vector min, Vector max);
 	int min(int a, int b) const { return (a < b) ? a : b; }
 	int max(int a, int b) const { return (a > b) ? a : b; }
 };

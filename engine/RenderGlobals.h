@@ -10,7 +10,7 @@ extern int useOcclusionQuery;	// hardware occlusion queries available and wanted
 extern unsigned int programObject;	// GL handle of the lighting program
 extern int tangent1Attrib;	// vertex-attribute location of "tangent1Attrib"
 extern int tangent2Attrib;	// vertex-attribute location of "tangent2Attrib"
-extern int lightEnabledParam;	// uniform location of "lightEnabled" (two ints)
+extern int lightEnabledParam;	// uniform location of "lightEnabled"; GL light n is switched at + n
 extern int sphereMapParam;	// uniform location of "sphereMap"
 extern unsigned int defaultNormal;	// GL texture bound on unit 1 for materials without a normal map
 

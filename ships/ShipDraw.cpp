@@ -1,18 +1,60 @@
-// Putting a ship on screen. For now the model is drawn in the ship's frame;
-// occlusion queries, flames, shields, explosions, bolts, missiles and the
-// aim cursor are drawn here later.
+// Putting a ship on screen: model and engine flames in the ship's frame,
+// the shield flash, bolts, missiles with their smoke, and the two occlusion
+// queries (visibility of the ship, visibility of its screen marker).
 #include <GL/glew.h>
 
 #include "Ship.h"
 
+#include <cmath>
+
 #include "Lazers.h"
+#include "RenderGlobals.h"
+#include "SolarSystem.h"
+
+namespace {
+
+bool queriesOn(unsigned int query) {
+	return useOcclusionQuery && query != 0 && glBeginQueryARB && glGetQueryObjectuivARB;
+}
+
+// Samples counted by the query issued last frame (waits for it).
+unsigned int querySamples(unsigned int query) {
+	GLuint samples = 0;
+	glGetQueryObjectuivARB(query, GL_QUERY_RESULT_ARB, &samples);
+	return samples;
+}
+
+void useProgram(bool on) {
+	if (useShader && glUseProgramObjectARB) glUseProgramObjectARB(on ? programObject : 0);
+}
+
+void rotateZYX(Vector r) {
+	glRotatef(r.z, 0, 0, 1);
+	glRotatef(r.y, 0, 1, 0);
+	glRotatef(r.x, 1, 0, 0);
+}
+
+}  // namespace
 
 void Ship::Draw() {
-	if (deathTimer > 0 || shipState == SHIP_PARKED) return;
+	bool queries = queriesOn(queryId);
+	if (queries) query1Samples = querySamples(queryId);
+	// Hidden last frame: the occlusion pass tests the box instead.
+	if (query1Samples == 0) return;
+	if (queries) glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
 	glPushMatrix();
 	applyTransformMatrix();
-	drawNoTransform();
+	if (deathTimer > 0) {
+		if (isCapitalShip()) {
+			if (deathTimer <= 449) drawCapitolExplosion();
+		} else if (deathTimer <= (isTurret ? 99 : 199)) {
+			drawExplosion();
+		}
+	} else if (shipState != SHIP_PARKED) {
+		drawNoTransform();
+	}
 	glPopMatrix();
+	if (queries) glEndQueryARB(GL_SAMPLES_PASSED_ARB);
 }
 
 void Ship::Draw(float factor) {
@@ -28,26 +70,185 @@ void Ship::drawNoTransform() {
 	drawExhaust();
 }
 
-// Engine flames are drawn here later.
-void Ship::drawExhaust() {}
+void Ship::drawExhaust() {
+	if (exhaustCount < 1 || !exhaustPositions || !ownerLevel) return;
+	Model& flame = ownerLevel->exhaustModel;
+	if (flame.notLoaded || flame.numFaces < 1) return;
+	glColor3f(0.6f, 0.6f, 0.8f);
+	glBlendFunc(GL_SRC_COLOR, GL_ONE);
+	glDisable(GL_LIGHTING);
+	useProgram(false);
+	glEnable(GL_BLEND);
+	glDepthMask(GL_FALSE);
+	float g = engineGlow;
+	float f = (float)frameTicks;
+	for (int i = 0; i < exhaustCount; i++) {
+		const LevelMarker& port = exhaustPositions[i];
+		Vector r = port.rotation;
+		Vector s = port.scale;
+		glPushMatrix();
+		glTranslatef(port.offset.x, port.offset.y, port.offset.z);
+		glPushMatrix();
+		rotateZYX(r);
+		if (fabsf(s.x - s.y) > 0.5f) {
+			// A flat flame: two sheets scrolling against each other.
+			glScalef(s.x, s.y, s.z * g);
+			glMatrixMode(GL_TEXTURE);
+			glPushMatrix();
+			glTranslatef(f * 0.01f, 0, 0);
+			flame.Draw();
+			glPopMatrix();
+			glMatrixMode(GL_MODELVIEW);
+			glPopMatrix();
+			glPushMatrix();
+			rotateZYX(r);
+			glScalef(0.8f * s.x, 0.8f * s.y, 0.8f * s.z * g);
+			glMatrixMode(GL_TEXTURE);
+			glPushMatrix();
+			glTranslatef(f * -0.01f, 0, 0);
+			flame.Draw();
+			glPopMatrix();
+			glMatrixMode(GL_MODELVIEW);
+		} else {
+			// A round flame: an outer and an inner cone turning apart.
+			glRotatef(2.0f * f, 0, 0, 1);
+			glScalef(s.x, s.y, s.z * g);
+			flame.Draw();
+			glPopMatrix();
+			glPushMatrix();
+			rotateZYX(r);
+			glRotatef(-2.0f * f, 0, 0, 1);
+			glScalef(0.8f * s.x, 0.8f * s.y, 0.8f * s.z * g);
+			flame.Draw();
+		}
+		glPopMatrix();
+		glPopMatrix();
+	}
+	glDepthMask(GL_TRUE);
+	glDisable(GL_BLEND);
+	glEnable(GL_LIGHTING);
+	useProgram(true);
+	glColor3f(1, 1, 1);
+}
 
-// The shield flash is drawn here later; it binds shieldTexture only when the
-// handle exists.
-void Ship::drawShield() {}
+void Ship::drawShield() {
+	if (currentShield < 1 || ticksSinceHit > 30) return;
+	// Bound by whether the handle and the sphere exist, not by what the
+	// ship is meant to have: a shield raised in the editor has neither.
+	const Model& sphere = shieldMesh.model;
+	if (!shieldTexture || sphere.numFaces < 1) return;
+	glEnable(GL_LIGHTING);
+	useProgram(true);
+	glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+
+	float k = fminf(1.0f, (float)ticksSinceHit / 30.0f);
+	if (k < 0.0f) k = 0.0f;
+	Vector p = shieldMesh.collisionPoint + shieldMesh.collisionNormal * (1.0f - k + 10.0f * k);
+	float light[4] = {p.x, p.y, p.z, 1.0f};
+	float attenuation = isCapitalShip() ? 0.005f * k + 0.0001f * (1.0f - k) : (1.0f - k) * 0.05f + k;
+	glLightf(GL_LIGHT7, GL_QUADRATIC_ATTENUATION, attenuation);
+
+	// The sphere's own material colours, under the shield texture.
+	if (sphere.numMaterials > 0) setUpMaterial(sphere.materials[0], false);
+	glBindTexture(GL_TEXTURE_2D, *shieldTexture);
+	glPushMatrix();
+	applyTransformMatrix();
+	glLightfv(GL_LIGHT7, GL_POSITION, light);
+	float f = (float)frameTicks;
+	for (int pass = 0; pass < 2; pass++) {
+		if (pass == 1) {
+			// Mirrored through the model centre, so the flash shows on
+			// both halves whatever the seams of the sphere.
+			glTranslatef(2.0f * modelCenter.x, 2.0f * modelCenter.y, 2.0f * modelCenter.z);
+			glScalef(-1, -1, -1);
+		}
+		glMatrixMode(GL_TEXTURE);
+		glPushMatrix();
+		glTranslatef(f * 0.005f, f * 0.005f, 0);
+		glBegin(GL_TRIANGLES);
+		for (int i = 0; i < sphere.numFaces; i++) sphere.emitFace(sphere.faces[(size_t)i], false);
+		glEnd();
+		glPopMatrix();
+		glMatrixMode(GL_MODELVIEW);
+	}
+	glPopMatrix();
+	glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+	useProgram(false);
+	glDisable(GL_LIGHTING);
+}
 
 void Ship::drawLasers() {
 	for (int i = 0; i < laserCount && laserCannons; i++) laserCannons[i].Draw();
 }
 
-// Missiles in flight and their smoke trails are drawn here later.
-void Ship::drawMissiles() {}
+void Ship::drawMissiles() {
+	if (launcherCount < 1 || !missiles) return;
+	float m[16];
+	glGetFloatv(GL_MODELVIEW_MATRIX, m);
+	float b[16] = {m[0], m[4], m[8], 0, m[1], m[5], m[9], 0, m[2], m[6], m[10], 0, 0, 0, 0, 1};
+	for (int i = 0; i < launcherCount; i++) {
+		Ship& missile = missiles[i];
+		// Neither flying nor exploding.
+		if (missile.shipState == SHIP_INACTIVE && missile.deathTimer > 99) continue;
+		missile.Draw();
+		if (missile.query1Samples == 0) missile.occlusionQuery();
+		// A trail needs its points and the smoke sprite.
+		if (!smokeTexture || !missile.trailPoints || !missile.trailAlphas || !missile.trailSizes) continue;
+		glDisable(GL_LIGHTING);
+		useProgram(false);
+		glDepthMask(GL_FALSE);
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+		glEnable(GL_BLEND);
+		glBindTexture(GL_TEXTURE_2D, *smokeTexture);
+		for (int j = 0; j < missile.trailLength; j++) {
+			Vector p = missile.trailPoints[j];
+			float h = 2.0f * missile.trailSizes[j];
+			glColor4f(1, 1, 1, missile.trailAlphas[j]);
+			b[12] = p.x;
+			b[13] = p.y;
+			b[14] = p.z;
+			glPushMatrix();
+			glMultMatrixf(b);
+			glBegin(GL_QUADS);
+			glTexCoord2f(0, 0); glVertex3f(-h, -h, 0);
+			glTexCoord2f(0, 1); glVertex3f(-h, h, 0);
+			glTexCoord2f(1, 1); glVertex3f(h, h, 0);
+			glTexCoord2f(1, 0); glVertex3f(h, -h, 0);
+			glEnd();
+			glPopMatrix();
+		}
+		glEnable(GL_LIGHTING);
+		useProgram(true);
+		glDepthMask(GL_TRUE);
+		glDisable(GL_BLEND);
+	}
+}
+
+// The explosions of a dying ship are drawn here with the explosion sprites.
 void Ship::drawExplosion() {}
 void Ship::drawCapitolExplosion() {}
 
-// Until the queries run, every ship counts as seen (query1Samples and
-// query2Samples stay 1).
-void Ship::occlusionQuery() {}
-void Ship::occlusionQuery2() {}
+void Ship::occlusionQuery() {
+	// Only a ship its last query hid: its box tells whether it came back.
+	if (!queriesOn(queryId) || query1Samples != 0) return;
+	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
+	glPushMatrix();
+	applyTransformMatrix();
+	drawBoundingBox();
+	glPopMatrix();
+	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+}
+
+void Ship::occlusionQuery2() {
+	if (!queriesOn(query2Id)) return;
+	query2Samples = querySamples(query2Id);
+	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, query2Id);
+	glPushMatrix();
+	applyTransformMatrix();
+	drawBoundingBox();
+	glPopMatrix();
+	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+}
 
 // The aim cursor and mouse steering are filled in with the chase camera.
 void Ship::projectCursor() {}

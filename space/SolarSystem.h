@@ -2,12 +2,16 @@
 #define TALVOK_SOLARSYSTEM_H
 
 #include "EditorLevel.h"
+#include "GameBase.h"
+#include "Model.h"
 #include "SpaceDust.h"
 #include "Vector.h"
 
 class SoundSystem;
 class Ship;
 class Light;
+class Planet;
+class Nebulae;
 struct GLFONT;
 
 // The one space level: free play, missions, the mission map and every
@@ -59,6 +63,48 @@ public:
 	void destroyShip(Ship* ship);
 	void playSound(int id, float gain, Vector position);
 	void deleteShips();
+
+	// Drawing (SolarSystemDraw.cpp): sky box, sun, planets and haze, level
+	// lights, ships, nebulae, bolts and dust, the field pass and the
+	// occlusion passes. Init calls InitDraw once the default sky set is in
+	// skyTextures.
+	unsigned int skyBoxList = 0;	// first of the six sky-box face lists (geometry only)
+	unsigned int* bigGlowTexture = nullptr;	// "Textures/BigGlow3.bmp", sun glow and haze
+	unsigned int* haloTexture = nullptr;	// "Textures/Halo3.bmp", flare and haze
+	unsigned int* hardGlowTexture = nullptr;	// "Textures/HardGlow2.bmp", sun core and flare
+	unsigned int* streaksTexture = nullptr;	// "Textures/Streaks4.bmp", sun rays
+	unsigned int* explosion2Texture = nullptr;	// ship explosion sprites
+	unsigned int* explosion3Texture = nullptr;
+	unsigned int* edgeTexture = nullptr;	// mission-map edges
+	unsigned int* missionMarkerTexture = nullptr;	// mission-map markers
+	unsigned int* nebulaTexture = nullptr;	// "Textures/cloudWhite.png", bound once for all nebulae
+
+	void InitDraw();
+	void releaseDrawResources();
+	void build_stars();
+	void draw_stars();
+	void drawDistantStars();
+	void Draw();
+	void SetLights();
+	void getNearestLights();
+	void getShipOcclusions();
+	void drawFields();
+	void drawNearestFields();
+	void checkForSunOcclusion();
+	void drawLateLenseFlare();
+	void drawLenseFlare();
+
+	// Level content the passes read.
+	unsigned int* skyTextures[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};	// right, left, top, bottom, front, back
+	unsigned int sunQueries[2] = {0, 0};	// far and near sun tests
+	Model exhaustModel;	// "Models/exhaust.obj", the flame every ship draws
+	bool sunVisible = false;	// this frame's sun test
+	Vector sunWindowPos;	// the sun's window position (depth-read test)
+	Planet* planetList = nullptr;
+	Nebulae* nebulaList = nullptr;
+	GameBase sun;		// its pos is the level's sun position
+	Vector sunDirection;	// the sun position, normalised
+	int useSun = 1;		// the level has a sun
 };
 
 #endif

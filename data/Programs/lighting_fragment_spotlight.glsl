@@ -1,12 +1,12 @@
 // Lighting of the world: light 0 is the ship's spot light (cone from the
 // fixed-function spot settings), lights 1..6 are point lights with
-// quadratic attenuation, light 7 is the bright field light. lightEnabled[0]
-// switches lights 0..6, lightEnabled[1] switches light 7.
+// quadratic attenuation, light 7 is the bright field light. lightEnabled[n]
+// switches GL light n, as glEnable does for fixed-function lighting.
 #version 110
 
 uniform sampler2D decalMap;
 uniform sampler2D normalMap;
-uniform int lightEnabled[2];
+uniform int lightEnabled[8];
 uniform int sphereMap;
 
 varying vec3 eyePos;
@@ -53,17 +53,14 @@ void main()
 	vec3 n = surfaceNormal();
 	vec3 v = normalize(-eyePos);
 	vec3 colour = gl_LightModel.ambient.rgb * base.rgb + gl_FrontMaterial.emission.rgb;
-	if (lightEnabled[0] != 0) {
-		colour += lightTerm(0, n, v, base);
-		colour += lightTerm(1, n, v, base);
-		colour += lightTerm(2, n, v, base);
-		colour += lightTerm(3, n, v, base);
-		colour += lightTerm(4, n, v, base);
-		colour += lightTerm(5, n, v, base);
-		colour += lightTerm(6, n, v, base);
-	}
-	if (lightEnabled[1] != 0)
-		colour += lightTerm(7, n, v, base);
+	if (lightEnabled[0] != 0) colour += lightTerm(0, n, v, base);
+	if (lightEnabled[1] != 0) colour += lightTerm(1, n, v, base);
+	if (lightEnabled[2] != 0) colour += lightTerm(2, n, v, base);
+	if (lightEnabled[3] != 0) colour += lightTerm(3, n, v, base);
+	if (lightEnabled[4] != 0) colour += lightTerm(4, n, v, base);
+	if (lightEnabled[5] != 0) colour += lightTerm(5, n, v, base);
+	if (lightEnabled[6] != 0) colour += lightTerm(6, n, v, base);
+	if (lightEnabled[7] != 0) colour += lightTerm(7, n, v, base);
 	colour = mix(gl_Fog.color.rgb, colour, fogFactor);
 	gl_FragColor = vec4(colour, base.a);
 }
