@@ -206,8 +206,7 @@ void Game::drawMenu() {
 	gluPerspective(FOV, (float)w / (float)h, 1, 5000);
 	glMatrixMode(GL_MODELVIEW);
 	glEnable(GL_LIGHTING);
-	// The free-play level behind the menu is drawn by the scene renderer.
-	drawGameScene();
+	drawMenuBackground();
 	menu.CheckForMouseOver(menuMouseX, h - menuMouseY, w, h);
 	menu.Draw(w, h);
 

@@ -110,8 +110,11 @@ public:
 	Settings currentSettings() const;
 	void applySettings(const Settings& s);
 
-	// Scene composition.
+	// Scene composition (GameScene.cpp).
 	void drawGameScene();
+	void DrawInterior();
+	void DrawScene(int withOwnShip);
+	void drawMenuBackground();
 
 	// Editor pass-throughs (editor/GameEditor.cpp).
 	void drawEditorScene();

@@ -353,6 +353,11 @@ public:
 	unsigned int query1Samples;
 	unsigned int query2Id;		// occlusion query of the screen marker
 	unsigned int query2Samples;
+	// The queries hold a count of this ship's own drawing (not only the
+	// empty query made with them), so their results can be read: until
+	// then the ship counts as seen.
+	unsigned char query1Issued = 0;
+	unsigned char query2Issued = 0;
 	Vector cursor;			// mouse cursor, normalised screen coordinates
 	Vector lastCursor;
 	Vector aimPoint;		// world point under the cursor; remote aim coefficients

@@ -38,10 +38,13 @@ void rotateZYX(Vector r) {
 
 void Ship::Draw() {
 	bool queries = queriesOn(queryId);
-	if (queries) query1Samples = querySamples(queryId);
+	if (queries && query1Issued) query1Samples = querySamples(queryId);
 	// Hidden last frame: the occlusion pass tests the box instead.
 	if (query1Samples == 0) return;
-	if (queries) glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
+	if (queries) {
+		glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
+		query1Issued = 1;
+	}
 	glPushMatrix();
 	applyTransformMatrix();
 	if (deathTimer > 0) {
@@ -232,6 +235,7 @@ void Ship::occlusionQuery() {
 	// Only a ship its last query hid: its box tells whether it came back.
 	if (!queriesOn(queryId) || query1Samples != 0) return;
 	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
+	query1Issued = 1;
 	glPushMatrix();
 	applyTransformMatrix();
 	drawBoundingBox();
@@ -241,8 +245,9 @@ void Ship::occlusionQuery() {
 
 void Ship::occlusionQuery2() {
 	if (!queriesOn(query2Id)) return;
-	query2Samples = querySamples(query2Id);
+	if (query2Issued) query2Samples = querySamples(query2Id);
 	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, query2Id);
+	query2Issued = 1;
 	glPushMatrix();
 	applyTransformMatrix();
 	drawBoundingBox();

@@ -146,12 +146,17 @@ void drawSkyBox(unsigned int list, unsigned int* const* textures) {
 }  // namespace
 
 void SolarSystem::draw_stars() {
+	// Sky and sun glow are unlit: no program until the planets.
+	bindProgram(false);
 	float m[16];
 	pushRotationOnlyView(m);
 	float sunLight[4] = {5000.0f * sunDirection.x, 5000.0f * sunDirection.y, 5000.0f * sunDirection.z, 1.0f};
 	glLightfv(GL_LIGHT1, GL_POSITION, sunLight);
 	drawSkyBox(skyBoxList, skyTextures);
-	drawSunGlow(sun.pos, bigGlowTexture, streaksTexture, hardGlowTexture);
+	// Sprites are drawn only with their textures: untextured they would be
+	// white squares.
+	if (bigGlowTexture && streaksTexture && hardGlowTexture)
+		drawSunGlow(sun.pos, bigGlowTexture, streaksTexture, hardGlowTexture);
 
 	const float diffuse[4] = {1.0f, 1.0f, 0.99f, 1.0f};
 	const float ambient[4] = {0.11585f, 0.11585f, 0.1147f, 1.0f};	// 0.2 x the normalised diffuse
@@ -166,7 +171,7 @@ void SolarSystem::draw_stars() {
 	glClear(GL_DEPTH_BUFFER_BIT);
 
 	drawSkyPlanets(planetList);
-	drawPlanetHazes(planetList, bigGlowTexture, haloTexture);
+	if (bigGlowTexture && haloTexture) drawPlanetHazes(planetList, bigGlowTexture, haloTexture);
 
 	glDisable(GL_BLEND);
 	glEnable(GL_DEPTH_TEST);
@@ -176,6 +181,7 @@ void SolarSystem::draw_stars() {
 }
 
 void SolarSystem::drawDistantStars() {
+	bindProgram(false);
 	float m[16];
 	pushRotationOnlyView(m);
 	drawSkyBox(skyBoxList, skyTextures);
@@ -357,16 +363,42 @@ void SolarSystem::drawNearestFields() {
 	glDisable(GL_BLEND);
 }
 
+namespace {
+
+// Planets are drawn against a cleared depth buffer, so the sun tests on
+// the depth of the scene never see them: a planet covers the sun when the
+// line of sight towards the sun passes through its sphere. Planets are
+// scenery at infinity (rotation-only view), so only directions count.
+bool sunBehindPlanet(const Planet* list, Vector sunDirection) {
+	if (sunDirection.magnitude() < 0.0001f) return false;
+	Vector dir = sunDirection;
+	dir.normalize();
+	for (const Planet* p = list; p; p = p->next) {
+		if (!(p->scale.x < 4.0f)) continue;	// not drawn in the sky
+		float radius = 0.5f * (p->bbMax.x - p->bbMin.x) * p->scale.x;
+		float along = p->pos.dot(p->pos, dir);
+		if (!(along > 0.0f) || !(radius > 0.0f)) continue;
+		Vector across = p->pos - dir * along;
+		if (across.magnitude() < radius) return true;
+	}
+	return false;
+}
+
+}  // namespace
+
 void SolarSystem::checkForSunOcclusion() {
 	sunVisible = ::checkForSunOcclusion(useSun, sun.pos, sunDirection, sunQueries[0], viewWidth, viewHeight,
 	                                    &sunWindowPos);
+	if (sunVisible && sunBehindPlanet(planetList, sunDirection)) sunVisible = false;
 }
 
 void SolarSystem::drawLateLenseFlare() {
+	if (!hardGlowTexture || !haloTexture) return;
 	::drawLateLenseFlare(sunVisible, sun.pos, sunQueries[1], sunWindowPos, hardGlowTexture, haloTexture);
 }
 
 void SolarSystem::drawLenseFlare() {
+	if (!hardGlowTexture || !haloTexture || sunBehindPlanet(planetList, sunDirection)) return;
 	::drawLenseFlare(sun.pos, sunDirection, sunQueries[0], viewWidth, viewHeight, &sunWindowPos, hardGlowTexture,
 	                 haloTexture);
 }
