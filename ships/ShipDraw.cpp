@@ -39,8 +39,9 @@ void rotateZYX(Vector r) {
 void Ship::Draw() {
 	bool queries = queriesOn(queryId);
 	if (queries && query1Issued) query1Samples = querySamples(queryId);
-	// Hidden last frame: the occlusion pass tests the box instead.
-	if (query1Samples == 0) return;
+	// Hidden last frame: the occlusion pass tests the box instead. Without
+	// queries (they can be switched off in play) every ship is drawn.
+	if (queries && query1Samples == 0) return;
 	if (queries) {
 		glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
 		query1Issued = 1;

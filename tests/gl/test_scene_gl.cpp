@@ -442,3 +442,307 @@ TEST_F(SceneGL, LevelLightsTakeTheFreeGLLights) {
 		glUseProgramObjectARB(0);
 	}
 }
+
+namespace {
+
+// Lit pixels around a world point under the current matrices.
+int litAround(Vector world, int half) {
+	Vector win = projectPoint(world);
+	int x0 = std::max(0, (int)win.x - half), y0 = std::max(0, (int)win.y - half);
+	int x1 = std::min(W, (int)win.x + half), y1 = std::min(H, (int)win.y + half);
+	std::vector<unsigned char> px = readRGB(W, H);
+	return litPixels(px, x0, y0, x1, y1, W);
+}
+
+}  // namespace
+
+// A ship behind another is skipped from the frame after it disappears, its
+// box is tested instead, and it is drawn again the frame after the box
+// shows; the marker query follows a frame behind. Without queries every
+// ship is drawn every frame.
+TEST_F(SceneGL, HiddenShipIsCulledAndComesBack) {
+	ASSERT_TRUE(GLEW_ARB_occlusion_query);
+	SolarSystem level;
+	plainLevel(level);
+	Ship* blocker = level.AddShip("blocker.ship", Vector(0, 0, -100));
+	Ship* dart = level.AddShip("Fighter1.ship", Vector(0, 0, -300));
+	ASSERT_TRUE(blocker && dart);
+	ASSERT_NE(0u, dart->queryId);
+
+	spaceFrame(level);	// drawn once, behind the blocker: no samples
+	spaceFrame(level);	// culled: only its box is tested
+	EXPECT_EQ(0u, dart->query1Samples);
+	spaceFrame(level);
+	EXPECT_EQ(0u, dart->query1Samples);
+	EXPECT_EQ(0u, dart->query2Samples);
+	EXPECT_GT(blocker->query1Samples, 0u);
+
+	blocker->setPos(Vector(1000, 0, -100));
+	spaceFrame(level);	// still culled; its box now shows
+	EXPECT_EQ(0u, dart->query1Samples);
+	EXPECT_EQ(0, litAround(dart->pos, 8));
+	spaceFrame(level);	// back
+	EXPECT_GT(dart->query1Samples, 0u);
+	EXPECT_GT(litAround(dart->pos, 8), 0);
+	EXPECT_GT(dart->query2Samples, 0u);
+	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+
+	// Without queries the blocker hides it by depth alone, and it stays
+	// counted as seen.
+	useOcclusionQuery = 0;
+	blocker->setPos(Vector(0, 0, -100));
+	for (int i = 0; i < 3; i++) spaceFrame(level);
+	EXPECT_GT(dart->query1Samples, 0u);
+	blocker->setPos(Vector(1000, 0, -100));
+	spaceFrame(level);
+	EXPECT_GT(litAround(dart->pos, 8), 0);
+	useOcclusionQuery = 1;
+	endLevel(level);
+}
+
+// The shield flash: for 30 ticks after a hit, while the shield is up, the
+// sphere lit by GL_LIGHT7 at the hit; nothing once it is over, without a
+// shield, or without the shield's texture or sphere (a shield raised in the
+// editor), and never a GL error.
+TEST_F(SceneGL, ShieldFlashesAfterAHit) {
+	SolarSystem level;
+	plainLevel(level);
+	Ship* s = level.AddShip("Fighter1.ship", Vector(0, 0, -40));
+	ASSERT_NE(s, nullptr);
+	ASSERT_NE(s->shieldTexture, nullptr);
+	ASSERT_GT(s->shieldMesh.model.numFaces, 0);
+	// Hit on the side facing the camera.
+	s->shieldMesh.collisionPoint = Vector(0, 0, s->shieldBoxMax.z);
+	s->shieldMesh.collisionNormal = Vector(0, 0, 1);
+
+	auto flash = [&](int threshold) {
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		setPerspective(45.0f, W, H, 1.0f, 20000.0f);
+		level.drawFields();
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+		std::vector<unsigned char> px = readRGB(W, H);
+		return litPixels(px, 0, 0, W, H, W, threshold);
+	};
+	// The light moves out from the hit and fades on a small ship's shield.
+	struct Case {
+		int ticks, shield;
+		bool shows;
+	} cases[] = {{0, 60, true}, {15, 60, true}, {30, 60, true}, {31, 60, false}, {0, 0, false}};
+	int bright[3] = {0, 0, 0};
+	for (const Case& c : cases) {
+		s->ticksSinceHit = c.ticks;
+		s->currentShield = c.shield;
+		int lit = flash(2);
+		if (c.shows) {
+			EXPECT_GT(lit, 200) << "ticks " << c.ticks;
+			bright[c.ticks / 15] = flash(60);
+		} else {
+			EXPECT_EQ(0, lit) << "ticks " << c.ticks << " shield " << c.shield;
+		}
+	}
+	EXPECT_GT(bright[0], 200);
+	EXPECT_GT(bright[0], bright[1]);
+	EXPECT_GE(bright[1], bright[2]);
+	// The flash light starts at the hit point (in the eye's frame here).
+	s->ticksSinceHit = 0;
+	s->currentShield = 60;
+	flash(2);
+	float p[4];
+	glGetLightfv(GL_LIGHT7, GL_POSITION, p);
+	EXPECT_NEAR(s->pos.z + s->shieldBoxMax.z + 1.0f, p[2], 0.01f);
+	EXPECT_TRUE(glIsEnabled(GL_LIGHT7));
+	EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
+
+	// A ship without the texture or the sphere draws no flash.
+	unsigned int* texture = s->shieldTexture;
+	s->shieldTexture = nullptr;
+	EXPECT_EQ(0, flash(2));
+	s->shieldTexture = texture;
+	Ship* bare = level.AddShip("blocker.ship", Vector(0, 0, -60));
+	ASSERT_NE(bare, nullptr);
+	EXPECT_EQ(nullptr, bare->shieldTexture);
+	s->currentShield = 0;
+	bare->currentShield = 50;
+	bare->ticksSinceHit = 0;
+	EXPECT_EQ(0, flash(2));
+	endLevel(level);
+}
+
+// Engine flames follow the engine glow: seen from the side, a thrusting
+// ship's flames reach further back than an idle one's.
+TEST_F(SceneGL, FlamesGrowWithTheEngineGlow) {
+	SolarSystem level;
+	plainLevel(level);
+	Ship* s = level.AddShip("Fighter1.ship", Vector(0, 0, -60));
+	ASSERT_NE(s, nullptr);
+	ASSERT_GT(s->exhaustCount, 0);
+	// Nose to the right: the flames point left.
+	s->forward = Vector(1, 0, 0);
+	s->sideAxis = Vector(0, 0, 1);
+	s->upAxis = Vector(0, 1, 0);
+	auto behind = [&](float glow) {
+		s->engineGlow = glow;
+		spaceFrame(level);
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+		// Left of the ship's box.
+		Vector tail = s->pos + s->forward * s->bbMin.z;
+		Vector win = projectPoint(tail);
+		std::vector<unsigned char> px = readRGB(W, H);
+		return litPixels(px, 0, 0, std::max(0, (int)win.x - 2), H, W);
+	};
+	int idle = behind(0.1f);
+	int thrust = behind(2.0f);
+	EXPECT_GT(thrust, idle + 100);
+	endLevel(level);
+}
+
+// The sun test: the sun counts as hidden the frame after a ship covers it
+// and as seen again the frame after it left; a planet in front of it hides
+// it at once; a level without a sun never shows one.
+TEST_F(SceneGL, SunIsHiddenByShipsAndPlanets) {
+	SolarSystem level;
+	plainLevel(level);
+	level.sun.pos = Vector(0, 0, -20);
+	level.sunDirection = Vector(0, 0, -1);
+	Ship* s = level.AddShip("blocker.ship", Vector(0, 0, -100));
+	ASSERT_NE(s, nullptr);
+	auto frame = [&]() {
+		spaceFrame(level);
+		level.checkForSunOcclusion();
+		level.drawLateLenseFlare();
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+		return level.sunVisible;
+	};
+	// Brightness of the whole frame.
+	auto light = []() {
+		std::vector<unsigned char> px = readRGB(W, H);
+		long sum = 0;
+		for (unsigned char c : px) sum += c;
+		return sum;
+	};
+	for (int useQueries : {1, 0}) {
+		SCOPED_TRACE(useQueries ? "queries" : "depth reads");
+		useOcclusionQuery = useQueries;
+		s->setPos(Vector(0, 0, -100));
+		frame();
+		frame();
+		EXPECT_FALSE(frame());
+		s->setPos(Vector(1000, 0, -100));
+		frame();
+		EXPECT_TRUE(frame());
+		// The flare adds its light over the view (its own test on the sun,
+		// issued only while the sun is seen, answers a frame later).
+		EXPECT_TRUE(frame());
+		long withFlare = light();
+		spaceFrame(level);
+		EXPECT_GT(withFlare, light() + 1000);
+	}
+	useOcclusionQuery = 1;
+
+	Planet* p = new Planet();
+	p->Load("Planets/mars.planet");
+	p->place(Vector(0, 0, -2000), Vector(), Vector(1, 1, 1), 0.0f, level.sun.pos);
+	level.planetList = p;
+	EXPECT_FALSE(frame());
+	p->setPos(Vector(2000, 0, -2000));
+	EXPECT_TRUE(frame());
+
+	level.useSun = 0;
+	frame();
+	EXPECT_FALSE(frame());
+	endLevel(level);
+}
+
+// A sun at the origin has no direction: everything that derives one stays
+// finite and the frame draws.
+TEST_F(SceneGL, SunAtTheOriginStaysFinite) {
+	SolarSystem level;
+	plainLevel(level);
+	level.sun.pos = Vector(0, 0, 0);
+	level.sunDirection = Vector(0, 0, 0);
+	level.sunDirection.normalize();
+	EXPECT_EQ(0.0f, level.sunDirection.magnitude());
+	Ship* s = level.AddShip("Fighter1.ship", Vector(0, 0, -40));
+	ASSERT_NE(s, nullptr);
+	for (int i = 0; i < 3; i++) {
+		spaceFrame(level);
+		level.checkForSunOcclusion();
+		level.drawLateLenseFlare();
+		level.drawLenseFlare();
+	}
+	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+	float m[16];
+	glGetFloatv(GL_MODELVIEW_MATRIX, m);
+	for (int i = 0; i < FLARE_ELEMENT_COUNT; i++) {
+		Vector q = flareElementPosition(m, level.sun.pos, i);
+		EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) << i;
+	}
+	float light[4];
+	glGetLightfv(GL_LIGHT1, GL_POSITION, light);
+	for (float v : light) EXPECT_TRUE(std::isfinite(v));
+	EXPECT_GT(litAround(s->pos, 20), 0);
+	endLevel(level);
+}
+
+// The nearest ship's fields are drawn by their own pass, which does nothing
+// at all while there is none.
+TEST_F(SceneGL, NearestFieldsOnlyWithANearestShip) {
+	SolarSystem level;
+	plainLevel(level);
+	glEnable(GL_LIGHTING);
+	glEnable(GL_LIGHT0);
+	glDisable(GL_BLEND);
+	level.nearestCollider = nullptr;
+	level.drawNearestFields();
+	EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+	EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+	EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+	// A carrier's docking bays glow in its own pass only.
+	Ship* carrier = level.AddShip("Talvok1.ship", Vector(0, 0, 0));
+	ASSERT_NE(carrier, nullptr);
+	ASSERT_NE(carrier->dockingStations, nullptr);
+	ASSERT_NE(level.fireTexture, nullptr);
+	LevelMarker* bay = carrier->dockingStations;
+	carrier->setPos(Vector(0, 0, 0) - bay->offset - Vector(0, 0, 3.0f * extent(carrier)));
+	Vector bayCentre = carrier->pos + bay->offset;
+	auto fields = [&](bool nearest) {
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		setPerspective(45.0f, W, H, 1.0f, 20000.0f);
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+		if (nearest)
+			level.drawNearestFields();
+		else
+			level.drawFields();
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+		return litAround(bayCentre, 4);
+	};
+	EXPECT_GT(fields(false), 0);
+	level.nearestCollider = carrier;
+	EXPECT_EQ(0, fields(false));
+	EXPECT_GT(fields(true), 0);
+	endLevel(level);
+}
+
+// Behind the main menu the formation cruises along +z, the lead ship
+// fastest with its engines lit.
+TEST_F(SceneGL, MenuBackgroundSetsTheFormationCruising) {
+	SolarSystem& level = game.solarSystem;
+	plainLevel(level);
+	Ship* lead = level.AddShip("Fighter1.ship", Vector(0, 0, 40));
+	Ship* wing = level.AddShip("erisblue.ship", Vector(20, 0, 60));
+	ASSERT_TRUE(lead && wing);
+	level.p1Ship = level.AddShip("Fighter1.ship", Vector(0, 0, 0));
+	game.setWH(W, H);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	setPerspective(game.FOV, W, H, 1.0f, 5000.0f);
+	game.drawMenuBackground();
+	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+	EXPECT_FLOAT_EQ(2.0f, lead->velocity.z);
+	EXPECT_FLOAT_EQ(1.0f, lead->engineGlow);
+	EXPECT_FLOAT_EQ(1.0f, wing->velocity.z);
+	EXPECT_FLOAT_EQ(1.0f, level.p1Ship->velocity.z);
+	// Seen from the player's ship looking along +z: the wing man is ahead.
+	EXPECT_GT(litAround(wing->pos, 10), 0);
+	endLevel(level);
+}
