@@ -171,7 +171,14 @@ void SolarSystem::draw_stars() {
 	glClear(GL_DEPTH_BUFFER_BIT);
 
 	drawSkyPlanets(planetList);
-	if (bigGlowTexture && haloTexture) drawPlanetHazes(planetList, bigGlowTexture, haloTexture);
+	if (bigGlowTexture && haloTexture) {
+		// The haze's smooth dome is lit per vertex of its grid: the same
+		// picture for a fraction of the per-pixel cost of these large
+		// sprites. The program is back for the rest of the frame.
+		bindProgram(false);
+		drawPlanetHazes(planetList, bigGlowTexture, haloTexture);
+		bindProgram(true);
+	}
 
 	glDisable(GL_BLEND);
 	glEnable(GL_DEPTH_TEST);

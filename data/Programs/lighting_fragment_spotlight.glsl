@@ -53,14 +53,18 @@ void main()
 	vec3 n = surfaceNormal();
 	vec3 v = normalize(-eyePos);
 	vec3 colour = gl_LightModel.ambient.rgb * base.rgb + gl_FrontMaterial.emission.rgb;
-	if (lightEnabled[0] != 0) colour += lightTerm(0, n, v, base);
-	if (lightEnabled[1] != 0) colour += lightTerm(1, n, v, base);
-	if (lightEnabled[2] != 0) colour += lightTerm(2, n, v, base);
-	if (lightEnabled[3] != 0) colour += lightTerm(3, n, v, base);
-	if (lightEnabled[4] != 0) colour += lightTerm(4, n, v, base);
-	if (lightEnabled[5] != 0) colour += lightTerm(5, n, v, base);
-	if (lightEnabled[6] != 0) colour += lightTerm(6, n, v, base);
-	if (lightEnabled[7] != 0) colour += lightTerm(7, n, v, base);
+	// Only the lights switched on are computed: the walk skips the others
+	// (a branch per light would cost every light on a SIMD rasteriser).
+	int i = 0;
+	for (int k = 0; k < 8; k++) {
+		while (i < 8) {
+			if (lightEnabled[i] != 0) break;
+			i++;
+		}
+		if (i >= 8) break;
+		colour += lightTerm(i, n, v, base);
+		i++;
+	}
 	colour = mix(gl_Fog.color.rgb, colour, fogFactor);
 	gl_FragColor = vec4(colour, base.a);
 }
