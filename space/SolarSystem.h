@@ -78,6 +78,9 @@ public:
 	unsigned int* edgeTexture = nullptr;	// mission-map edges
 	unsigned int* missionMarkerTexture = nullptr;	// mission-map markers
 	unsigned int* nebulaTexture = nullptr;	// "Textures/cloudWhite.png", bound once for all nebulae
+	const Light* boundLights[8] = {};	// level light on each GL light after SetLights, null for none
+	float boundAttenuation[8] = {};	// the attenuation it was bound with
+	bool lightLit[8] = {};	// GL lights 1..7 switched on for the ship being drawn
 
 	void InitDraw();
 	void releaseDrawResources();
@@ -86,6 +89,8 @@ public:
 	void drawDistantStars();
 	void Draw();
 	void SetLights();
+	void lightShip(const Ship* s);
+	void relightAll();
 	void getNearestLights();
 	void getShipOcclusions();
 	void drawFields();

@@ -6,6 +6,8 @@
 
 #include "SolarSystem.h"
 
+#include <cmath>
+
 #include "Globals.h"
 #include "Light.h"
 #include "Nebulae.h"
@@ -197,6 +199,56 @@ void SolarSystem::drawDistantStars() {
 	glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+namespace {
+
+// The six planes of the view volume of the current matrices (a x + b y +
+// c z + d >= 0 inside), for culling whole ships that are out of view.
+struct ViewVolume {
+	float plane[6][4];
+
+	void fromCurrentMatrices() {
+		float p[16], m[16], c[16];
+		glGetFloatv(GL_PROJECTION_MATRIX, p);
+		glGetFloatv(GL_MODELVIEW_MATRIX, m);
+		for (int col = 0; col < 4; col++)
+			for (int row = 0; row < 4; row++) {
+				float v = 0.0f;
+				for (int k = 0; k < 4; k++) v += p[k * 4 + row] * m[col * 4 + k];
+				c[col * 4 + row] = v;
+			}
+		// Row r of the combined matrix is c[r], c[4 + r], c[8 + r], c[12 + r].
+		for (int i = 0; i < 6; i++) {
+			int r = i / 2;
+			float sign = (i % 2) ? -1.0f : 1.0f;
+			for (int k = 0; k < 4; k++) plane[i][k] = c[k * 4 + 3] + sign * c[k * 4 + r];
+			float len = sqrtf(plane[i][0] * plane[i][0] + plane[i][1] * plane[i][1] + plane[i][2] * plane[i][2]);
+			if (len > 0.0f)
+				for (int k = 0; k < 4; k++) plane[i][k] /= len;
+		}
+	}
+	// False only when the sphere lies wholly outside one plane.
+	bool sphereInside(Vector centre, float radius) const {
+		for (int i = 0; i < 6; i++) {
+			float d = plane[i][0] * centre.x + plane[i][1] * centre.y + plane[i][2] * centre.z + plane[i][3];
+			if (d < -radius) return false;
+		}
+		return true;
+	}
+};
+
+// A ship that cannot show is not sent to GL at all: its model, flames and
+// query would cost vertex work for no pixel. Its last query count stays,
+// so it is drawn again as soon as it comes into view.
+bool shipInView(const ViewVolume& view, const Ship* s) {
+	Vector c = (s->bbMin + s->bbMax) * 0.5f;
+	Vector centre = s->pos - s->sideAxis * c.x + s->upAxis * c.y + s->forward * c.z;
+	// Flames reach behind the box: a margin of the box's own size.
+	float radius = (s->bbMax - s->bbMin).magnitude();
+	return view.sphereInside(centre, radius);
+}
+
+}  // namespace
+
 void SolarSystem::Draw() {
 	glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, useShader ? 0.00001f : 0.0002f);
 	glLightf(GL_LIGHT1, GL_QUADRATIC_ATTENUATION, 0.0f);
@@ -231,12 +283,25 @@ void SolarSystem::Draw() {
 	SetLights();
 
 	// Live ships first, then the dying ones with their explosions.
+	ViewVolume view;
+	view.fromCurrentMatrices();
 	for (Ship* s = shipList; s; s = s->nextShip) {
-		if (s != p1Ship && s->deathTimer == 0) s->Draw();
-		s->drawMissiles();
+		if (s != p1Ship && s->deathTimer == 0 && shipInView(view, s)) {
+			lightShip(s);
+			s->Draw();
+		}
+		if (s->launcherCount > 0) {
+			relightAll();
+			s->drawMissiles();
+		}
 	}
-	for (Ship* s = shipList; s; s = s->nextShip)
-		if (s != p1Ship && s->deathTimer > 0) s->Draw();
+	for (Ship* s = shipList; s; s = s->nextShip) {
+		if (s != p1Ship && s->deathTimer > 0 && shipInView(view, s)) {
+			lightShip(s);
+			s->Draw();
+		}
+	}
+	relightAll();
 
 	if (p1Ship) p1Ship->projectCursor();
 
@@ -282,6 +347,10 @@ void SolarSystem::Draw() {
 
 void SolarSystem::SetLights() {
 	bindProgram(true);
+	for (int n = 0; n < 8; n++) {
+		boundLights[n] = nullptr;
+		lightLit[n] = false;
+	}
 	// Lights that do not fit the free GL lights (seven, six beside the sun)
 	// are chosen nearest first each frame.
 	int freeLights = useSun ? 6 : 7;
@@ -290,16 +359,73 @@ void SolarSystem::SetLights() {
 		for (Light* l = lights; l && n < 7; l = l->next) {
 			n++;
 			bindLight(n, l, l->attenuation);
+			boundLights[n] = l;
+			boundAttenuation[n] = l->attenuation;
+			lightLit[n] = true;
 		}
 		for (int k = n + 1; k < 8; k++) unbindLight(k);
 		return;
 	}
 	for (int k = 0; k < NEAREST_LIGHT_COUNT; k++) {
 		const Light* l = nearestLights[k];
-		if (l)
+		if (l) {
 			bindLight(k + 1, l, l->easedAttenuation);
-		else
+			boundLights[k + 1] = l;
+			boundAttenuation[k + 1] = l->easedAttenuation;
+			lightLit[k + 1] = true;
+		} else {
 			unbindLight(k + 1);
+		}
+	}
+}
+
+namespace {
+
+// Below this a light adds at most two steps of 8-bit colour to a white
+// surface facing it: no visible change.
+const float LIGHT_REACH = 2.0f / 255.0f;
+
+// Whether a level light still adds anything visible to a ship: its
+// quadratic fall-off at the nearest point of the ship's bounding sphere.
+bool lightReaches(const Light* l, float attenuation, const Ship* s) {
+	Vector c = (s->bbMin + s->bbMax) * 0.5f;
+	Vector centre = s->pos - s->sideAxis * c.x + s->upAxis * c.y + s->forward * c.z;
+	float radius = 0.5f * (s->bbMax - s->bbMin).magnitude();
+	float d = (l->pos - centre).magnitude() - radius;
+	if (!(d > 0.0f)) return true;
+	float brightest = fmaxf(l->colour.x, fmaxf(l->colour.y, l->colour.z));
+	return brightest > LIGHT_REACH * (1.0f + attenuation * d * d);
+}
+
+void switchLight(int n, bool on) {
+	if (on)
+		glEnable(glLight(n));
+	else
+		glDisable(glLight(n));
+	lightSwitch(n, on ? 1 : 0);
+}
+
+}  // namespace
+
+// A ship is lit only by the level lights that reach it: each light costs
+// every pixel of the ship, whether or not it adds anything there. Lights
+// with a faint reach across the level (the free-play level's lights reach
+// two thousand units) are the common case.
+void SolarSystem::lightShip(const Ship* s) {
+	for (int n = 1; n < 8; n++) {
+		if (!boundLights[n]) continue;
+		bool on = lightReaches(boundLights[n], boundAttenuation[n], s);
+		if (on != lightLit[n]) switchLight(n, on);
+		lightLit[n] = on;
+	}
+}
+
+// Every light SetLights bound back on.
+void SolarSystem::relightAll() {
+	for (int n = 1; n < 8; n++) {
+		if (!boundLights[n] || lightLit[n]) continue;
+		switchLight(n, true);
+		lightLit[n] = true;
 	}
 }
 

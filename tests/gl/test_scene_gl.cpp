@@ -155,7 +155,11 @@ TEST_F(SceneGL, FreePlayLevelThroughThePlayFrame) {
 	level.p1Ship = own;
 	game.setWH(W, H);
 	game.menuVisible = false;
-	for (Ship* s = level.shipList; s; s = s->nextShip) s->engineGlow = 1.0f;
+	// Engines lit and shields quiet, as in play.
+	for (Ship* s = level.shipList; s; s = s->nextShip) {
+		s->engineGlow = 1.0f;
+		s->ticksSinceHit = 31;
+	}
 
 	for (int frame = 0; frame < 3; frame++) {
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -744,5 +748,42 @@ TEST_F(SceneGL, MenuBackgroundSetsTheFormationCruising) {
 	EXPECT_FLOAT_EQ(1.0f, level.p1Ship->velocity.z);
 	// Seen from the player's ship looking along +z: the wing man is ahead.
 	EXPECT_GT(litAround(wing->pos, 10), 0);
+	endLevel(level);
+}
+
+// Ships are lit by the level lights that reach them; after the ships every
+// light SetLights bound is on again for the rest of the frame.
+TEST_F(SceneGL, LevelLightLightsTheShipsItReaches) {
+	SolarSystem level;
+	plainLevel(level);
+	level.useSun = 0;
+	Ship* s = level.AddShip("Fighter1.ship", Vector(0, 0, -40));
+	ASSERT_NE(s, nullptr);
+	s->ticksSinceHit = 31;
+	Light* red = level.AddLight(Vector(0, 0, -25));
+	red->attenuation = 0.01f;
+	// A faint light far away: bound, reaching nothing.
+	Light* faint = level.AddLight(Vector(0, 0, 5000));
+	faint->colour = Vector(0, 0, 1);
+	faint->attenuation = 0.01f;
+	auto redSum = [&]() {
+		spaceFrame(level);
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+		std::vector<unsigned char> px = readRGB(W, H);
+		Rect r = screenRect(s);
+		long sum = 0;
+		for (int y = r.y0; y < r.y1; y++)
+			for (int x = r.x0; x < r.x1; x++) sum += px[((size_t)y * W + x) * 3];
+		return sum;
+	};
+	red->colour = Vector(1, 0, 0);
+	long lit = redSum();
+	EXPECT_TRUE(lightOn(1));
+	EXPECT_TRUE(lightOn(2));
+	EXPECT_EQ(1, lightSwitchValue(1));
+	EXPECT_EQ(1, lightSwitchValue(2));
+	red->colour = Vector(0, 0, 0);
+	long dark = redSum();
+	EXPECT_GT(lit, dark + 20000);
 	endLevel(level);
 }

@@ -1,0 +1,161 @@
+// Cost of one frame of free play: Game::Update, then the play frame drawn
+// by the game's composition (sky, sun, planets and haze, lights, ships with
+// flames, nebula, fields, occlusion passes, flare) at the default window
+// size of 950 x 650, offscreen, finished with glFinish so the rasteriser's
+// work is counted. Needs an X display; under Xvfb with Mesa's llvmpipe:
+//   tests/with-display.sh taskset -c 0,1 build/bench/bench_scene
+// The "median_ms" counter is the median of the frames of a run; the goal is
+// under 20 ms on two cores, so the 30 ms tick holds with room for the HUD.
+#include <GL/glew.h>
+#include <wx/glcanvas.h>
+#include <wx/stopwatch.h>
+#include <wx/wx.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Game.h"
+#include "Globals.h"
+#include "RenderSetup.h"
+#include "../tests/gl/SceneRig.h"
+
+namespace {
+
+const int W = 950, H = 650;
+
+class BenchApp : public wxApp {
+public:
+	bool OnInit() override { return true; }
+};
+
+OffscreenTarget target;
+
+double cpuMs(int who) {
+	struct rusage u;
+	getrusage(who, &u);
+	return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+bool sceneReady = false;
+
+// The free-play level as the game starts it: the level's ships, planets,
+// lights and nebula, and the player's fighter at the origin heading +z,
+// through whose windows the formation is seen.
+bool loadFreePlay() {
+	SolarSystem& level = game.solarSystem;
+	level.EditorLevel::Init();
+	level.InitDraw();
+	if (!fillLevel(level, "Levels/Intro.txt", level.nebulaeDetail)) return false;
+	Ship* own = level.AddShip("Ships/Fighter1.ship", Vector(0, 0, 0));
+	if (!own) return false;
+	level.p1Ship = own;
+	game.player.ship = own;
+	// As after the first second of play: no shield shows a hit.
+	for (Ship* s = level.shipList; s; s = s->nextShip) s->ticksSinceHit = 31;
+	game.setWH(W, H);
+	game.menuVisible = false;
+	return true;
+}
+
+void runFrames(benchmark::State& state, bool queries) {
+	if (!sceneReady) {
+		state.SkipWithError("no GL context or no free-play level");
+		return;
+	}
+	int savedQueries = useOcclusionQuery;
+	useOcclusionQuery = queries ? savedQueries : 0;
+	std::vector<double> frameMs;
+	frameMs.reserve(4096);
+	wxStopWatch clock;
+	double cpuStart = cpuMs(RUSAGE_SELF);
+	double mainStart = cpuMs(RUSAGE_THREAD);
+	for (auto _ : state) {
+		long start = clock.TimeInMicro().GetValue();
+		game.Update();
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		game.drawGameScene();
+		glFinish();
+		frameMs.push_back((double)(clock.TimeInMicro().GetValue() - start) / 1000.0);
+	}
+	double allCpu = cpuMs(RUSAGE_SELF) - cpuStart;
+	double mainCpu = cpuMs(RUSAGE_THREAD) - mainStart;
+	useOcclusionQuery = savedQueries;
+	if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
+	if (!frameMs.empty()) {
+		std::sort(frameMs.begin(), frameMs.end());
+		state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+		state.counters["p90_ms"] = frameMs[frameMs.size() * 9 / 10];
+		// Every thread of the process, the rasteriser's included: steadier
+		// than the wall clock on a busy machine.
+		state.counters["cpu_ms"] = allCpu / (double)frameMs.size();
+		// The game's own thread: the update, the GL calls and the driver's
+		// vertex work; the rest is rasterising.
+		state.counters["main_ms"] = mainCpu / (double)frameMs.size();
+	}
+}
+
+void BM_FreePlayFrame(benchmark::State& state) {
+	runFrames(state, true);
+}
+BENCHMARK(BM_FreePlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The same without hardware occlusion queries (the driver lacks them or the
+// player switched them off): every ship is drawn, the sun test reads depth.
+void BM_FreePlayFrameNoQueries(benchmark::State& state) {
+	runFrames(state, false);
+}
+BENCHMARK(BM_FreePlayFrameNoQueries)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv) {
+	benchmark::Initialize(&argc, argv);
+	setenv("GDK_BACKEND", "x11", 1);
+	setenv("ALSOFT_DRIVERS", "null", 0);
+	if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
+		fprintf(stderr, "no display: run through tests/with-display.sh\n");
+		return 1;
+	}
+	wxInitAllImageHandlers();
+	int attribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
+	wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_scene", wxPoint(0, 0), wxSize(64, 64));
+	wxGLCanvas* canvas = new wxGLCanvas(frame, wxID_ANY, attribs, wxDefaultPosition, wxSize(64, 64));
+	frame->Show();
+	for (int i = 0; i < 50 && !canvas->IsShownOnScreen(); i++) {
+		wxYield();
+		wxMilliSleep(10);
+	}
+	wxGLContext* context = new wxGLContext(canvas);
+	if (canvas->SetCurrent(*context) && chdir(TALVOK_DATA_DIR) == 0) {
+		glewInit();
+		setUpRenderState();
+		sceneReady = target.create(W, H) && loadFreePlay();
+		// The first frames compile the driver's shader variants.
+		wxStopWatch warm;
+		for (int i = 0; sceneReady && i < 30; i++) {
+			long t0 = warm.Time();
+			game.Update();
+			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+			game.drawGameScene();
+			glFinish();
+			if (getenv("TALVOK_BENCH_VERBOSE")) fprintf(stderr, "warm-up frame %d: %ld ms\n", i, warm.Time() - t0);
+		}
+	}
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	clearLevel(game.solarSystem);
+	game.solarSystem.releaseDrawResources();
+	target.release();
+	delete context;
+	frame->Destroy();
+	wxTheApp->OnExit();
+	wxEntryCleanup();
+	return 0;
+}
