@@ -2,16 +2,12 @@
 #define TALVOK_SOLARSYSTEM_H
 
 #include "EditorLevel.h"
-#include "GameBase.h"
-#include "Model.h"
 #include "SpaceDust.h"
 #include "Vector.h"
 
 class SoundSystem;
 class Ship;
 class Light;
-class Planet;
-class Nebulae;
 struct GLFONT;
 
 // The one space level: free play, missions, the mission map and every
@@ -99,15 +95,18 @@ public:
 	void drawLateLenseFlare();
 	void drawLenseFlare();
 
-	// Level content the passes read.
+	// Level content the passes read; the level object declares these with
+	// the rest of its content.
 	unsigned int* skyTextures[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};	// right, left, top, bottom, front, back
 	unsigned int sunQueries[2] = {0, 0};	// far and near sun tests
 	Model exhaustModel;	// "Models/exhaust.obj", the flame every ship draws
 	bool sunVisible = false;	// this frame's sun test
 	Vector sunWindowPos;	// the sun's window position (depth-read test)
-	Planet* planetList = nullptr;
-	Nebulae* nebulaList = nullptr;
-	GameBase sun;		// its pos is the level's sun position
+	class Planet* planetList = nullptr;
+	class Nebulae* nebulaList = nullptr;
+	struct {
+		Vector pos;
+	} sun;			// the level's sun position
 	Vector sunDirection;	// the sun position, normalised
 	int useSun = 1;		// the level has a sun
 };
