@@ -62,13 +62,15 @@ bool loadFreePlay() {
 	return true;
 }
 
-void runFrames(benchmark::State& state, bool queries) {
+void runFrames(benchmark::State& state, bool queries, bool shader) {
 	if (!sceneReady) {
 		state.SkipWithError("no GL context or no free-play level");
 		return;
 	}
 	int savedQueries = useOcclusionQuery;
+	int savedShader = useShader;
 	useOcclusionQuery = queries ? savedQueries : 0;
+	useShader = shader ? savedShader : 0;
 	std::vector<double> frameMs;
 	frameMs.reserve(4096);
 	wxStopWatch clock;
@@ -85,6 +87,7 @@ void runFrames(benchmark::State& state, bool queries) {
 	double allCpu = cpuMs(RUSAGE_SELF) - cpuStart;
 	double mainCpu = cpuMs(RUSAGE_THREAD) - mainStart;
 	useOcclusionQuery = savedQueries;
+	useShader = savedShader;
 	if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
 	if (!frameMs.empty()) {
 		std::sort(frameMs.begin(), frameMs.end());
@@ -100,16 +103,23 @@ void runFrames(benchmark::State& state, bool queries) {
 }
 
 void BM_FreePlayFrame(benchmark::State& state) {
-	runFrames(state, true);
+	runFrames(state, true, true);
 }
 BENCHMARK(BM_FreePlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The same without hardware occlusion queries (the driver lacks them or the
 // player switched them off): every ship is drawn, the sun test reads depth.
 void BM_FreePlayFrameNoQueries(benchmark::State& state) {
-	runFrames(state, false);
+	runFrames(state, false, true);
 }
 BENCHMARK(BM_FreePlayFrameNoQueries)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// With shaders switched off in the options: fixed-function lighting, per
+// vertex.
+void BM_FreePlayFrameNoShaders(benchmark::State& state) {
+	runFrames(state, true, false);
+}
+BENCHMARK(BM_FreePlayFrameNoShaders)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

@@ -257,6 +257,9 @@ void SolarSystem::Draw() {
 		lightSwitch(0, 0);
 		lightSwitch(1, 1);
 		bindProgram(false);
+	} else if (glUseProgramObjectARB) {
+		// Shaders switched off in play: nothing may stay bound from before.
+		glUseProgramObjectARB(0);
 	}
 
 	draw_stars();
