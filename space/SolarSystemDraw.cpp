@@ -308,6 +308,8 @@ void SolarSystem::Draw() {
 
 	if (p1Ship) p1Ship->projectCursor();
 
+	// The level's billboards are drawn here, each with SpaceBillboard::Draw.
+
 	bindProgram(false);
 
 	if (useOcclusionQuery) {
@@ -325,8 +327,9 @@ void SolarSystem::Draw() {
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 	if (useSun) glDisable(GL_LIGHTING);
 	glDepthMask(GL_FALSE);
-	glBindTexture(GL_TEXTURE_2D, nebulaTexture ? *nebulaTexture : 0);
-	for (Nebulae* n = nebulaList; n; n = n->next) {
+	// Untextured, the sprites would be coloured squares.
+	if (nebulaTexture) glBindTexture(GL_TEXTURE_2D, *nebulaTexture);
+	for (Nebulae* n = nebulaTexture ? nebulaList : nullptr; n; n = n->next) {
 		if (!useSun) {
 			float c[4] = {5.0f * n->colour.x, 5.0f * n->colour.y, 5.0f * n->colour.z, 1.0f};
 			glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);

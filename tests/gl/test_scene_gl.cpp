@@ -377,3 +377,41 @@ TEST_F(SceneGL, LevelLightLightsTheShipsItReaches) {
 	EXPECT_GT(lit, dark + 20000);
 	endLevel(level);
 }
+
+// Nebulae are additive sprites, unlit beside a sun; in a level without one
+// the level lights light them (material five times the nebula colour), so
+// without lights they stay dark. Without the sprite texture none is drawn.
+TEST_F(SceneGL, NebulaIsLitByLevelLightsOnlyWithoutASun) {
+	SolarSystem level;
+	plainLevel(level);
+	Nebulae* n = new Nebulae();
+	n->Build(40, 30.0f, 60.0f, 30.0f);
+	n->setPos(Vector(0, 0, -300));
+	n->colour = Vector(0.3f, 0.2f, 0.1f);
+	n->minAlpha = 0.5f;
+	n->Recalculate(1.0f);
+	level.nebulaList = n;
+	auto brightness = [&]() {
+		spaceFrame(level);
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+		std::vector<unsigned char> px = readRGB(W, H);
+		long sum = 0;
+		for (unsigned char c : px) sum += c;
+		return sum;
+	};
+	long unlit = brightness();
+	EXPECT_GT(unlit, 100000);
+	level.useSun = 0;
+	long dark = brightness();
+	EXPECT_LT(dark, unlit / 4);
+	Light* l = level.AddLight(Vector(0, 0, -200));
+	l->attenuation = 0.00001f;
+	EXPECT_GT(brightness(), dark * 2 + 10000);
+	// Without the sprite texture the cloud is left out.
+	level.useSun = 1;
+	unsigned int* sprite = level.nebulaTexture;
+	level.nebulaTexture = nullptr;
+	EXPECT_EQ(0, brightness());
+	level.nebulaTexture = sprite;
+	endLevel(level);
+}
