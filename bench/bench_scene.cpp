@@ -35,17 +35,20 @@ public:
 };
 
 OffscreenTarget target;
+bool sceneReady = false;
 
+// CPU time of the process (RUSAGE_SELF, every thread) or of the calling
+// thread (RUSAGE_THREAD).
 double cpuMs(int who) {
 	struct rusage u;
 	getrusage(who, &u);
 	return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
-bool sceneReady = false;
 
-// The free-play level as the game starts it: the level's ships, planets,
-// lights and nebula, and the player's fighter at the origin heading +z,
-// through whose windows the formation is seen.
+// The free-play level: its ships, planets, lights, nebula, sun and sky set
+// placed from the level file's records, and the player's fighter at the
+// origin heading +z, through whose windows the formation is seen (where
+// the game puts it behind the menu).
 bool loadFreePlay() {
 	SolarSystem& level = game.solarSystem;
 	level.EditorLevel::Init();
