@@ -40,6 +40,68 @@ bool isJpegFrameMarker(unsigned char code) {
 	return code >= 0xc0 && code <= 0xcf && code != 0xc4 && code != 0xc8 && code != 0xcc;
 }
 
+// Walks an RLE8 or RLE4 pixel stream as a decoder fills the bitmap: fails
+// on any run, literal run or delta that would land outside w x h, on a
+// colour index past the palette's colours, and on data that ends before the
+// end-of-bitmap code. The toolkit's decoder checks none of these.
+bool rleFitsBitmap(const unsigned char* p, size_t n, uint64_t w, uint64_t h, uint32_t bits, uint32_t colours) {
+	uint64_t x = 0, y = 0;
+	size_t i = 0;
+	for (;;) {
+		if (n - i < 2) return false;
+		uint32_t count = p[i];
+		uint32_t code = p[i + 1];
+		i += 2;
+		if (count > 0) {	// count pixels of one index (RLE4: two alternating)
+			if (y >= h || count > w - x) return false;
+			if (bits == 8 ? code >= colours : (code >> 4) >= colours || (count > 1 && (code & 15) >= colours))
+				return false;
+			x += count;
+			continue;
+		}
+		if (code == 0) {	// end of line
+			x = 0;
+			if (++y > h) return false;
+		} else if (code == 1) {	// end of bitmap
+			return true;
+		} else if (code == 2) {	// move right and up
+			if (n - i < 2) return false;
+			x += p[i];
+			y += p[i + 1];
+			i += 2;
+			if (x > w || y >= h) return false;
+		} else {	// code pixels stored as they are, padded to 16 bits
+			if (y >= h || code > w - x) return false;
+			size_t bytes = bits == 8 ? code : (code + 1) / 2;
+			if (bytes + (bytes & 1) > n - i) return false;
+			for (uint32_t k = 0; k < code; k++) {
+				uint32_t index = bits == 8 ? p[i + k] : (p[i + k / 2] >> (k & 1 ? 0 : 4)) & 15;
+				if (index >= colours) return false;
+			}
+			i += bytes + (bytes & 1);
+			x += code;
+		}
+	}
+}
+
+// Every colour index of uncompressed 1, 4 or 8-bit rows names one of the
+// palette's colours: the toolkit's decoder looks them up unchecked.
+bool indicesFitPalette(const unsigned char* rows, uint64_t stride, uint64_t w, uint64_t h, uint32_t bits,
+	uint32_t colours) {
+	if (colours >= (1u << bits)) return true;
+	for (uint64_t y = 0; y < h; y++) {
+		const unsigned char* row = rows + y * stride;
+		for (uint64_t x = 0; x < w; x++) {
+			uint32_t index;
+			if (bits == 8) index = row[x];
+			else if (bits == 4) index = (row[x / 2] >> (x & 1 ? 0 : 4)) & 15;
+			else index = (row[x / 8] >> (7 - (x & 7))) & 1;
+			if (index >= colours) return false;
+		}
+	}
+	return true;
+}
+
 // Registers the decoders of the three formats, once; the toolkit's own
 // start-up may have added the BMP one already. Other formats stay out.
 bool addHandlers() {
@@ -222,15 +284,26 @@ bool readBmpSize(const unsigned char* data, size_t size, int* width, int* height
 		return false;
 	}
 	if (colours > 256 || (bits <= 8 && colours > (1u << bits))) return false;
-	if (pixelsAt < 14 + headerSize || pixelsAt > size) return false;
+	// The palette holds the colours the header names, or all 2^bits. The
+	// toolkit reads it right after the header (and the bit masks a plain
+	// info header is followed by), then carries on there when the pixels'
+	// offset points back into it: so the pixels must start after it.
+	uint32_t paletteSize = bits > 8 ? 0 : colours > 0 ? colours : 1u << bits;
+	uint64_t paletteEnd = 14 + (uint64_t)headerSize + (headerSize == 40 && compression == 3 ? 12 : 0) +
+		(uint64_t)(bits <= 8 ? paletteSize : colours) * (headerSize == 12 ? 3 : 4);
+	if (pixelsAt < paletteEnd || pixelsAt > size) return false;
 
 	// Plain rows, padded to four bytes, must all be in the file; the last
-	// row's padding may be left out.
+	// row's padding may be left out. Run-length data must stay inside.
+	const unsigned char* pixels = data + pixelsAt;
 	if (plain && w > 0 && h > 0) {
 		uint64_t rowBytes = ((uint64_t)w * bits + 7) / 8;
 		uint64_t stride = ((uint64_t)w * bits + 31) / 32 * 4;
 		uint64_t room = size - pixelsAt;
 		if (rowBytes > room || (uint64_t)(h - 1) > (room - rowBytes) / stride) return false;
+		if (bits <= 8 && !indicesFitPalette(pixels, stride, (uint64_t)w, (uint64_t)h, bits, paletteSize)) return false;
+	} else if (!plain && !rleFitsBitmap(pixels, size - pixelsAt, (uint64_t)w, (uint64_t)h, bits, paletteSize)) {
+		return false;
 	}
 	*width = (int)w;
 	*height = (int)h;

@@ -57,10 +57,12 @@ ImageFormat sniffImageFormat(const unsigned char* data, size_t size);
 // signature is wrong, the header is cut short or malformed, or the file is
 // too short to hold that many pixels: uncompressed BMP rows must all be
 // there, PNG data cannot shrink below 1/1032 (deflate's best), JPEG data
-// below one bit per 8x8 block. readBmpSize also fails for bit depth and
-// compression pairs that do not go together; readJpegSize walks the
-// segments up to the first frame header (SOFn) and fails on anything that
-// is not a well-formed segment before it.
+// below one bit per 8x8 block. readBmpSize also checks the pixels the
+// toolkit's decoder would trust: bit depth and compression must go
+// together, colour indices must name a palette colour, and run-length data
+// must stay inside the bitmap and end with its end code. readJpegSize walks
+// the segments up to the first frame header (SOFn) and fails on anything
+// that is not a well-formed segment before it.
 bool readPngSize(const unsigned char* data, size_t size, int* width, int* height);
 bool readBmpSize(const unsigned char* data, size_t size, int* width, int* height);
 bool readJpegSize(const unsigned char* data, size_t size, int* width, int* height);

@@ -218,12 +218,21 @@ void put32le(Bytes* b, uint32_t v) {
 	put16le(b, v >> 16);
 }
 
+void setLe32(Bytes* b, size_t at, uint32_t v) {
+	for (int k = 0; k < 4; k++) (*b)[at + k] = (unsigned char)(v >> (8 * k));
+}
+
 void putText(Bytes* b, const char* s) {
 	b->insert(b->end(), s, s + strlen(s));
 }
 
 Bytes prefix(const Bytes& b, size_t n) {
 	return Bytes(b.begin(), b.begin() + std::min(n, b.size()));
+}
+
+Bytes withTail(Bytes b, std::initializer_list<unsigned char> tail) {
+	b.insert(b.end(), tail.begin(), tail.end());
+	return b;
 }
 
 Bytes padded(Bytes b, size_t size) {
@@ -247,14 +256,18 @@ Bytes pngHeader(uint32_t w, uint32_t h, int depth, int colourType, size_t total)
 	return padded(b, total);
 }
 
-// File header and an info header of headerSize bytes (12 for the core
-// header), pixels right after it, total bytes in all.
-Bytes bmpHeader(uint32_t headerSize, int32_t w, int32_t h, int bits, int compression, uint32_t colours, size_t total) {
+// File header, an info header of headerSize bytes (12 for the core
+// header), a zero palette when bits <= 8 (the colours named, or 2^bits),
+// then pixelBytes zero bytes of pixels.
+Bytes bmpHeader(uint32_t headerSize, int32_t w, int32_t h, int bits, int compression, uint32_t colours,
+	size_t pixelBytes) {
+	size_t entries = bits > 8 || bits < 1 ? 0 : colours > 0 ? colours : (size_t)1 << bits;
+	size_t pixelsAt = 14 + headerSize + entries * (headerSize == 12 ? 3 : 4);
 	Bytes b;
 	putText(&b, "BM");
-	put32le(&b, (uint32_t)total);
+	put32le(&b, (uint32_t)(pixelsAt + pixelBytes));
 	put32le(&b, 0);
-	put32le(&b, 14 + headerSize);
+	put32le(&b, (uint32_t)pixelsAt);
 	put32le(&b, headerSize);
 	if (headerSize == 12) {
 		put16le(&b, (uint32_t)w);
@@ -272,9 +285,8 @@ Bytes bmpHeader(uint32_t headerSize, int32_t w, int32_t h, int bits, int compres
 		put32le(&b, 2835);
 		put32le(&b, colours);
 		put32le(&b, 0);
-		b.resize(14 + headerSize, 0);
 	}
-	return padded(b, total);
+	return padded(b, pixelsAt + pixelBytes);
 }
 
 // SOI, an APP0 segment, then a frame header of the given marker with one
@@ -322,7 +334,7 @@ Bytes patternBmp(uint32_t headerSize, int w, int h, int bits, bool topDown) {
 	if (fields) {
 		const uint32_t masks[4] = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
 		for (int i = 0; i < 4; i++)
-			for (int k = 0; k < 4; k++) b[14 + 40 + 4 * i + k] = (unsigned char)(masks[i] >> (8 * k));
+			setLe32(&b, 14 + 40 + 4 * i, masks[i]);
 	}
 	for (int r = 0; r < h; r++) {
 		int y = topDown ? r : h - 1 - r;
@@ -335,7 +347,7 @@ Bytes patternBmp(uint32_t headerSize, int w, int h, int bits, bool topDown) {
 		}
 		b.resize(start + stride, 0);
 	}
-	for (int k = 0; k < 4; k++) b[2 + k] = (unsigned char)(b.size() >> (8 * k));
+	setLe32(&b, 2, (uint32_t)b.size());
 	return b;
 }
 
@@ -415,30 +427,70 @@ TEST(ImageHeader, SizesFromHeadersAndRefusals) {
 		{"PNG bad colour type", pngHeader(4, 4, 8, 5, 64), false, 0, 0, false},
 		{"PNG bad bit depth", pngHeader(4, 4, 3, 0, 64), false, 0, 0, false},
 		{"PNG chunk other than IHDR first", noIhdr, false, 0, 0, false},
-		{"BMP info header", bmpHeader(40, 3, 2, 24, 0, 0, 54 + 24), true, 3, 2, true},
-		{"BMP top-down", bmpHeader(40, 3, -2, 24, 0, 0, 54 + 24), true, 3, 2, true},
-		{"BMP core header", bmpHeader(12, 3, 2, 24, 0, 0, 26 + 24), true, 3, 2, true},
-		{"BMP V4 header, bit fields", bmpHeader(108, 2, 2, 32, 3, 0, 122 + 16), true, 2, 2, true},
-		{"BMP V5 header, 16 bits", bmpHeader(124, 2, 2, 16, 0, 0, 138 + 8), true, 2, 2, true},
-		{"BMP V2 and V3 headers", bmpHeader(52, 1, 1, 8, 0, 0, 66 + 4), true, 1, 1, true},
-		{"BMP RLE8", bmpHeader(40, 300, 200, 8, 1, 0, 54 + 2), true, 300, 200, true},
-		{"BMP last row's padding left out", bmpHeader(40, 3, 2, 24, 0, 0, 54 + 12 + 9), true, 3, 2, true},
-		{"BMP rows missing", bmpHeader(40, 3, 2, 24, 0, 0, 54 + 12 + 8), false, 0, 0, false},
-		{"BMP 65535^2 in 60 bytes", bmpHeader(40, 65535, 65535, 24, 0, 0, 60), false, 0, 0, false},
-		{"BMP INT_MIN height", bmpHeader(40, 4, INT32_MIN, 24, 0, 0, 60), false, 0, 0, false},
-		{"BMP 2^31-1 sides in 60 bytes", bmpHeader(40, INT32_MAX, INT32_MAX, 1, 0, 0, 60), false, 0, 0, false},
-		{"BMP RLE8 larger than the limit", bmpHeader(40, 1, M + 1, 8, 1, 0, 56), true, 1, M + 1, false},
-		{"BMP negative width", bmpHeader(40, -3, 2, 24, 0, 0, 54 + 16), false, 0, 0, false},
-		{"BMP zero width", bmpHeader(40, 0, 2, 24, 0, 0, 54 + 16), true, 0, 2, false},
-		{"BMP top-down RLE", bmpHeader(40, 3, -2, 8, 1, 0, 60), false, 0, 0, false},
-		{"BMP RLE4 at 8 bits", bmpHeader(40, 3, 2, 8, 2, 0, 60), false, 0, 0, false},
-		{"BMP bit fields at 24 bits", bmpHeader(40, 3, 2, 24, 3, 0, 54 + 16), false, 0, 0, false},
-		{"BMP embedded JPEG", bmpHeader(40, 3, 2, 0, 4, 0, 60), false, 0, 0, false},
-		{"BMP 7 bits", bmpHeader(40, 3, 2, 7, 0, 0, 60), false, 0, 0, false},
-		{"BMP 300 palette colours", bmpHeader(40, 2, 2, 8, 0, 300, 54 + 8), false, 0, 0, false},
-		{"BMP 17 colours at 4 bits", bmpHeader(40, 2, 2, 4, 0, 17, 54 + 8), false, 0, 0, false},
-		{"BMP OS/2 2.x header", bmpHeader(64, 2, 2, 24, 0, 0, 78 + 16), false, 0, 0, false},
-		{"BMP header size past the end", bmpHeader(124, 2, 2, 24, 0, 0, 0), false, 0, 0, false},
+		{"BMP info header", bmpHeader(40, 3, 2, 24, 0, 0, 24), true, 3, 2, true},
+		{"BMP top-down", bmpHeader(40, 3, -2, 24, 0, 0, 24), true, 3, 2, true},
+		{"BMP core header", bmpHeader(12, 3, 2, 24, 0, 0, 24), true, 3, 2, true},
+		{"BMP V4 header, bit fields", bmpHeader(108, 2, 2, 32, 3, 0, 16), true, 2, 2, true},
+		{"BMP V5 header, 16 bits", bmpHeader(124, 2, 2, 16, 0, 0, 8), true, 2, 2, true},
+		{"BMP V2 and V3 headers", bmpHeader(52, 1, 1, 8, 0, 0, 4), true, 1, 1, true},
+		{"BMP RLE8, end code only", withTail(bmpHeader(40, 300, 200, 8, 1, 0, 0), {0, 1}), true, 300, 200, true},
+		{"BMP RLE8 runs, literal run, delta", withTail(bmpHeader(40, 3, 3, 8, 1, 0, 0),
+			{3, 1, 0, 0, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 1, 0, 2, 7, 0, 1}), true, 3, 3, true},
+		{"BMP RLE4 runs and odd literal run", withTail(bmpHeader(40, 5, 2, 4, 2, 0, 0),
+			{5, 0x12, 0, 0, 0, 3, 0x12, 0x30, 2, 0x45, 0, 1}), true, 5, 2, true},
+		{"BMP indices within a 2-colour palette", withTail(bmpHeader(40, 2, 1, 8, 0, 2, 0), {1, 1, 0, 0}), true, 2, 1,
+			true},
+		{"BMP index past a 2-colour palette", withTail(bmpHeader(40, 2, 1, 8, 0, 2, 0), {1, 2, 0, 0}), false, 0, 0,
+			false},
+		{"BMP 4-bit, padding nibble ignored", withTail(bmpHeader(40, 3, 1, 4, 0, 3, 0), {0x12, 0x05, 0, 0}), true,
+			3, 1, true},
+		{"BMP 4-bit index past 3 colours", withTail(bmpHeader(40, 3, 1, 4, 0, 3, 0), {0x12, 0x30, 0, 0}), false, 0,
+			0, false},
+		{"BMP 1-bit, padding bit ignored", withTail(bmpHeader(40, 9, 1, 1, 0, 1, 0), {0, 0x40, 0, 0}), true, 9, 1,
+			true},
+		{"BMP 1-bit index past 1 colour", withTail(bmpHeader(40, 9, 1, 1, 0, 1, 0), {0, 0x80, 0, 0}), false, 0, 0,
+			false},
+		{"BMP RLE8 run of an index past the palette", withTail(bmpHeader(40, 3, 1, 8, 1, 4, 0), {3, 4, 0, 1}),
+			false, 0, 0, false},
+		{"BMP RLE4 literal index past the palette", withTail(bmpHeader(40, 3, 1, 4, 2, 2, 0),
+			{0, 3, 0x01, 0x20, 0, 1}), false, 0, 0, false},
+		{"BMP pixels starting inside the palette", [] {
+			Bytes b = bmpHeader(40, 2, 1, 8, 0, 4, 4);
+			setLe32(&b, 10, 14 + 40 + 4 * 3);
+			return b;
+		}(), false, 0, 0, false},
+		{"BMP RLE8 run past the row's end", withTail(bmpHeader(40, 3, 2, 8, 1, 0, 0), {4, 1, 0, 1}),
+			false, 0, 0, false},
+		{"BMP RLE8 literal run past the row's end", withTail(bmpHeader(40, 3, 2, 8, 1, 0, 0),
+			{0, 4, 1, 2, 3, 4, 0, 1}), false, 0, 0, false},
+		{"BMP RLE4 literal run past the row's end", withTail(bmpHeader(40, 3, 2, 4, 2, 0, 0),
+			{0, 4, 0x12, 0x34, 0, 1}), false, 0, 0, false},
+		{"BMP RLE8 literal run cut short", withTail(bmpHeader(40, 8, 2, 8, 1, 0, 0), {0, 6, 1, 2, 3}),
+			false, 0, 0, false},
+		{"BMP RLE8 delta out of the bitmap", withTail(bmpHeader(40, 3, 2, 8, 1, 0, 0), {0, 2, 0, 2, 0, 1}),
+			false, 0, 0, false},
+		{"BMP RLE8 rows past the top", withTail(bmpHeader(40, 3, 1, 8, 1, 0, 0), {3, 1, 0, 0, 3, 1, 0, 1}),
+			false, 0, 0, false},
+		{"BMP RLE8 without an end code", withTail(bmpHeader(40, 3, 2, 8, 1, 0, 0), {3, 1, 0, 0}),
+			false, 0, 0, false},
+		{"BMP last row's padding left out", bmpHeader(40, 3, 2, 24, 0, 0, 12 + 9), true, 3, 2, true},
+		{"BMP rows missing", bmpHeader(40, 3, 2, 24, 0, 0, 12 + 8), false, 0, 0, false},
+		{"BMP 65535^2 in 60 bytes", bmpHeader(40, 65535, 65535, 24, 0, 0, 6), false, 0, 0, false},
+		{"BMP INT_MIN height", bmpHeader(40, 4, INT32_MIN, 24, 0, 0, 6), false, 0, 0, false},
+		{"BMP 2^31-1 sides in 68 bytes", bmpHeader(40, INT32_MAX, INT32_MAX, 1, 0, 0, 6), false, 0, 0, false},
+		{"BMP RLE8 larger than the limit", withTail(bmpHeader(40, 1, M + 1, 8, 1, 0, 0), {0, 1}), true, 1, M + 1,
+			false},
+		{"BMP negative width", bmpHeader(40, -3, 2, 24, 0, 0, 24), false, 0, 0, false},
+		{"BMP zero width", bmpHeader(40, 0, 2, 24, 0, 0, 24), true, 0, 2, false},
+		{"BMP top-down RLE", bmpHeader(40, 3, -2, 8, 1, 0, 6), false, 0, 0, false},
+		{"BMP RLE4 at 8 bits", bmpHeader(40, 3, 2, 8, 2, 0, 6), false, 0, 0, false},
+		{"BMP bit fields at 24 bits", bmpHeader(40, 3, 2, 24, 3, 0, 24), false, 0, 0, false},
+		{"BMP embedded JPEG", bmpHeader(40, 3, 2, 0, 4, 0, 6), false, 0, 0, false},
+		{"BMP 7 bits", bmpHeader(40, 3, 2, 7, 0, 0, 6), false, 0, 0, false},
+		{"BMP 300 palette colours", bmpHeader(40, 2, 2, 8, 0, 300, 8), false, 0, 0, false},
+		{"BMP 17 colours at 4 bits", bmpHeader(40, 2, 2, 4, 0, 17, 8), false, 0, 0, false},
+		{"BMP OS/2 2.x header", bmpHeader(64, 2, 2, 24, 0, 0, 16), false, 0, 0, false},
+		{"BMP header size past the end", prefix(bmpHeader(124, 2, 2, 24, 0, 0, 0), 100), false, 0, 0, false},
 		{"JPEG baseline", jpegHeader(0xc0, 16, 8, {0x22, 0x11, 0x11}, 64), true, 16, 8, true},
 		{"JPEG progressive grey", jpegHeader(0xc2, 9, 9, {0x11}, 64), true, 9, 9, true},
 		{"JPEG fill bytes and a restart marker", jpegFill, true, 5, 3, true},
@@ -616,8 +668,28 @@ TEST(ImageDecode, HostileFilesUnderATextureNameGiveNoImage) {
 	jpegNoScan.insert(jpegNoScan.end(), jpegNoScanEnd.begin(), jpegNoScanEnd.end());
 	Bytes jpegBadPrecision = jpegHeader(0xc0, 16, 16, {0x11}, 80);
 	jpegBadPrecision[24] = 0;	// 0-bit samples
-	Bytes bmpBadRle = bmpHeader(40, 8, 8, 8, 1, 0, 54);
-	for (unsigned char v : {0, 2, 200, 200, 0, 0, 0, 100, 1, 2, 3, 0, 1}) bmpBadRle.push_back(v);
+	// A literal run of 255 pixels in a 5-pixel row: the toolkit's decoder
+	// wrote them all.
+	Bytes bmpLongLiteral = bmpHeader(40, 5, 3, 8, 1, 256, 0);
+	bmpLongLiteral.push_back(0);
+	bmpLongLiteral.push_back(255);
+	bmpLongLiteral.resize(bmpLongLiteral.size() + 256, 1);
+	bmpLongLiteral.push_back(0);
+	bmpLongLiteral.push_back(1);
+	Bytes bmpSmallPalette = bmpHeader(40, 5, 3, 8, 0, 2, 0);
+	bmpSmallPalette.resize(bmpSmallPalette.size() + 3 * 8, 0x9f);	// every index 159
+	// Pixels said to start inside the palette: the toolkit read the RLE
+	// data after the palette instead, whose literal run of 36 pixels then
+	// overran the 5 x 3 image.
+	Bytes bmpBackwards = bmpHeader(40, 5, 3, 8, 1, 3, 0);
+	setLe32(&bmpBackwards, 10, 54);
+	bmpBackwards[54] = 0;
+	bmpBackwards[55] = 1;	// end of bitmap where the offset points
+	bmpBackwards.push_back(0);
+	bmpBackwards.push_back(36);
+	bmpBackwards.resize(bmpBackwards.size() + 36, 0xba);
+	bmpBackwards.push_back(0);
+	bmpBackwards.push_back(1);
 	const Case cases[] = {
 		{"PCX, 60 bytes", pcx, false},
 		{"TGA colour map past the end, 38 bytes", tga, false},
@@ -637,8 +709,10 @@ TEST(ImageDecode, HostileFilesUnderATextureNameGiveNoImage) {
 		{"PNG garbage after IHDR", pngGarbage, true},
 		{"BMP cut in the info header", prefix(patternBmp(40, 4, 4, 24, false), 30), false},
 		{"BMP rows cut short", prefix(patternBmp(40, 64, 64, 24, false), 2000), false},
-		{"BMP 65535^2", bmpHeader(40, 65535, -65535, 32, 0, 0, 80), false},
-		{"BMP RLE8 running past its rows", bmpBadRle, true},
+		{"BMP 65535^2", bmpHeader(40, 65535, -65535, 32, 0, 0, 26), false},
+		{"BMP RLE8 literal run of 255 in a row of 5", bmpLongLiteral, false},
+		{"BMP indices far past a 2-colour palette", bmpSmallPalette, false},
+		{"BMP RLE8 whose pixels start inside the palette", bmpBackwards, false},
 		{"JPEG SOI and APP0 only", prefix(jpegNoScan, 20), false},
 		{"JPEG 65535^2", jpegHeader(0xc0, 65535, 65535, {0x22, 0x11, 0x11}, 83), false},
 		{"JPEG without tables or scan", jpegNoScan, true},
