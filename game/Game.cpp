@@ -14,8 +14,12 @@
 
 Game game;
 
-// The space level reports a missing level file or a failed save here.
-static void levelMessage(const char* text) { game.PrintMessage(text); }
+// The space level reports a missing level file or a failed save here, in
+// the message log and on the standard error.
+static void levelMessage(const char* text) {
+	fprintf(stderr, "%s\n", text);
+	game.PrintMessage(text);
+}
 
 Game::Game()
 	: messageLines(nullptr), messageColours(nullptr), socket(nullptr), splashTexture(0), whiteBoxTexture(0),
