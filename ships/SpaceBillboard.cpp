@@ -4,6 +4,7 @@
 
 #include "SpaceBillboard.h"
 
+#include <AL/alc.h>
 #include <cstdio>
 #include <cstring>
 
@@ -39,12 +40,15 @@ void SpaceBillboard::freeResources() {
 	currentImage = 0;
 	// The panel materials must not keep a handle just released.
 	quadModel.updateFrames(nullptr);
-	if (soundSource) {
-		alSourceStop(soundSource);
-		alSourcei(soundSource, AL_BUFFER, 0);
-		alDeleteSources(1, &soundSource);
+	// At process exit the audio context may be gone with its sources.
+	if (alcGetCurrentContext()) {
+		if (soundSource) {
+			alSourceStop(soundSource);
+			alSourcei(soundSource, AL_BUFFER, 0);
+			alDeleteSources(1, &soundSource);
+		}
+		if (soundBuffer) alDeleteBuffers(1, &soundBuffer);
 	}
-	if (soundBuffer) alDeleteBuffers(1, &soundBuffer);
 	soundSource = 0;
 	soundBuffer = 0;
 }

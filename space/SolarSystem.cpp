@@ -67,6 +67,9 @@ SolarSystem::SolarSystem()
 }
 
 SolarSystem::~SolarSystem() {
+	// Runs at process exit with the game, after the audio service (a later
+	// member of the game) is gone: nothing may reach it now.
+	sound = nullptr;
 	// Content first: ships and billboards hold textures, sources and meshes
 	// of the level's model cache, which the base frees afterwards.
 	Destroy();
@@ -195,9 +198,11 @@ void SolarSystem::Destroy() {
 	markerOwner = markedShip = timerTargetShip = nearestShip = nullptr;
 	for (int i = 0; i < 3; i++) nearestBolts[i] = nullptr;
 	dust.setShip(nullptr);
-	stopSource(lockToneSource);
-	for (int i = 0; i < 3; i++)
-		if (laserPassSources[i]) alSourcef(laserPassSources[i], AL_GAIN, 0.0f);
+	if (alcGetCurrentContext()) {
+		stopSource(lockToneSource);
+		for (int i = 0; i < 3; i++)
+			if (laserPassSources[i]) alSourcef(laserPassSources[i], AL_GAIN, 0.0f);
+	}
 	if (sound) sound->SetGain(SFX_DRONE_LOOP, 0.0f);
 }
 
