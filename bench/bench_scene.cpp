@@ -23,6 +23,7 @@
 #include "Game.h"
 #include "Globals.h"
 #include "RenderSetup.h"
+#include "Ship.h"
 #include "../tests/gl/SceneRig.h"
 
 namespace {
@@ -45,23 +46,17 @@ double cpuMs(int who) {
 	return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
-// The free-play level: its ships, planets, lights, nebula, sun and sky set
-// placed from the level file's records, and the player's fighter at the
-// origin heading +z, through whose windows the formation is seen (where
-// the game puts it behind the menu).
+// The free-play level as the game starts it: Game::Init loads
+// Levels/Intro.txt and spawns the player's fighter; the frame is drawn as
+// in play, with the menu closed.
 bool loadFreePlay() {
-	SolarSystem& level = game.solarSystem;
-	level.EditorLevel::Init();
-	level.InitDraw();
-	if (!fillLevel(level, "Levels/Intro.txt", level.nebulaeDetail)) return false;
-	Ship* own = level.AddShip("Ships/Fighter1.ship", Vector(0, 0, 0));
-	if (!own) return false;
-	level.p1Ship = own;
-	game.player.ship = own;
-	// As after the first second of play: no shield shows a hit.
-	for (Ship* s = level.shipList; s; s = s->nextShip) s->ticksSinceHit = 31;
+	gameMode = MODE_PLAY;
 	game.setWH(W, H);
+	game.Init(nullptr, &gameMode);
 	game.menuVisible = false;
+	if (!game.solarSystem.shipList || !game.player.ship) return false;
+	// As after the first second of play: no shield shows a hit.
+	for (Ship* s = game.solarSystem.shipList; s; s = s->nextShip) s->ticksSinceHit = 31;
 	return true;
 }
 
@@ -163,7 +158,7 @@ int main(int argc, char** argv) {
 	}
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
-	clearLevel(game.solarSystem);
+	game.solarSystem.Destroy();
 	game.solarSystem.releaseDrawResources();
 	target.release();
 	delete context;

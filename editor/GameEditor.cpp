@@ -16,7 +16,13 @@ void Game::editorSwitch() {
 int Game::getMode() { return player.getEditorMode(); }
 
 void Game::AddGun(int exhaust) {}
-Ship* Game::AddShip(const char* path, int atOrigin) { return nullptr; }
+// A ship from a definition file, at the origin (the editor's place position
+// comes with the editor camera). Ships get the player's body as their
+// viewer once the body is a playerBase.
+Ship* Game::AddShip(const char* path, int atOrigin) {
+	(void)atOrigin;
+	return solarSystem.AddShip(path, Vector());
+}
 void Game::calculateMarkerBounds() {}
 void Game::camera_wheel(float amount) {}
 void Game::checkForMouseClick(int x, int y) {}

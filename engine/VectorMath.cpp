@@ -32,9 +32,13 @@ Vector VectorMath::intersection_point(Vector n, Vector p1, Vector p2, float d) c
 
 double VectorMath::AngleBetweenVectors(Vector u, Vector v) const {
 	double c = (double)u.dot(u, v) / ((double)u.magnitude() * (double)v.magnitude());
-	double a = acos(c);
-	if (std::isnan(a)) return 0.0;
-	return a;
+	// Rounding can push the cosine of (anti)parallel vectors just past +-1,
+	// where acos gives NaN: a point on a triangle's edge would then miss
+	// both triangles sharing it. A zero vector has no angle: 0.
+	if (std::isnan(c)) return 0.0;
+	if (c > 1.0) c = 1.0;
+	if (c < -1.0) c = -1.0;
+	return acos(c);
 }
 
 bool VectorMath::inside_polygon(Vector p, Vector a, Vector b, Vector c) const {

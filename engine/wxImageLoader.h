@@ -2,6 +2,7 @@
 #define TALVOK_WXIMAGELOADER_H
 
 #include <GL/glew.h>
+#include <cstddef>
 #include <vector>
 
 // Texture modes of loadImage. Any other value behaves as TEXTURE_LINEAR.
@@ -34,9 +35,52 @@ bool isPowerOfTwo(int n);
 // Smallest power of two >= n (n >= 1); 0 for n < 1 or n too large.
 int nextPowerOfTwo(int n);
 
-// Reads any format the toolkit's image reader knows (detected from the
-// content) without a GL context. Fails for a missing or undecodable file
-// and for images wider or taller than IMAGE_MAX_SIDE. No dialogs are shown.
+// The formats the loader decodes. Only these reach the toolkit's decoders:
+// its readers for the other formats are not safe on malformed files.
+enum ImageFormat {
+	IMAGE_UNKNOWN = 0,	// anything else: not decoded
+	IMAGE_PNG = 1,
+	IMAGE_BMP = 2,
+	IMAGE_JPEG = 3
+};
+
+// Largest image file read; larger files are refused unread. Room for any
+// PNG or JPEG up to IMAGE_MAX_SIDE, and uncompressed BMPs to about 4096^2.
+const size_t IMAGE_MAX_FILE_BYTES = (size_t)64 << 20;
+
+// The format from the first bytes alone, never from a file name.
+ImageFormat sniffImageFormat(const unsigned char* data, size_t size);
+
+// Header readers on an image held in memory. Each gives the dimensions the
+// header states (no side limit applied; a BMP stored top-down gives its
+// height as positive; sizes written only on success) and fails when the
+// signature is wrong, the header is cut short or malformed, or the file is
+// too short to hold that many pixels: uncompressed BMP rows must all be
+// there, PNG data cannot shrink below 1/1032 (deflate's best), JPEG data
+// below one bit per 8x8 block. readBmpSize also checks the pixels the
+// toolkit's decoder would trust: bit depth and compression must go
+// together, colour indices must name a palette colour, and run-length data
+// must stay inside the bitmap and end with its end code. readJpegSize walks
+// the segments up to the first frame header (SOFn) and fails on anything
+// that is not a well-formed segment before it.
+bool readPngSize(const unsigned char* data, size_t size, int* width, int* height);
+bool readBmpSize(const unsigned char* data, size_t size, int* width, int* height);
+bool readJpegSize(const unsigned char* data, size_t size, int* width, int* height);
+
+// Sniffs and reads the header: the format, or IMAGE_UNKNOWN when the bytes
+// are no readable PNG, BMP or JPEG header or a side is 0 or above maxSide.
+// Sizes are written only on success.
+ImageFormat checkImageHeader(const unsigned char* data, size_t size, int maxSide, int* width, int* height);
+
+// Decodes a PNG, BMP or JPEG image held in memory and lays it out as texture
+// level 0; no GL involved. The header is checked first, so an image larger
+// than maxSide is refused before the decoder allocates anything for it.
+// Fails for every other input. No dialogs are shown.
+bool decodeImageBytes(const unsigned char* data, size_t size, ImageTexels* out, int maxSide = IMAGE_MAX_SIDE);
+
+// Reads the file (at most IMAGE_MAX_FILE_BYTES) and decodes it as above,
+// whatever its name says. Fails for a missing, unreadable or undecodable
+// file and for images wider or taller than IMAGE_MAX_SIDE.
 bool decodeImageTexels(const char* path, ImageTexels* out);
 
 // Loads the image into a new GL texture and returns its handle (a heap

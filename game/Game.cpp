@@ -3,14 +3,23 @@
 #include "Game.h"
 #include "Globals.h"
 #include "Settings.h"
+#include "Ship.h"
 #include "wxImageLoader.h"
 
 #include <GL/glu.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
 Game game;
+
+// The space level reports a missing level file or a failed save here, in
+// the message log and on the standard error.
+static void levelMessage(const char* text) {
+	fprintf(stderr, "%s\n", text);
+	game.PrintMessage(text);
+}
 
 Game::Game()
 	: messageLines(nullptr), messageColours(nullptr), socket(nullptr), splashTexture(0), whiteBoxTexture(0),
@@ -57,7 +66,7 @@ void Game::Initialize(int stage) {
 		break;
 	case 2:
 		solarSystem.LoadInitialPositions("Levels/Intro.txt");
-		spawnShip(player.playerId);
+		if (player.ship) spawnShip(player.ship->shipID, 0);
 		menuVisible = false;
 		playStarted = true;
 		break;
@@ -98,18 +107,30 @@ void Game::Init(wxSocketClient* sock, int* gameModeAddress) {
 	sound.PlaySound(SFX_ENGINE_LOOP, 0.0f);
 
 	player.sound = &sound;
+	solarSystem.reportMessage = levelMessage;
 	solarSystem.setSound(&sound);
 	solarSystem.Init(&mainFont, &menuFont, &missionState, &difficulty);
 	player.init(&solarSystem, &mainFont, &menuFont);
 	interior.Init(&solarSystem.panelScreenTextures[0], &solarSystem.panelScreenTextures[1],
 	              &solarSystem.panelScreenTextures[2], &sound, &missionState, &difficulty);
 
+	// The free-play level runs behind the main menu from now on.
 	loadMission("Levels/Intro.txt");
+	Ship* ship = player.ship;
+	if (ship && ship->shipState > SHIP_FLYING) {
+		// Spawned docked in a carrier: the menu view flies free at the
+		// origin along +z. (The side axis keeps the ships' right-handed
+		// convention: forward +z, up +y, side -x.)
+		ship->Dock(nullptr, 0);
+		ship->pos = Vector();
+		ship->forward = Vector(0, 0, 1);
+		ship->sideAxis = Vector(-1, 0, 0);
+	}
+	if (ship) player.turretReturnPos = ship->dockOffset - ship->upAxis * ship->shipRadius;
 
-	// The dust takes the ship as a GameModel and the body as a playerBase;
-	// until ships and the body derive from them it waits without either
-	// (the level's setP1Ship hands the ship over).
-	solarSystem.dust.init(nullptr, nullptr);
+	// The dust follows the player's ship; the viewer (the body, once it is
+	// a playerBase) is handed over with the interior.
+	solarSystem.dust.init(ship, nullptr);
 
 	remotePlayerCount = 0;
 	cursorBlink = 0;
@@ -236,24 +257,70 @@ void Game::drawCredits() {}
 
 void Game::initializeMission(int stage) {
 	if (stage != -2) {
-		if (!online) spawnShip(player.playerId);
+		Ship* ship = player.ship;
+		if (!online && ship) spawnShip(ship->shipID, 0);
 		sound.PlaySound(SFX_ENGINE_LOOP, 0.0f);
-		interior.Load("", &player.body, "", 0);
+		interior.Load(ship ? ship->interiorLevel : "", &player.body, ship ? ship->modelName : "", 0);
 		player.update();
 		interior.InitPiloting();
 		player.mode = PLAYER_PILOTING;
 	}
+	// Every ship gets the player's body as its viewer (camera shake, bolt
+	// sprites) once the body is a playerBase, with the interior.
 	player.body.shakeAmount = 0;
 	if (gameModePtr) *gameModePtr = MODE_PLAY;
 }
 
 void Game::loadMission(const char* path) {
+	if (!path) return;
+	if (player.ship) player.ship->targetShip = nullptr;
+	if (gameModePtr && *gameModePtr == MODE_MISSION_MAP) solarSystem.saveMapProgress(1, "cfg/mapProgress.txt", "");
 	solarSystem.Load(path);
+	// The load freed every ship of the level, the player's among them.
+	player.ship = nullptr;
+	if (strstr(path, "empty")) {
+		for (int i = 0; i < remotePlayerCount && i < MAX_REMOTE_PLAYERS; i++)
+			if (remotePlayers[i]) remotePlayers[i]->ship = nullptr;
+		return;
+	}
+	int node = solarSystem.destinationNodeID;
+	const char* file = (node >= 7 && node <= 10) ? "Ships/erisblue.ship" : "Ships/Fighter1.ship";
+	Ship* ship = AddShip(file, 1);
+	if (ship) {
+		solarSystem.setAllegiance(ship, ALLEGIANCE_SERVICE);
+		player.SetShip(ship);
+	}
 	initializeMission(0);
 }
 
-// Ships and the campaign come with their own subsystems.
-void Game::spawnShip(int id) {}
+// Puts ship id at a spawn point: the docking stations of the level's ships
+// whose height (scale y) is above 1. A non-negative index chooses the
+// point, else a random one; markers after the chosen one that are not
+// spawn points place the ship again, the last placement winning.
+int Game::spawnShip(int id, int index) {
+	int count = 0;
+	for (Ship* s = solarSystem.shipList; s; s = s->nextShip)
+		for (LevelMarker* m = s->dockingStations; m; m = m->next)
+			if (m->scale.y > 1.0f) count++;
+	int chosen = 0;
+	if (count > 0) chosen = rand() % count;
+	if (index >= 0) chosen = index;
+	Ship* target = (player.ship && player.ship->shipID == id) ? player.ship : solarSystem.findShipFromID(id);
+	int passed = 0;
+	for (Ship* s = solarSystem.shipList; s; s = s->nextShip) {
+		for (LevelMarker* m = s->dockingStations; m; m = m->next) {
+			if (passed == chosen && target) {
+				s->update();
+				Vector p = s->pos + s->getRotationMatrix() * m->offset - s->upAxis * 5.5f - s->forward * 5.0f;
+				solarSystem.respawnShip(target, p, s);
+			}
+			if (m->scale.y > 1.0f) passed++;
+		}
+	}
+	return chosen;
+}
+
+// The campaign comes with its own subsystem.
 void Game::loadMap() {}
 
 void Game::PrintMessage(const char* text, int blue) {

@@ -96,7 +96,7 @@ public:
 	void drawCredits();
 	void initializeMission(int stage);
 	void loadMission(const char* path);
-	void spawnShip(int id);
+	int spawnShip(int id, int index);
 	void loadMap();
 
 	// Message log.

@@ -1,5 +1,7 @@
 #include "player.h"
 
+#include "SolarSystem.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +23,13 @@ void Player::init(SolarSystem* s, GLFONT* mf, GLFONT* nf) {
 	level = s;
 	mainFont = mf;
 	menuFont = nf;
+}
+
+// The HUD speed scale and the body's look offset follow with the HUD and
+// the body.
+void Player::SetShip(Ship* s) {
+	if (level) level->setP1Ship(s);
+	ship = s;
 }
 
 // Engine sound, missile lock and the controls come with ships and the

@@ -66,6 +66,7 @@ public:
 	Player();
 	void setLevel(SolarSystem* s, ShipInterior* i);
 	void init(SolarSystem* s, GLFONT* mainFont, GLFONT* menuFont);
+	void SetShip(Ship* s);
 	void update();
 	void mouseCursor();
 	void check_for_movement();

@@ -1,64 +1,227 @@
 #ifndef TALVOK_SOLARSYSTEM_H
 #define TALVOK_SOLARSYSTEM_H
 
+#include <AL/al.h>
+
 #include "EditorLevel.h"
+#include "GameBase.h"
+#include "Model.h"
 #include "SpaceDust.h"
 #include "Vector.h"
 
 class SoundSystem;
 class Ship;
+class SpaceBillboard;
 class Light;
+class Laser;
+class Planet;
+class Nebulae;
+class Trigger;
+class MissionNode;
 struct GLFONT;
+struct LevelFile;
+
+// Sky-box sets of a level ("skyScape:").
+enum {
+	SKY_RED_NEBULA = 0,
+	SKY_PURPLE_NEBULAE = 1,
+	SKY_GREEN_NEBULA = 2,
+	SKY_SET_COUNT = 3
+};
+
+// Mission states the level writes through missionEndTimer.
+enum {
+	MISSION_STATE_IDLE = 0,
+	MISSION_STATE_OVER = 1000,
+	MISSION_STATE_COUNTDOWN = -1900
+};
+
+// Trigger conditions, actions and the mission events the update is given.
+enum {
+	TRIG_IN_RANGE = 0,
+	TRIG_KEY_ITEM = 1,
+	TRIG_NO_ENEMIES = 2,
+	TRIG_NO_ENEMIES_NEAR = 3,
+	TRIG_ICARUS_OR_DOCK = 4,
+	TRIG_BOMB_ARMED = 5
+};
+enum {
+	TRIG_NO_ACTION = 0,
+	TRIG_END_MISSION = 1,
+	TRIG_ATTACK_NEAR = 2,
+	TRIG_ALL_WANDER = 3,
+	TRIG_LAUNCH_PARKED = 4,
+	TRIG_START_COUNTDOWN = 5
+};
+enum {
+	TRIG_EVENT_NONE = 0,
+	TRIG_EVENT_KEY_ITEM = 1,
+	TRIG_EVENT_BOMB_ARMED = 2
+};
+
+const int BRIEFING_LINES = 30;
+const int BRIEFING_LINE_SIZE = 255;
+const int LEVEL_PATH_SIZE = 256;
 
 // The one space level: free play, missions, the mission map and every
-// multiplayer area are loaded into it in turn.
+// multiplayer area are loaded into it in turn; each load empties it first.
+// Every list is singly linked in order of creation, and its cursor is left
+// on the element appended last.
 class SolarSystem : public EditorLevel {
 public:
-	Ship* shipList;			// head of the ship list, in order of creation
-	Ship* p1Ship;			// the local player's ship
-	SoundSystem* sound;		// audio service, set once by Game::Init
-	int* difficulty;		// the game's DIFF_ value
-	int* missionState;		// the game's mission state
+	Vector lastCollisionNormal;	// normal of the last contact checkForCollision found
 	GLFONT* mainFont;		// fonts kept from Init
 	GLFONT* menuFont;
-	float nebulaeDetail;	// fraction of each nebula's sprites in use
+	SpaceBillboard* billboardList;	// billboards, linked through nextBillboard
+	SpaceBillboard* billboardCursor;
+	char levelPath[LEVEL_PATH_SIZE];	// path last given to Load
+	unsigned int* skyTextures[6];	// sky faces right, left, top, bottom, front, back; owned handles
 	int cursorX;			// map / briefing cross-hair, pixels from the bottom
 	int cursorY;
-	bool rightButtonHeld;	// right mouse button held (written by the canvas)
 	unsigned int panelScreenTextures[3];	// cockpit screens, 128 x 128
 	SpaceDust dust;			// space dust around the player's ship
-	Ship* nearestCollider;	// ship the player's ship last touched
-	Vector collisionNormal;	// normal of the last contact checkForCollision found
+	SoundSystem* sound;		// audio service, set once by Game::Init
+	int numLevelShips;		// ships in shipList as last counted
+	Ship* shipList;			// head of the ship list (linked through nextShip)
+	Ship* shipCursor;		// the update's walk over the ships
+	Ship* innerShipCursor;		// walks nested inside the update's walk
+	Ship* p1Ship;			// the local player's ship
+	Planet* planetList;
+	Planet* planetCursor;
+	Nebulae* nebulaList;
+	Nebulae* nebulaeCursor;
+	Trigger* triggerList;
+	Trigger* triggerCursor;
+	Ship* nearestCollider;		// ship the player's ship last touched or respawned on
+	Ship* markerOwner;		// editor: owner of the marker found last
+	GameBase sun;			// its pos is the level's sun position
+	Vector sunDirection;		// sun position, normalised
+	bool sunVisible;		// sun test result of the drawing
+	Vector sunWindowPos;		// sun position in the window
+	MissionNode* nodeList;		// mission-map nodes
+	MissionNode* nodeCursor;
+	MissionNode* edgeNodeA;		// the two nodes connectNodes joins
+	MissionNode* edgeNodeB;
+	MissionNode* currentNode;	// node the map ship is at
+	int destinationNodeID;		// id of the current or target node
+	Vector levelCenter;		// centre the briefing camera circles
+	char briefing[BRIEFING_LINES][BRIEFING_LINE_SIZE];	// briefing text
+	int briefingCounter;		// characters of the briefing revealed so far
+	int* missionEndTimer;		// the game's mission state
+	int* difficulty;		// the game's DIFF_ value
+	int missionObjective;		// OBJECTIVE_ value of the level
+	int selectType;			// editor pick filter
+	Model unitSphereModel;		// "Models/unitSphere.obj"
+	int globalRange;		// radar range and cap of every ship's detection range
+	bool enemyInRange;		// radio call-out state
+	bool enemyOnScreen;
+	bool enemyBehind;
+	bool enemyOnLeft;
+	bool enemyOnRight;
+	int voiceCooldown;		// frames until the next radio call-out
+	int warningCooldown;		// frames until the next missile-warning voice
+	objectList* targetList;		// ships on screen in the order they came into view
+	int lockBeepCountdown;		// frames until the next missile-lock beep
+	float nebulaeDetail;		// fraction of each nebula's sprites in use
+	unsigned int sunQueries[2];	// the two sun occlusion queries
+	Model exhaustModel;		// "Models/exhaust.obj", drawn by the ships
+	int useSun;			// the level has a sun
+	char commanderVoice[100];	// commander voice file of the level
+	int skyScape;			// SKY_ set in skyTextures
+	int targetUnseenTicks;		// frames since the player's target was last on screen
+	int targetListTicks;		// frames since a ship last started an empty targetList
+	Ship* markedShip;		// editor docking target
+	Ship* timerTargetShip;		// destroyed when the mission countdown runs out
+	bool rightButtonHeld;		// right mouse button held (written by the canvas)
+	int missileBeepCounter;		// incoming-missile beep timing (the HUD)
+	int missileBeepInterval;
+	signed char impactSourceIndex;	// impact source that plays next (0..2)
+	ALuint impactSources[3];	// laser impacts, used in turn
+	ALuint gunSource;		// the player's gun
+	ALuint nearShipGunSource;	// gun of nearestShip
+	ALuint lockToneSource;		// missile-lock beeps and locked tone
+	ALuint laserPassSources[3];	// hum of the three nearest foreign bolts
+	float nearestShipDistance;	// distance of nearestShip
+	Ship* nearestShip;		// nearest ship to the viewer this frame
+	float nearestBoltDistances[3];	// the three nearest foreign bolts this tick
+	Laser* nearestBolts[3];
+	void (*reportMessage)(const char* text);	// message log; null: nothing reported
 
 	SolarSystem();
 	~SolarSystem();
 
 	void setSound(SoundSystem* s);
-	void Init(GLFONT* mainFont, GLFONT* menuFont, int* missionState, int* difficulty);
-	void Load(const char* path);
+	void Init(GLFONT* mainFont, GLFONT* menuFont, int* missionEndTimer, int* difficulty);
+	void Destroy();
+	void Reset();
 	void Update(bool editing, unsigned char missionEvent);
 	void mapUpdate();
-	void LoadInitialPositions(const char* path);
 
-	// Reached from the key and mouse routing; the space level and the
-	// campaign fill them in.
+	// Level file (SolarSystemFile.cpp).
+	void Load(const char* path);
+	bool Save(const char* path);
+	void LoadInitialPositions(const char* path);
+	void loadLevelFile(LevelFile* lf);
+	void fillLevelFile(LevelFile* lf);
+	bool loadSkySet(int set);
+
+	// Ships.
+	Ship* AddShip(const char* file, Vector position);
+	void DeleteShip(Ship* s);
+	void deleteTurrets(Ship* s);
+	void deleteShips();
+	Ship* findShipFromID(int id);
+	Ship* findShipFromObject(GameBase* o);
+	void calculateNumLevelShips();
+	void setP1Ship(Ship* s);
+	void setAllegiance(Ship* s, int a);
+	void setTurretIDs(Ship* s);
+	bool doesShipHaveChild(Ship* s);
+	bool enemiesInWell(int a);
+	void hideShip(Ship* s);
+	Ship* getNearestBoardingShip(Vector p);
+	void respawnShip(Ship* s, Vector position, Ship* carrier);
+	void sortShips();
+	Ship* getSelectedShip();
+	bool SaveShip(const char* path);
+
+	// Other content.
+	SpaceBillboard* AddBillboard(const char* model, const char* prefix, int count, Vector position);
+	Light* AddLight(Vector position);
+	Trigger* AddTrigger(Vector position);
+	Nebulae* AddNebulae(Vector position, int count, float size, float radiusXZ, float radiusY);
+	Planet* AddPlanet(const char* name, Vector position, Vector spin, Vector scale, float orbitSpeed);
+	void recalculateNebulae(float detail);
+	MissionNode* addMissionNode(Vector position, const char* missionFile, const char* missionName);
+	void connectNodes();
+	MissionNode* findNodeByID(int id);
+
+	// Collisions, destruction and sound.
+	bool checkForCollision(Vector start, Vector delta, Ship* ship);
+	bool checkForLaserCollision(int cannon, int bolt, Ship* shooter);
+	Vector getCollisionNormal() const { return lastCollisionNormal; }
+	void destroyShip(Ship* ship);
+	void playSound(int id, float gain, Vector position);
+	bool playSound(ALuint source, float gain, Vector position);
+	// Volume of an effect heard at distance from the player's ship, or
+	// below 0 when it is out of earshot and must not play at all.
+	static float effectVolume(int id, float gain, float distance);
+	// The same for a level-owned source (200 for the near ship's gun, 400
+	// for the others).
+	static float sourceVolume(bool nearShipGun, float gain, float distance);
+
+	// Reached from the key and mouse routing; the targeting, the editor and
+	// the campaign fill them in.
 	Ship* findNextTarget();
 	void markShip();
 	void loadMapProgress(const char* path);
 	void saveMapProgress(int mode, const char* path, const char* slotName);
-	void recalculateNebulae(float detail);
 
-	// What ships call in their level.
-	Ship* AddShip(const char* file, Vector position);
-	Light* AddLight(Vector position);
-	Ship* getSelectedShip();
-	bool SaveShip(const char* path);
-	bool checkForCollision(Vector start, Vector delta, Ship* ship);
-	bool checkForLaserCollision(int cannon, int bolt, Ship* shooter);
-	Vector getCollisionNormal() const { return collisionNormal; }
-	void destroyShip(Ship* ship);
-	void playSound(int id, float gain, Vector position);
-	void deleteShips();
+	// Helpers of the above.
+	void report(const char* fmt, const char* arg);
+	void forgetShip(Ship* s);
+	void updateTriggers(unsigned char missionEvent);
+	void updateLockTone();
 
 	// Drawing (SolarSystemDraw.cpp): sky box, sun, planets and haze, level
 	// lights, ships, nebulae, bolts and dust, the field pass and the
@@ -94,21 +257,6 @@ public:
 	void checkForSunOcclusion();
 	void drawLateLenseFlare();
 	void drawLenseFlare();
-
-	// Level content the passes read; the level object declares these with
-	// the rest of its content.
-	unsigned int* skyTextures[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};	// right, left, top, bottom, front, back
-	unsigned int sunQueries[2] = {0, 0};	// far and near sun tests
-	Model exhaustModel;	// "Models/exhaust.obj", the flame every ship draws
-	bool sunVisible = false;	// this frame's sun test
-	Vector sunWindowPos;	// the sun's window position (depth-read test)
-	class Planet* planetList = nullptr;
-	class Nebulae* nebulaList = nullptr;
-	struct {
-		Vector pos;
-	} sun;			// the level's sun position
-	Vector sunDirection;	// the sun position, normalised
-	int useSun = 1;		// the level has a sun
 };
 
 #endif

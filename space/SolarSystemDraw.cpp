@@ -14,6 +14,7 @@
 #include "Planet.h"
 #include "RenderGlobals.h"
 #include "Ship.h"
+#include "SpaceBillboard.h"
 #include "SunDraw.h"
 #include "wxImageLoader.h"
 
@@ -308,7 +309,7 @@ void SolarSystem::Draw() {
 
 	if (p1Ship) p1Ship->projectCursor();
 
-	// The level's billboards are drawn here, each with SpaceBillboard::Draw.
+	for (SpaceBillboard* b = billboardList; b; b = b->nextBillboard) b->Draw();
 
 	bindProgram(false);
 

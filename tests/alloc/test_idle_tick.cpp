@@ -9,6 +9,7 @@
 #include "SpaceDust.h"
 #include "Ship.h"
 #include "SolarSystem.h"
+#include "SpaceBillboard.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -145,4 +146,32 @@ TEST(IdleTick, ShipTicksAllocateNothing) {
 	EXPECT_EQ(allocations.load() - before, 0);
 	EXPECT_LT(flyer->pos.z, -10.0f);	// bounced off the hull, not through it
 	EXPECT_EQ(SHIP_DOCKED, docking->shipState);
+}
+
+static unsigned int* noTexture(const char*, int) { return nullptr; }
+
+// The free-play level as it runs behind the main menu: its ships (the
+// player's fighter among them), planets, billboard, nebula and lights tick
+// without allocating. Textures are not needed for the tick.
+TEST(IdleTick, FreePlayLevelAllocatesNothing) {
+	setenv("ALSOFT_DRIVERS", "null", 1);
+	ASSERT_EQ(chdir(TALVOK_DATA_DIR), 0);
+	ModelTextureLoader saved = modelTextureLoader;
+	modelTextureLoader = noTexture;
+	if (!game.sound.isOpen()) game.sound.Init();
+	gameMode = MODE_MENU;
+	game.gameModePtr = &gameMode;
+	game.menuReady = true;
+	game.player.setLevel(&game.solarSystem, &game.interior);
+	game.loadMission("Levels/Intro.txt");
+	modelTextureLoader = saved;
+	gameMode = MODE_MENU;
+	ASSERT_NE(nullptr, game.player.ship);
+	ASSERT_NE(nullptr, game.solarSystem.billboardList);
+	for (int i = 0; i < 10; i++) game.Update();
+
+	long before = allocations.load();
+	for (int i = 0; i < 300; i++) game.Update();
+	EXPECT_EQ(allocations.load() - before, 0);
+	EXPECT_EQ(game.player.ship, game.solarSystem.p1Ship);
 }

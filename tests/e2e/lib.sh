@@ -74,15 +74,8 @@ not_blank() {
 	[ "${colours:-0}" -gt 1 ]
 }
 
-# menu_shown FILE: the picture is a drawn menu frame: not one flat colour
-# (the start-up tick only clears), and dark at the left edge, where the
-# splash shows its white background beside the picture.
-menu_shown() {
-	not_blank "$1" || return 1
-	local edge
-	edge=$(convert "$1" -format '%[fx:p{int(w*0.03),int(h/2)}.intensity]' info: 2>/dev/null || echo 1)
-	awk -v e="$edge" 'BEGIN { exit !(e < 0.5) }'
-}
+# menu_shown FILE: the picture is a drawn menu frame (see picture.py).
+menu_shown() { /usr/bin/python3 "$E2E_DIR/picture.py" menu "$1"; }
 
 # wait_for_menu [SECONDS]: takes screenshots until the main menu is drawn;
 # the last one stays in $WORKDIR/menu.png.

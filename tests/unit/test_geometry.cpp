@@ -87,6 +87,13 @@ TEST(VectorMath, AngleBetweenVectors) {
 	EXPECT_NEAR(M_PI / 2, vm.AngleBetweenVectors(Vector(1, 0, 0), Vector(0, 1, 0)), 1e-6);
 	EXPECT_EQ(0.0, vm.AngleBetweenVectors(Vector(0, 0, 0), Vector(0, 1, 0)));
 	EXPECT_NEAR(M_PI, vm.AngleBetweenVectors(Vector(1, 0, 0), Vector(-2, 0, 0)), 1e-6);
+	// Rounding pushes the cosine of many (anti)parallel pairs past +-1; they
+	// still measure 0 and pi, so a point on a shared edge stays inside.
+	for (int i = 1; i < 2000; i++) {
+		Vector u(i * 0.37f, i * 0.011f + 1.3f, 0.73f / i);
+		EXPECT_NEAR(M_PI, vm.AngleBetweenVectors(u, u * -3.1f), 1e-3) << i;
+		EXPECT_NEAR(0.0, vm.AngleBetweenVectors(u, u * 0.7f), 1e-3) << i;
+	}
 }
 
 TEST(VectorMath, LastIntersectionOnlyChangesWhenThePlaneIsCrossed) {

@@ -282,7 +282,7 @@ TEST_F(ShipCollision, AZeroBounceStepStaysFinite) {
 			Ship* m = add(mover, Vector(0.5f, 1.5f, z));
 			m->velocity = Vector(0, 0, 1);
 			m->acceleration = Vector(0, 0, -1);
-			level.collisionNormal = Vector();
+			level.lastCollisionNormal = Vector();
 			m->collisionCheck();
 			EXPECT_GT(level.getCollisionNormal().magnitude(), 0.9f);	// a contact was made
 			EXPECT_TRUE(finite(m->pos));
