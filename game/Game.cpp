@@ -29,7 +29,7 @@ Game::Game()
 	  overlay(OVERLAY_NONE), editorActive(false), menuVisible(true), fourViewports(false),
 	  gameModePtr(nullptr), missionState(MISSION_IDLE), missionNode(-1), difficulty(DIFF_VETERAN), FOV(45.0f),
 	  fullscreen(0), currentWell(nullptr), targetWell(nullptr), wells(nullptr), musicState(0),
-	  lastHostility(0) {
+	  lastHostility(0), loadPump(nullptr), loadPumpData(nullptr), loadCancelled(false) {
 	for (int i = 0; i < MAX_REMOTE_PLAYERS; i++) remotePlayers[i] = nullptr;
 	chatText[0] = 0;
 	// The log exists from the start: loading may already report messages.
@@ -97,14 +97,19 @@ void Game::Init(wxSocketClient* sock, int* gameModeAddress) {
 	interior.menu = &menu;
 	gameModePtr = gameModeAddress;
 
+	// Loading goes in steps with pumpEvents between them, so the window
+	// keeps answering; a close request ends the load at the next step.
 	// Font texture names come from GL (0 asks for a generated name) so they
 	// can never collide with the names loadImage generates.
 	glFontCreate(&mainFont, "Textures/Promethian.glf", 0);
 	glFontCreate(&menuFont, "Textures/whiterabbit", 0);
+	if (!pumpEvents()) return;
 
 	sound.Init();
+	if (!pumpEvents()) return;
 	sound.LoadTrack("Music/Space Journey.ogg");
 	sound.PlaySound(SFX_ENGINE_LOOP, 0.0f);
+	if (!pumpEvents()) return;
 
 	player.sound = &sound;
 	solarSystem.reportMessage = levelMessage;
@@ -113,6 +118,7 @@ void Game::Init(wxSocketClient* sock, int* gameModeAddress) {
 	player.init(&solarSystem, &mainFont, &menuFont);
 	interior.Init(&solarSystem.panelScreenTextures[0], &solarSystem.panelScreenTextures[1],
 	              &solarSystem.panelScreenTextures[2], &sound, &missionState, &difficulty);
+	if (!pumpEvents()) return;
 
 	// The free-play level runs behind the main menu from now on.
 	loadMission("Levels/Intro.txt");
@@ -127,6 +133,7 @@ void Game::Init(wxSocketClient* sock, int* gameModeAddress) {
 		ship->sideAxis = Vector(-1, 0, 0);
 	}
 	if (ship) player.turretReturnPos = ship->dockOffset - ship->upAxis * ship->shipRadius;
+	if (!pumpEvents()) return;
 
 	// The dust follows the player's ship; the viewer (the body, once it is
 	// a playerBase) is handed over with the interior.
@@ -138,6 +145,11 @@ void Game::Init(wxSocketClient* sock, int* gameModeAddress) {
 	player.playerId = -1;
 	chatText[0] = 0;
 	glowTexture = loadImage("Textures/HardGlow2.bmp");
+}
+
+bool Game::pumpEvents() {
+	if (!loadCancelled && loadPump && !loadPump(loadPumpData)) loadCancelled = true;
+	return !loadCancelled;
 }
 
 void Game::Update() {

@@ -76,6 +76,9 @@ public:
 	gravityWell* wells;						// areas sent by the server
 	unsigned char musicState;				// area music
 	unsigned char lastHostility;			// hostility of the previous area
+	bool (*loadPump)(void* data);			// lets the window answer between loading steps; null headless
+	void* loadPumpData;						// handed to loadPump
+	bool loadCancelled;						// loadPump said stop: the window is closing
 
 	Game();
 	~Game();
@@ -83,6 +86,13 @@ public:
 	void Initialize(int stage);
 	bool isInitialized(int stage) const;
 	void Init(wxSocketClient* socket, int* gameModeAddress);
+	// Loading code calls this between its steps (whole files, models,
+	// sounds): it hands the toolkit a moment to paint and take a close
+	// request, through loadPump, and is cheap enough to call often. It
+	// returns false once loading should stop (the window is closing); the
+	// loader then returns at once. A step must not keep GL matrix state
+	// across the call: a paint may run inside it.
+	bool pumpEvents();
 	void Update();
 	void CheckForInput();
 	void Draw();

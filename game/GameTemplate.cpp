@@ -7,6 +7,14 @@
 #include "wxImageLoader.h"
 
 #include <GL/glu.h>
+#include <wx/evtloop.h>
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+static const milliseconds TICK_PERIOD(TICK_PERIOD_MS);
+// A load lets the toolkit run at most this often.
+static const milliseconds PUMP_INTERVAL(50);
 
 
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
@@ -62,7 +70,7 @@ int MyApp::OnExit() {
 MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
 	: wxFrame(nullptr, wxID_ANY, title, pos, size), canvas(nullptr), toolbar(nullptr), toolbar2(nullptr),
 	  networkTimer(this, ID_NETWORK_TIMER), socket(nullptr), platformCount(0), connected(false),
-	  pendingPlayerId(-1), fileField(nullptr), fileCaption(nullptr), nameField(nullptr),
+	  pendingPlayerId(-1), closeRequested(false), fileField(nullptr), fileCaption(nullptr), nameField(nullptr),
 	  nameCaption(nullptr) {
 	for (int i = 0; i < 3; i++) {
 		positionFields[i] = positionCaptions[i] = nullptr;
@@ -92,8 +100,16 @@ void MyFrame::OnLoseFocus(wxFocusEvent& event) {}
 
 // Closing the window destroys the frame as the toolkit does by default
 // (the settings are not saved on this road). The timers stop first, so no
-// tick or network send runs while the frame is being torn down.
+// tick or network send runs while the frame is being torn down. A close
+// that comes while the game loads (the load lets the toolkit run between
+// its steps) must not destroy the frame under the running load: it is
+// noted, the load stops at its next step and the canvas closes the frame.
 void MyFrame::OnClose(wxCloseEvent& event) {
+	if (canvas && canvas->loading && event.CanVeto()) {
+		closeRequested = true;
+		event.Veto();
+		return;
+	}
 	if (canvas) canvas->mainTimer.Stop();
 	networkTimer.Stop();
 	event.Skip();
@@ -110,8 +126,9 @@ GLCanvas::GLCanvas(MyFrame* parent, wxWindowID id, const wxPoint& pos, const wxS
                    const wxString& name)
 	: wxGLCanvas(parent, id, AttribList, pos, size, style | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, name),
 	  mainTimer(this, ID_MAIN_TIMER), lastMouseX(0), lastMouseY(0), canvasWidth(0), canvasHeight(0),
-	  frame(parent), joystick1(nullptr), joystick2(nullptr), context(nullptr) {
-	mainTimer.Start(30);
+	  frame(parent), joystick1(nullptr), joystick2(nullptr), context(nullptr), inTick(false),
+	  loading(false) {
+	startTicking();
 }
 
 GLCanvas::~GLCanvas() {
@@ -168,10 +185,121 @@ void GLCanvas::recentrePointer() {
 	lastMouseY = cy;
 }
 
+// Main loop timing. Ticks are due every 30 ms of the monotonic clock: each
+// deadline is the previous one plus TICK_PERIOD, and the one-shot timer is
+// armed at the start of a tick for the time left until the next deadline,
+// so neither the tick's own work nor the toolkit's timer latency pushes
+// later ticks back. A tick that comes late is followed by the next one as
+// soon as the toolkit has had a turn (paints and input get in between), so
+// short stalls are made up one tick per timer event; after a stall of more
+// than MAX_LAG_TICKS periods (a load, a suspended process) the missed ticks
+// are dropped and the loop goes on from now. Stopping mainTimer inside a
+// tick or an event handler still pauses the loop until startTicking.
+
+// (Re)starts the loop: the next tick is one period from now.
+void GLCanvas::startTicking() {
+	nextTick = steady_clock::now() + TICK_PERIOD;
+	mainTimer.StartOnce((int)TICK_PERIOD.count());
+}
+
+steady_clock::time_point nextTickDeadline(steady_clock::time_point now, steady_clock::time_point due, int* waitMs) {
+	steady_clock::time_point next = due + TICK_PERIOD;
+	if (now - due > MAX_LAG_TICKS * TICK_PERIOD) next = now + TICK_PERIOD;
+	// The timer counts whole milliseconds: round up so no tick comes early.
+	long wait = std::chrono::ceil<milliseconds>(next - now).count();
+	*waitMs = wait > 0 ? (int)wait : 1;
+	return next;
+}
+
+// Arms the timer for the tick after the one that is starting.
+void GLCanvas::scheduleTick() {
+	int wait = TICK_PERIOD_MS;
+	nextTick = nextTickDeadline(steady_clock::now(), nextTick, &wait);
+	mainTimer.StartOnce(wait);
+}
+
+// Game::pumpEvents lands here during a load.
+static bool pumpDuringLoad(void* canvas) {
+	return static_cast<GLCanvas*>(canvas)->pumpLoadEvents();
+}
+
+// Brackets a long load that runs inside a tick. The main timer stays
+// stopped throughout, so no tick runs inside the load.
+void GLCanvas::beginLoading() {
+	mainTimer.Stop();
+	loading = true;
+	lastPump = steady_clock::time_point();
+	game.loadCancelled = false;
+	game.loadPumpData = this;
+	game.loadPump = pumpDuringLoad;
+}
+
+void GLCanvas::endLoading() {
+	game.loadPump = nullptr;
+	game.loadPumpData = nullptr;
+	loading = false;
+}
+
+// Between loading steps: the toolkit runs pending paints (the splash) and
+// window-manager requests such as a close. Keys and mouse stay queued until
+// the load is over, as they would act on half-loaded state. Returns false
+// once the window has been closed. Cheap when called often: it lets the
+// toolkit run at most every PUMP_INTERVAL.
+bool GLCanvas::pumpLoadEvents() {
+	if (steady_clock::now() - lastPump >= PUMP_INTERVAL) {
+		wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+		if (loop && !loop->IsYielding()) loop->YieldFor(wxEVT_CATEGORY_UI);
+		lastPump = steady_clock::now();
+	}
+	return !frame->closeRequested;
+}
+
+// The splash, with the GL state saved around it and its own projection: it
+// may be painted between loading steps, whose state must come through.
+void GLCanvas::drawSplash() {
+	glPushAttrib(GL_ALL_ATTRIB_BITS);
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadIdentity();
+	if (canvasWidth > 0 && canvasHeight > 0) {
+		glViewport(0, 0, canvasWidth, canvasHeight);
+		gluPerspective(45.0, (float)canvasWidth / (float)canvasHeight, 1.0, 5000.0);
+	}
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	glLoadIdentity();
+	glClearColor(1, 1, 1, 1);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	game.drawSplash();
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+	glPopMatrix();
+	glPopAttrib();
+}
+
+// Puts the splash on screen at once: drawn, swapped and finished here, as a
+// paint left to the toolkit would wait until after the loading tick.
+void GLCanvas::paintSplash() {
+	if (!MakeCurrent()) return;
+	drawSplash();
+	SwapBuffers();
+	glFinish();
+}
+
+// One timer event runs one tick, the 30 ms simulation step.
 void GLCanvas::OnTimer(wxTimerEvent& event) {
+	if (inTick) return;
+	inTick = true;
+	scheduleTick();
 	switch (gameMode) {
 	case MODE_INIT:
 		mainTimer.Stop();
+		// GL set-up needs the window on screen: until it is, wait.
+		if (!MakeCurrent()) {
+			startTicking();
+			break;
+		}
 		ResetProjectionMode();
 		InitGL();
 		game.Initialize(0);
@@ -179,16 +307,24 @@ void GLCanvas::OnTimer(wxTimerEvent& event) {
 		// Launching a character comes back through here: keep the devices.
 		if (!joystick1) joystick1 = new wxJoystick(wxJOYSTICK1);
 		if (!joystick2) joystick2 = new wxJoystick(wxJOYSTICK2);
-		mainTimer.Start(30);
+		startTicking();
 		break;
 	case MODE_SPLASH:
 		mainTimer.Stop();
-		MakeCurrent();
+		paintSplash();
+		beginLoading();
 		game.Init(frame->socket, &gameMode);
+		endLoading();
+		if (frame->closeRequested) {
+			// Closed while loading: end without setting up the menu.
+			inTick = false;
+			frame->Close(true);
+			return;
+		}
 		game.Initialize(1);
 		gameMode = MODE_MENU;
 		frame->ShowFullScreen(game.fullscreen != 0, wxFULLSCREEN_ALL);
-		mainTimer.Start(30);
+		startTicking();
 		break;
 	case MODE_PLAY:
 		recentrePointer();
@@ -207,30 +343,26 @@ void GLCanvas::OnTimer(wxTimerEvent& event) {
 		if (game.overlay > OVERLAY_INVENTORY) checkForNewWell();
 	}
 	Refresh(true);
-	// The splash must be on screen before the next tick starts the long
-	// load, so it is painted now rather than whenever the toolkit gets to it.
-	if (gameMode == MODE_SPLASH) Update();
+	inTick = false;
 }
 
 void GLCanvas::OnPaint(wxPaintEvent& event) {
 	wxPaintDC dc(this);
 	if (!MakeCurrent()) return;
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-	glLoadIdentity();
-	switch (gameMode) {
-	case MODE_SPLASH:
-		glClearColor(1, 1, 1, 1);
-		glClear(GL_COLOR_BUFFER_BIT);
-		game.drawSplash();
-		glClearColor(0, 0, 0, 1);
-		break;
-	case MODE_MENU: game.drawMenu(); break;
-	case MODE_PLAY: game.Draw(); break;
-	case MODE_MISSION_MAP: game.DrawMissionMap(); break;
-	case MODE_INTRO: game.drawInitialBriefing(); break;
-	case MODE_BRIEFING: game.drawMissionBriefing(); break;
-	case MODE_CREDITS: game.drawCredits(); break;
-	default: break;
+	if (gameMode == MODE_SPLASH) {
+		drawSplash();
+	} else {
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		glLoadIdentity();
+		switch (gameMode) {
+		case MODE_MENU: game.drawMenu(); break;
+		case MODE_PLAY: game.Draw(); break;
+		case MODE_MISSION_MAP: game.DrawMissionMap(); break;
+		case MODE_INTRO: game.drawInitialBriefing(); break;
+		case MODE_BRIEFING: game.drawMissionBriefing(); break;
+		case MODE_CREDITS: game.drawCredits(); break;
+		default: break;
+		}
 	}
 	glFlush();
 	SwapBuffers();

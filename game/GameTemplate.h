@@ -7,10 +7,22 @@
 #include <wx/joystick.h>
 #include <wx/socket.h>
 
+#include <chrono>
+
 class GLCanvas;
 class ToolTxt;
 
 enum { ID_MAIN_TIMER = 1, ID_NETWORK_TIMER = 2, ID_SOCKET = 101 };
+
+// The main loop's period in milliseconds (the simulation step), and the
+// lag in periods past which missed ticks are dropped instead of made up.
+enum { TICK_PERIOD_MS = 30, MAX_LAG_TICKS = 4 };
+
+// Main loop timing: for a tick that starts at `now` and was due at `due`,
+// returns when the next tick is due and sets *waitMs to the timer delay
+// that reaches it (whole milliseconds, rounded up, at least 1).
+std::chrono::steady_clock::time_point nextTickDeadline(std::chrono::steady_clock::time_point now,
+                                                       std::chrono::steady_clock::time_point due, int* waitMs);
 
 // The application object: reads the settings and opens the main window.
 class MyApp : public wxApp {
@@ -31,6 +43,7 @@ public:
 	int platformCount;				// editor's count of platform tools
 	bool connected;					// a connection is attempted and not lost
 	int pendingPlayerId;			// local player id last seen by the client
+	bool closeRequested;			// the window was closed during a load; the canvas closes it after
 	ToolTxt* positionFields[3];		// editor property panel
 	ToolTxt* positionCaptions[3];
 	ToolTxt* scaleFields[3];
@@ -69,7 +82,7 @@ public:
 // The OpenGL drawing surface. Its 30 ms timer is the main loop.
 class GLCanvas : public wxGLCanvas {
 public:
-	wxTimer mainTimer;				// the main loop, 30 ms
+	wxTimer mainTimer;				// the main loop: one-shot, armed every tick for the next one
 	int lastMouseX;					// pointer position of the previous mouse event
 	int lastMouseY;
 	int canvasWidth;				// client size at the last projection reset
@@ -78,6 +91,10 @@ public:
 	wxJoystick* joystick1;			// devices 0 and 1, opened on the first tick
 	wxJoystick* joystick2;
 	wxGLContext* context;			// made once the window is shown
+	std::chrono::steady_clock::time_point nextTick;	// when the next tick is due
+	std::chrono::steady_clock::time_point lastPump;	// when a load last let the toolkit run
+	bool inTick;					// OnTimer is running
+	bool loading;					// a load runs inside the current tick (beginLoading)
 
 	GLCanvas(MyFrame* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
 	         const wxString& name);
@@ -87,6 +104,17 @@ public:
 	bool MakeCurrent();
 	bool ResetProjectionMode();
 	void InitGL();
+
+	// Main loop timing (GameTemplate.cpp, above startTicking).
+	void startTicking();
+	void scheduleTick();
+	// Long loads inside a tick: the toolkit may paint and take a close
+	// request between loading steps (Game::pumpEvents).
+	void beginLoading();
+	void endLoading();
+	bool pumpLoadEvents();
+	void drawSplash();
+	void paintSplash();
 
 	void OnTimer(wxTimerEvent& event);
 	void OnPaint(wxPaintEvent& event);

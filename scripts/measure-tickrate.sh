@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Measures the main loop's rate at the main menu under Xvfb: the game runs
+# with the frame counter bench/swapcount.c preloaded (build with
+# -DTALVOK_BENCH=ON), which logs every buffer swap and every repaint request
+# (one per tick). Once the main menu is up it counts both over SECONDS and
+# prints frames and ticks per second against the nominal 33.33 of a 30 ms
+# tick. Pin it to fewer cores with taskset (Xvfb is pinned with it):
+#   taskset -c 0,1 scripts/measure-tickrate.sh
+# Usage: scripts/measure-tickrate.sh [build/talvok] [seconds] [runs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BIN=$(realpath "${1:-build/talvok}")
+SECONDS_TO_COUNT=${2:-30}
+RUNS=${3:-1}
+PRELOAD=$(realpath -m "${SWAPCOUNT_LIB:-$(dirname "$BIN")/bench/libswapcount.so}")
+[ -f "$PRELOAD" ] || { echo "no $PRELOAD: configure with -DTALVOK_BENCH=ON and build" >&2; exit 1; }
+if [ -z "${DISPLAY:-}" ]; then
+	exec xvfb-run -a -s "-screen 0 1280x1024x24" env SWAPCOUNT_LIB="$PRELOAD" "$0" "$BIN" "$SECONDS_TO_COUNT" "$RUNS"
+fi
+
+run_once() {
+	local work pid win status=0
+	work=$(mktemp -d /tmp/talvok-tickrate.XXXXXX)
+	cp -r data/. "$work"/
+	rm -rf "$work/cfg"
+	(cd "$work" && ALSOFT_DRIVERS=null TALVOK_SWAP_LOG="$work/swap.log" LD_PRELOAD="$PRELOAD" \
+		exec "$BIN" >"$work/game.log" 2>&1) &
+	pid=$!
+	win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Talvok-1$' | head -1 || true)
+	[ -n "$win" ] || { echo "the game window did not appear" >&2; kill $pid; exit 1; }
+	# The main menu is up once frames come steadily (before it there are
+	# only the splash and the loading tick); then count for SECONDS.
+	/usr/bin/python3 - "$work/swap.log" "$SECONDS_TO_COUNT" <<'EOF' || status=$?
+import sys, time
+path, seconds = sys.argv[1], float(sys.argv[2])
+nominal = 1000.0 / 30.0
+
+def read(since, until):
+    times = {"S": [], "R": []}
+    try:
+        with open(path) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3 and parts[0] in times and since <= int(parts[2]) < until:
+                    times[parts[0]].append(int(parts[2]))
+    except FileNotFoundError:
+        pass
+    return times
+
+give_up = time.monotonic() + 300
+while True:
+    now = time.monotonic_ns()
+    if len(read(now - 2 * 10**9, now)["S"]) >= 40:
+        break
+    if time.monotonic() > give_up:
+        sys.exit("the main menu was not reached: frames do not come steadily")
+    time.sleep(0.2)
+time.sleep(1)
+t0 = time.monotonic_ns()
+time.sleep(seconds)
+t1 = time.monotonic_ns()
+times = read(t0, t1)
+
+def rate(ts):
+    # Over the intervals between the first and the last event counted.
+    return (len(ts) - 1) * 1e9 / (ts[-1] - ts[0]) if len(ts) > 1 else 0.0
+
+swaps, ticks = times["S"], times["R"]
+gaps = sorted((b - a) / 1e6 for a, b in zip(swaps, swaps[1:]))
+print("over %.1f s: %d swaps, %d repaint requests (ticks)" % ((t1 - t0) / 1e9, len(swaps), len(ticks)))
+print("frames per second: %.2f (%.1f%% of %.2f)" % (rate(swaps), 100 * rate(swaps) / nominal, nominal))
+print("ticks per second:  %.2f (%.1f%% of %.2f)" % (rate(ticks), 100 * rate(ticks) / nominal, nominal))
+if gaps:
+    print("frame interval ms: median %.1f, 99th percentile %.1f, longest %.1f"
+          % (gaps[len(gaps) // 2], gaps[min(len(gaps) - 1, int(len(gaps) * 0.99))], gaps[-1]))
+EOF
+	/usr/bin/python3 tests/e2e/wmclose.py "$win" 2>/dev/null || kill $pid 2>/dev/null || true
+	wait $pid 2>/dev/null || true
+	rm -rf "$work"
+	return $status
+}
+for i in $(seq 1 "$RUNS"); do run_once; done
