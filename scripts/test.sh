@@ -32,9 +32,10 @@ step "x86-64 tests"
 (cd build && ctest --output-on-failure -j"$JOBS" --timeout 600)
 
 step "benchmarks (smoke run)"
+# The scene benchmark draws with GL, so every benchmark gets a display.
 for b in build/bench/bench_*; do
 	[ -x "$b" ] || continue
-	"$b" --benchmark_min_time=0.01 >/dev/null
+	tests/with-display.sh "$b" --benchmark_min_time=0.01 >/dev/null
 done
 
 step "sanitizer build (address, undefined)"

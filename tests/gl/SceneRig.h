@@ -106,78 +106,17 @@ inline void loadSkySetFaces(SolarSystem& level, int set) {
 
 // Frees what fillLevel put in the level, in any state.
 inline void clearLevel(SolarSystem& level) {
-	level.deleteShips();
-	level.EditorLevel::Destroy();
-	while (Planet* p = level.planetList) {
-		level.planetList = p->next;
-		delete p;
-	}
-	while (Nebulae* n = level.nebulaList) {
-		level.nebulaList = n->next;
-		delete n;
-	}
+	level.Destroy();
 	freeSkyTextures(level);
 }
 
-// Ships, planets, lights, the nebula, the sun and the sky set of a level
-// file, placed as the level's loader places them. Needs the GL context (ship
-// models and planet textures). False when the file does not read.
+// A level file loaded by the level's own loader, at the given nebula
+// detail. Needs the GL context (ship models and planet textures). False
+// when the file gave no ships.
 inline bool fillLevel(SolarSystem& level, const char* path, float nebulaDetail) {
-	LevelFile lf;
-	if (!readLevelFile(path, &lf)) return false;
-	for (int i = 0; i < lf.ships.count; i++) {
-		const LevelShipRecord& r = lf.ships[i];
-		Ship* s = level.AddShip(r.shipFile, r.pos);
-		if (!s) continue;
-		s->forward = s->spawnForward = s->targetForward = r.forward;
-		s->upAxis = s->spawnUp = s->targetUp = r.upAxis;
-		s->sideAxis = s->spawnSide = s->targetSide = r.sideAxis;
-		s->rotForce = r.rotForce;
-		s->aiControlled = r.aiControlled;
-		s->aiRoutine = r.aiRoutine;
-		s->allegiance = (signed char)r.allegiance;
-	}
-	level.sun.pos = lf.sunPosition;
-	level.sunDirection = lf.sunPosition;
-	level.sunDirection.normalize();
-	level.useSun = lf.useSun;
-	Planet** tail = &level.planetList;
-	while (*tail) tail = &(*tail)->next;
-	for (int i = 0; i < lf.planets.count; i++) {
-		const LevelPlanetRecord& r = lf.planets[i];
-		char file[PLANET_PATH_SIZE];
-		Planet::pathFromName(r.planetFile, file, sizeof(file));
-		Planet* p = new Planet();
-		p->Load(file);
-		p->place(r.pos, r.spin, r.scale, r.orbitSpeed, level.sun.pos);
-		*tail = p;
-		tail = &p->next;
-	}
-	for (int i = 0; i < lf.lights.count; i++) {
-		const LevelLightRecord& r = lf.lights[i];
-		Light* l = level.AddLight(r.pos);
-		l->attenuation = r.attenuation;
-		l->flickerMax = r.flickerMax;
-		l->flickerMin = r.flickerMin;
-		l->flickerRange = r.flickerRange;
-		l->lightType = r.lightType;
-		l->colour = r.colour;
-	}
-	Nebulae** ntail = &level.nebulaList;
-	while (*ntail) ntail = &(*ntail)->next;
-	for (int i = 0; i < lf.nebulae.count; i++) {
-		const LevelNebulaRecord& r = lf.nebulae[i];
-		Nebulae* n = new Nebulae();
-		n->Build(r.baseCount, r.spriteSize, r.radiusXZ, r.radiusY);
-		n->setPos(r.pos);
-		n->colour = r.colour;
-		n->minAlpha = r.minAlpha;
-		n->Recalculate(nebulaDetail);
-		*ntail = n;
-		ntail = &n->next;
-	}
-	loadSkySetFaces(level, lf.hasSkyScape ? lf.skyScape : 0);
-	return true;
+	level.nebulaeDetail = nebulaDetail;
+	level.Load(path);
+	return level.shipList != nullptr;
 }
 
 // Projection and an identity modelview.
