@@ -15,7 +15,7 @@ RUNS=${3:-1}
 PRELOAD=$(realpath -m "${SWAPCOUNT_LIB:-$(dirname "$BIN")/bench/libswapcount.so}")
 [ -f "$PRELOAD" ] || { echo "no $PRELOAD: configure with -DTALVOK_BENCH=ON and build" >&2; exit 1; }
 if [ -z "${DISPLAY:-}" ]; then
-	exec xvfb-run -a -s "-screen 0 1280x1024x24" env SWAPCOUNT_LIB="$PRELOAD" "$0" "$BIN" "$SECONDS_TO_COUNT" "$RUNS"
+	exec tests/with-display.sh env SWAPCOUNT_LIB="$PRELOAD" "$0" "$BIN" "$SECONDS_TO_COUNT" "$RUNS"
 fi
 
 run_once() {
