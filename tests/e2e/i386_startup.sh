@@ -3,8 +3,8 @@
 # the main menu, draws it, writes its settings and ends with status 0 when
 # its window is closed.
 set -u
+GAME_EMULATOR="qemu-i386 -L /"	# before lib.sh, which scales its deadlines by it
 source "$(dirname "$0")/lib.sh"
-GAME_EMULATOR="qemu-i386 -L /"
 start_game "$1" "$2"
 wait_for_settings 60 || fail "talvok32 did not reach the main menu"
 expect_menu_drawn

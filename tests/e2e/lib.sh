@@ -157,15 +157,16 @@ press() {
 	xdotool keydown --window "$WINDOW" "$1"; sleep 0.15; xdotool keyup --window "$WINDOW" "$1"; sleep 0.1
 }
 
-# differ A B: the two pictures differ in more than a few hundred pixels.
+# differ A B [N]: the menu text of the two pictures differs in more than N
+# pixels (300). Only the green text counts: the level behind the menu moves.
 differ() {
 	local n
-	n=$(compare -fuzz 10% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)
-	[ "${n%.*}" -gt "${3:-300}" ] 2>/dev/null
+	n=$(/usr/bin/python3 "$E2E_DIR/picture.py" textdiff "$1" "$2" 2>/dev/null || echo 0)
+	[ "${n:-0}" -gt "${3:-300}" ]
 }
 
 # wait_for_change REFERENCE FILE [SECONDS]: takes screenshots into FILE
-# until the window differs from the picture REFERENCE.
+# until the window's menu text differs from the picture REFERENCE.
 wait_for_change() {
 	local deadline=$((SECONDS + ${3:-20} * SLOW))
 	while [ $SECONDS -lt $deadline ]; do
@@ -173,5 +174,23 @@ wait_for_change() {
 		differ "$1" "$2" && return 0
 		sleep 0.2
 	done
+	return 1
+}
+
+# wait_for_settle FILE [SECONDS]: takes screenshots until the menu text
+# stands still over three shots half a second apart (pages slide in over
+# several ticks, and a click must find the buttons where they rest); the
+# last shot stays in FILE.
+wait_for_settle() {
+	local deadline=$((SECONDS + ${2:-30} * SLOW)) prev="$1.prev" still=0
+	screenshot "$prev"
+	while [ $SECONDS -lt $deadline ]; do
+		sleep 0.5
+		screenshot "$1"
+		if differ "$prev" "$1" 20; then still=0; else still=$((still + 1)); fi
+		[ $still -ge 2 ] && { rm -f "$prev"; return 0; }
+		cp "$1" "$prev"
+	done
+	rm -f "$prev"
 	return 1
 }

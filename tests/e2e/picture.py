@@ -2,6 +2,9 @@
 """Looks at the game window.
   picture.py menu FILE         exit status 0 when the screenshot FILE is a
                                drawn menu frame
+  picture.py textdiff A B      prints how many pixels of the menu's green
+                               text differ between screenshots A and B (the
+                               live level behind the menu is left out)
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
                                named "Talvok-1" shows its menu, then prints
@@ -19,16 +22,30 @@ from PIL import Image
 
 
 def menu_shown(path):
-    return menu_in(np.asarray(Image.open(path).convert("RGB")).astype(np.int32))
+    return menu_in(load(path))
+
+
+def text_mask(px):
+    r, g, b = px[..., 0], px[..., 1], px[..., 2]
+    return (g > 224) & (r > 89) & (r < 166) & (b > 89) & (b < 166)
 
 
 def menu_in(px):
     h, w, _ = px.shape
     if h == 0 or w == 0:
         return False
-    r, g, b = px[..., 0], px[..., 1], px[..., 2]
-    text = (g > 224) & (r > 89) & (r < 166) & (b > 89) & (b < 166)
-    return text.sum() * 1000 >= w * h
+    return text_mask(px).sum() * 1000 >= w * h
+
+
+def load(path):
+    return np.asarray(Image.open(path).convert("RGB")).astype(np.int32)
+
+
+def text_diff(a, b):
+    ma, mb = text_mask(load(a)), text_mask(load(b))
+    if ma.shape != mb.shape:
+        return ma.size
+    return int((ma != mb).sum())
 
 
 def find_window(d, name):
@@ -69,9 +86,12 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff"):
         sys.exit(2)
     try:
+        if sys.argv[1] == "textdiff":
+            print(text_diff(sys.argv[2], sys.argv[3]))
+            sys.exit(0)
         if sys.argv[1] == "watch-menu":
             sys.exit(0 if watch_menu(float(sys.argv[2]), sys.argv[3] if len(sys.argv) > 3 else None) else 1)
         sys.exit(0 if menu_shown(sys.argv[2]) else 1)

@@ -13,25 +13,31 @@ read -r W H < <(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0
 [ -n "$W" ] || fail "no window geometry"
 
 # px FX FY: window pixel of a menu place (fractions, y from the bottom).
-# A click lands where the page's buttons rest: pages slide in over about
-# ten ticks, so each page click leaves the page time to settle.
+# A click lands where the page's buttons rest: pages slide in over several
+# ticks, so before each click the page is left to settle (wait_for_settle).
 px() { awk -v fx="$1" -v fy="$2" -v w="$W" -v h="$H" 'BEGIN { printf "%d %d", fx * w, (1 - fy) * h }'; }
 click() {
 	local p
 	p=$(px "$1" "$2")
 	xdotool mousemove --window "$WINDOW" $p click 1
-	sleep "${3:-0.4}"
+}
+# page FX FY NAME: clicks a button that opens another page, waits until it
+# is there and has settled; its picture stays in $shots/NAME.png.
+page() {
+	local before=$shots/before-$3.png
+	wait_for_settle "$before" || fail "the menu did not settle before opening $3"
+	click "$1" "$2"
+	wait_for_change "$before" "$shots/$3.png" || fail "clicking for $3 did not change the page"
+	wait_for_settle "$shots/$3.png" || fail "the $3 page did not settle"
 }
 setting() { sed -n "s/^$1: //p" "$WORKDIR/cfg/cfg.txt"; }
 
 shots=$WORKDIR/shots
 mkdir -p "$shots"
-screenshot "$shots/main.png"
-not_blank "$shots/main.png" || fail "the main menu is blank"
+wait_for_settle "$shots/main.png" || fail "the main menu did not settle"
 
 # Options page.
-click 0.5 0.4 1.5
-wait_for_change "$shots/main.png" "$shots/options.png" || fail "clicking Options did not change the page"
+page 0.5 0.4 options
 
 click 0.8 0.9		# difficulty Veteran -> Ace
 click 0.85 0.3		# invert Y Off -> On
@@ -61,9 +67,8 @@ awk -v m="$music" 'BEGIN { exit !(m > 0.17 && m < 0.23) }' || fail "music level 
 press Escape
 
 # Multiplayer page: type into the player-name field.
-click 0.2 0.525 1.5	# Back
-click 0.5 0.5 1.5	# MultiPlayer
-wait_for_change "$shots/main.png" "$shots/multi.png" || fail "the multiplayer page did not open"
+page 0.2 0.525 back	# Back
+page 0.5 0.5 multi	# MultiPlayer
 field=$(awk -v w="$W" -v h="$H" 'BEGIN { printf "%dx%d+%d+%d", 0.3 * w, 0.07 * h, 0.63 * w, 0.465 * h }')
 convert "$shots/multi.png" -crop "$field" +repage "$shots/field0.png"
 click 0.8 0.5		# the field right of the "Player Name" box
@@ -72,7 +77,8 @@ typed=0
 for i in $(seq 1 $((50 * SLOW))); do
 	screenshot "$shots/typed.png"
 	convert "$shots/typed.png" -crop "$field" +repage "$shots/field1.png"
-	differ "$shots/field0.png" "$shots/field1.png" 40 && { typed=1; break; }
+	n=$(compare -fuzz 10% -metric AE "$shots/field0.png" "$shots/field1.png" null: 2>&1 | cut -d' ' -f1)
+	[ "${n%.*}" -gt 40 ] 2>/dev/null && { typed=1; break; }
 	sleep 0.2
 done
 [ $typed = 1 ] || fail "typed text did not appear in the field"
@@ -80,9 +86,15 @@ for k in BackSpace BackSpace BackSpace BackSpace; do press "$k"; done
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while typing"
 
 # Free play, then Escape shows the in-game menu over it.
-click 0.2 0.5 1.5	# Back
-click 0.5 0.3 1.0	# Creative
-screenshot "$shots/play.png"
+page 0.2 0.5 back2	# Back
+wait_for_settle "$shots/back2.png"
+click 0.5 0.3		# Creative
+# Play has no menu text: wait until it is gone.
+deadline=$((SECONDS + 30 * SLOW))
+while screenshot "$shots/play.png" && menu_shown "$shots/play.png"; do
+	[ $SECONDS -lt $deadline ] || fail "Creative did not start play"
+	sleep 0.2
+done
 # Keys of later subsystems are routed and do nothing harmful yet.
 for k in w s a d q e Up Down Left Right space ctrl shift Tab f 1 2 3 t m i F2 Num_Lock Insert F1 F1 ctrl+k; do
 	press "$k"
@@ -90,10 +102,11 @@ done
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on a play key"
 press Escape
 wait_for_change "$shots/play.png" "$shots/ingame.png" || fail "Escape did not show the in-game menu"
+wait_for_settle "$shots/ingame.png" || fail "the in-game menu did not settle"
 
 # Quit from the in-game menu: settings saved, status 0.
 rm -f "$WORKDIR/cfg/cfg.txt"
-click 0.5 0.1 0.1
+click 0.5 0.1
 for i in $(seq 1 $((300 * SLOW))); do
 	game_alive || break
 	sleep 0.1
