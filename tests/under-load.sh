@@ -13,11 +13,11 @@ hog=$!
 trap 'kill $hog 2>/dev/null; wait $hog 2>/dev/null' EXIT
 passed=0 failed=0
 for i in $(seq 1 "$runs"); do
-	if (cd "$build" && taskset -c 0,1 ctest --output-on-failure "$@" > "/tmp/under-load-$i.log" 2>&1); then
+	if (cd "$build" && taskset -c 0,1 ctest --output-on-failure "$@" > "/tmp/under-load-$$-$i.log" 2>&1); then
 		passed=$((passed + 1))
 	else
 		failed=$((failed + 1))
-		echo "run $i failed: /tmp/under-load-$i.log"
+		echo "run $i failed: /tmp/under-load-$$-$i.log"
 	fi
 done
 echo "$passed passed, $failed failed"

@@ -177,17 +177,21 @@ wait_for_change() {
 	return 1
 }
 
-# wait_for_settle FILE [SECONDS]: takes screenshots until the menu text
-# stands still over three shots half a second apart (pages slide in over
-# several ticks, and a click must find the buttons where they rest); the
-# last shot stays in FILE.
+# wait_for_settle FILE [SECONDS]: takes screenshots until the menu text is
+# there and stands still over three shots half a second apart (pages fade
+# and slide in over several ticks, and a click must find the buttons where
+# they rest); the last shot stays in FILE.
 wait_for_settle() {
 	local deadline=$((SECONDS + ${2:-30} * SLOW)) prev="$1.prev" still=0
 	screenshot "$prev"
 	while [ $SECONDS -lt $deadline ]; do
 		sleep 0.5
 		screenshot "$1"
-		if differ "$prev" "$1" 20; then still=0; else still=$((still + 1)); fi
+		if /usr/bin/python3 "$E2E_DIR/picture.py" settled "$prev" "$1"; then
+			still=$((still + 1))
+		else
+			still=0
+		fi
 		[ $still -ge 2 ] && { rm -f "$prev"; return 0; }
 		cp "$1" "$prev"
 	done

@@ -5,6 +5,9 @@
   picture.py textdiff A B      prints how many pixels of the menu's green
                                text differ between screenshots A and B (the
                                live level behind the menu is left out)
+  picture.py settled A B       exit status 0 when B shows the menu and its
+                               text stands where it stood in A (text edges
+                               over the moving level may flicker a little)
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
                                named "Talvok-1" shows its menu, then prints
@@ -48,6 +51,15 @@ def text_diff(a, b):
     return int((ma != mb).sum())
 
 
+def settled(a, b):
+    pb = load(b)
+    mb = text_mask(pb)
+    ma = text_mask(load(a))
+    if ma.shape != mb.shape or not menu_in(pb):
+        return False
+    return int((ma != mb).sum()) <= max(50, int(0.03 * mb.sum()))
+
+
 def find_window(d, name):
     pending = [d.screen().root]
     while pending:
@@ -86,9 +98,11 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled"):
         sys.exit(2)
     try:
+        if sys.argv[1] == "settled":
+            sys.exit(0 if settled(sys.argv[2], sys.argv[3]) else 1)
         if sys.argv[1] == "textdiff":
             print(text_diff(sys.argv[2], sys.argv[3]))
             sys.exit(0)
