@@ -173,24 +173,24 @@ class Scene:
         return fr.image()
 
     def draw_planet(self, fr, Vr, rel, pos, scale, sun_dir, tex):
-        spec = {}
+        planet_keys = {}
         with open(os.path.join(self.root, rel)) as f:
             for line in f.read().splitlines():
                 k, _, v = line.partition(": ")
-                spec[k] = v
-        sphere = render.read_obj(os.path.join(self.root, spec.get("planetModel", "Models/planet.obj")))
-        surf = render.load_texture(os.path.join(self.root, spec["planetTexture"]))
-        if "cloudLayer" in spec:
-            mul = render.load_texture(os.path.join(self.root, spec["cloudLayer"]))
-            add = render.load_texture(os.path.join(self.root, spec["cloudMask"]))
+                planet_keys[k] = v
+        sphere = render.read_obj(os.path.join(self.root, planet_keys.get("planetModel", "Models/planet.obj")))
+        surf = render.load_texture(os.path.join(self.root, planet_keys["planetTexture"]))
+        if "cloudLayer" in planet_keys:
+            mul = render.load_texture(os.path.join(self.root, planet_keys["cloudLayer"]))
+            add = render.load_texture(os.path.join(self.root, planet_keys["cloudMask"]))
             surf = np.clip(surf * mul + add, 0, 1)
         m = dict(sphere)
         m["mats"] = [render.Material(surf, None, (1, 1, 1), (0.05, 0.05, 0.05), (0.1, 0.1, 0.1), 8)]
         M = np.diag(scale)
         fr.draw(m, Vr, np.zeros(3), sun_dir, ambient=0.3, M=M, t=pos)
-        if "ringTexture" in spec:
+        if "ringTexture" in planet_keys:
             ring = render.read_obj(os.path.join(self.root, "Models/planetRing.obj"))
-            im = Image.open(os.path.join(self.root, spec["ringTexture"])).convert("RGBA")
+            im = Image.open(os.path.join(self.root, planet_keys["ringTexture"])).convert("RGBA")
             a = np.asarray(im, dtype=np.float64) / 255.0
             ring["mats"] = [render.Material(a[..., :3], None, (1, 1, 1), (0.6, 0.6, 0.6), (0, 0, 0), 1, alpha=a[..., 3])]
             tilt = render_rot(30, 30)

@@ -213,16 +213,16 @@ class Frame:
             diff = np.clip(n @ sun, 0, 1)
             h = sun[None, :] + view[sel]
             h /= np.maximum(np.linalg.norm(h, axis=1, keepdims=True), 1e-9)
-            spec = np.clip(np.einsum("ij,ij->i", n, h), 0, 1) ** max(mat.ns, 1.0)
+            specular = np.clip(np.einsum("ij,ij->i", n, h), 0, 1) ** max(mat.ns, 1.0)
             light = diff[:, None] * np.asarray(sun_colour) * mat.kd + ambient * mat.ka
-            spec_c = spec[:, None] * mat.ks * (diff > 0)[:, None]
+            specular_c = specular[:, None] * mat.ks * (diff > 0)[:, None]
             for lp, lc, att in lights:
                 d = np.asarray(lp) - pos[sel]
                 dist2 = np.einsum("ij,ij->i", d, d)
                 ld = d / np.sqrt(np.maximum(dist2, 1e-9))[:, None]
                 a = 1.0 / (1.0 + att * dist2)
                 light = light + (np.clip(np.einsum("ij,ij->i", n, ld), 0, 1) * a)[:, None] * np.asarray(lc) * mat.kd
-            out[sel] = tex * light + spec_c + tex * mat.emissive
+            out[sel] = tex * light + specular_c + tex * mat.emissive
             if mat.alpha is not None:
                 a = sample(mat.alpha[..., None], uv[sel, 0], uv[sel, 1])
                 out[sel] = a * out[sel] + (1 - a) * self.color[pix][sel]
