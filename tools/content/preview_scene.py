@@ -195,8 +195,8 @@ class Scene:
             ring["mats"] = [render.Material(a[..., :3], None, (1, 1, 1), (0.6, 0.6, 0.6), (0, 0, 0), 1, alpha=a[..., 3])]
             tilt = render_rot(30, 30)
             fr.draw(ring, Vr, np.zeros(3), sun_dir, ambient=0.5, M=np.diag(scale) @ tilt * 1.01, t=pos)
-        if "hazeColor" in spec:
-            colour = np.array([float(c) for c in spec["hazeColor"].split("\t")])
+        if "hazeColor" in planet_keys:
+            colour = np.array([float(c) for c in planet_keys["hazeColor"].split("\t")])
             fr.add_sprite(tex["BigGlow3.bmp"], pos, 50 * scale[1], Vr, colour)
             fr.add_sprite(tex["Halo3.bmp"], pos, 50 * scale[1], Vr, colour)
 
