@@ -46,3 +46,5 @@ int Player::getEditorMode() const {
 	if (mode == PLAYER_PILOTING) return VIEW_SPACE;
 	return VIEW_INTERIOR;
 }
+
+Player::~Player() {}
