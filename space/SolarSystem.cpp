@@ -698,9 +698,8 @@ bool SolarSystem::playSound(ALuint source, float gain, Vector position) {
 	return true;
 }
 
-// The target list, the editor's marked ship and the campaign progress
-// files come with the HUD, the editor and the campaign.
-Ship* SolarSystem::findNextTarget() { return nullptr; }
+// The editor's marked ship and the campaign progress files come with the
+// editor and the campaign.
 void SolarSystem::markShip() {}
 void SolarSystem::loadMapProgress(const char* path) {}
 void SolarSystem::saveMapProgress(int mode, const char* path, const char* slotName) {}

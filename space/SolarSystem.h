@@ -18,6 +18,7 @@ class Planet;
 class Nebulae;
 class Trigger;
 class MissionNode;
+class ShipProjector;
 struct GLFONT;
 struct LevelFile;
 
@@ -240,6 +241,7 @@ public:
 	const Light* boundLights[8] = {};	// level light on each GL light after SetLights, null for none
 	float boundAttenuation[8] = {};	// the attenuation it was bound with
 	bool lightLit[8] = {};	// GL lights 1..7 switched on for the ship being drawn
+	bool lastCallouts[5] = {true, true, true, true, true};	// the call-out flags of the previous frame, CALLOUT_FLAG_ order
 
 	void InitDraw();
 	void releaseDrawResources();
@@ -257,6 +259,18 @@ public:
 	void checkForSunOcclusion();
 	void drawLateLenseFlare();
 	void drawLenseFlare();
+
+	// Target list, markers, radio call-outs and the cockpit screens
+	// (SolarSystemHud.cpp).
+	void getShipScreenPositions(Vector eye, Vector viewDir);
+	void screenPass(Vector eye, Vector viewDir, ShipProjector* projector);
+	bool placeOnScreen(Ship* s, Vector win, float testDepth, float referenceDepth);
+	int radioCallout(const Ship* s, Vector d, Vector viewDir);
+	int rangeCallout();
+	void drawShipHud();
+	void drawTextures();
+	Ship* nearestMissile();
+	bool isMissileOnPlayer();
 };
 
 #endif

@@ -1,0 +1,520 @@
+// The ships on screen: the target list, the markers over them, the radio
+// call-outs about attackers out of view, the incoming-missile questions of
+// the HUD and the three cockpit screens (radar, own ship, target) that the
+// cockpit models show on their panels.
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include "SolarSystem.h"
+#include "SolarSystemHud.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Lazers.h"
+#include "RenderGlobals.h"
+#include "Ship.h"
+#include "SoundSystem.h"
+#include "glfont.h"
+#include "lists.h"
+
+// ------------------------------------------------------------ headless
+
+GameBase* nextInList(const objectList* list, const GameBase* current) {
+	if (!list) return nullptr;
+	if (!current) return list->object;
+	for (const objectList* n = list; n; n = n->next)
+		if (n->object == current) return n->next ? n->next->object : list->object;
+	// A target that left the view: start again at the first.
+	return list->object;
+}
+
+int calloutSide(Vector u, Vector shipForward, Vector viewDir, Vector playerSide) {
+	if (!(u.dot(u, shipForward) > 0.6f)) return CALLOUT_NONE;
+	if (u.dot(u, viewDir) < -0.35f) return CALLOUT_BEHIND;
+	float side = u.dot(u, playerSide);
+	if (side < -0.3f) return CALLOUT_LEFT;
+	if (side > 0.3f) return CALLOUT_RIGHT;
+	return CALLOUT_NONE;
+}
+
+bool laserReadout(const Ship* s, float* charge, float* capacity) {
+	if (!s || s->laserCount < 1 || !s->laserCannons) return false;
+	int cannon = 0;
+	int sets = s->weaponSetCount < SHIP_WEAPON_SETS ? s->weaponSetCount : SHIP_WEAPON_SETS;
+	if (s->currentWeaponSet >= 0 && s->currentWeaponSet < sets) cannon = s->weaponSets[s->currentWeaponSet].first;
+	if (cannon < 0 || cannon >= s->laserCount) cannon = 0;
+	*charge = s->laserCannons[cannon].charge;
+	*capacity = s->laserCannons[cannon].capacity;
+	return true;
+}
+
+float shownFraction(float value, float maximum) {
+	if (!(maximum > 0.0f)) return 0.0f;
+	float q = value / maximum;
+	if (!(q > 0.0f)) return 0.0f;
+	return q > 1.0f ? 1.0f : q;
+}
+
+// --------------------------------------------- target list and call-outs
+
+Ship* SolarSystem::findNextTarget() {
+	GameBase* next = nextInList(targetList, p1Ship ? p1Ship->targetShip : nullptr);
+	// The list only holds ships of this level; anything else is not handed out.
+	return next ? findShipFromObject(next) : nullptr;
+}
+
+bool SolarSystem::placeOnScreen(Ship* s, Vector win, float testDepth, float referenceDepth) {
+	bool inView = win.x > 0.0f && win.x < (float)viewWidth && win.y > 0.0f && win.y < (float)viewHeight;
+	if (!inView || !(testDepth < referenceDepth) || s->shipState == SHIP_PARKED) {
+		hideShip(s);
+		return false;
+	}
+	if (p1Ship && s->allegiance != p1Ship->allegiance) enemyOnScreen = true;
+	if (s->screenY < -900 && !objectInList(targetList, s)) {
+		if (!targetList && p1Ship) {
+			p1Ship->targetShip = s;
+			p1Ship->lockCounter = 0;
+		}
+		addToObjectList(&targetList, s);
+		if (targetList && targetList->object == s) targetListTicks = 0;
+	}
+	s->screenX = (int)win.x;
+	s->screenY = (int)win.y;
+	s->screenDepth = win.z;
+	return true;
+}
+
+int SolarSystem::radioCallout(const Ship* s, Vector d, Vector viewDir) {
+	if (!p1Ship) return -1;
+	if (s->aiMode != AI_MODE_ATTACK || s->allegiance > 1 || s->viewerDistance > 1999 || s->dockingStations)
+		return -1;
+	Vector u = d;
+	u.normalize();
+	int voice = -1;
+	bool ready = voiceCooldown <= 0;
+	switch (calloutSide(u, s->forward, viewDir, p1Ship->sideAxis)) {
+	case CALLOUT_BEHIND:
+		if (ready && !lastCallouts[CALLOUT_FLAG_BEHIND])
+			voice = s->viewerDistance <= 999 ? VOICE_ON_TAIL : VOICE_ON_SIX;
+		enemyBehind = true;
+		break;
+	case CALLOUT_LEFT:
+		if (ready && !lastCallouts[CALLOUT_FLAG_ON_LEFT]) voice = VOICE_ON_LEFT + rand() % 4;
+		enemyOnLeft = true;
+		break;
+	case CALLOUT_RIGHT:
+		if (ready && !lastCallouts[CALLOUT_FLAG_ON_RIGHT]) voice = VOICE_ON_RIGHT + rand() % 3;
+		enemyOnRight = true;
+		break;
+	default: break;
+	}
+	if (voice >= 0) {
+		voiceCooldown = CALLOUT_COOLDOWN;
+		if (sound) sound->PlayVoice(voice);
+	}
+	return voice;
+}
+
+int SolarSystem::rangeCallout() {
+	if (!enemyInRange || lastCallouts[CALLOUT_FLAG_IN_RANGE]) return -1;
+	int voice = VOICE_COMPUTER_WARNING1;
+	if (enemyOnScreen && !lastCallouts[CALLOUT_FLAG_ON_SCREEN]) voice = VOICE_ENEMY_AHEAD + rand() % 5;
+	if (sound) sound->PlayVoice(voice);
+	return voice;
+}
+
+void SolarSystem::screenPass(Vector eye, Vector viewDir, ShipProjector* projector) {
+	lastCallouts[CALLOUT_FLAG_IN_RANGE] = enemyInRange;
+	lastCallouts[CALLOUT_FLAG_ON_SCREEN] = enemyOnScreen;
+	lastCallouts[CALLOUT_FLAG_BEHIND] = enemyBehind;
+	lastCallouts[CALLOUT_FLAG_ON_LEFT] = enemyOnLeft;
+	lastCallouts[CALLOUT_FLAG_ON_RIGHT] = enemyOnRight;
+	enemyInRange = enemyOnScreen = enemyBehind = enemyOnLeft = enemyOnRight = false;
+	nearestShipDistance = 400.0f;
+	nearestShip = nullptr;
+
+	for (Ship* s = shipList; s; s = s->nextShip) {
+		if (!p1Ship || s->allegiance < 0 || s == p1Ship || s->carrier == p1Ship || s->deathTimer != 0) {
+			hideShip(s);
+			continue;
+		}
+		Vector d = s->pos - eye;
+		float dist = d.magnitude();
+		if (dist < nearestShipDistance && s != p1Ship->carrier) {
+			nearestShip = s;
+			nearestShipDistance = dist;
+		}
+		s->viewerDistance = (int)dist;
+		if (s->viewerDistance > s->detectionRange) {
+			hideShip(s);
+			continue;
+		}
+		if (s->allegiance != p1Ship->allegiance) enemyInRange = true;
+
+		if (!(d.dot(d, viewDir) > 0.5f)) {
+			radioCallout(s, d, viewDir);
+			hideShip(s);
+			continue;
+		}
+		Vector centre = s->pos + s->rotatedCenter;
+		Vector win = projector->project(centre);
+		bool inView = win.x > 0.0f && win.x < (float)viewWidth && win.y > 0.0f && win.y < (float)viewHeight;
+		if (!inView) {
+			hideShip(s);
+			continue;
+		}
+		float test = 0.0f, reference = -1.0f;
+		if (s == p1Ship->targetShip && p1Ship->lockCounter > 1) {
+			// A locked target stays marked behind whatever covers it.
+			reference = 1.0f;
+		} else if (useOcclusionQuery) {
+			Ship* c = s->carrier;
+			if (s->query2Samples != 0 || (s->isTurret && c && c->allegiance == -1 && c->query2Samples != 0))
+				reference = 1.0f;
+		} else {
+			Vector n = eye - s->pos;
+			n.normalize();
+			Vector nearPoint = centre + Vector(n.x * s->bbMax.x * 1.1f, n.y * s->bbMax.y * 1.1f,
+			                                   n.z * s->bbMax.z * 1.1f);
+			test = projector->project(nearPoint).z;
+			reference = projector->depthAt((int)win.x, (int)win.y);
+		}
+		placeOnScreen(s, win, test, reference);
+	}
+	rangeCallout();
+}
+
+namespace {
+
+// Projects with the matrices and viewport of the frame, read once; depths
+// come from the frame's depth buffer.
+class GLShipProjector : public ShipProjector {
+public:
+	GLint viewport[4];
+	GLdouble modelview[16];
+	GLdouble projection[16];
+
+	GLShipProjector() {
+		glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+		glGetDoublev(GL_PROJECTION_MATRIX, projection);
+		glGetIntegerv(GL_VIEWPORT, viewport);
+	}
+	Vector project(Vector p) override {
+		GLdouble x = 0, y = 0, z = 0;
+		if (!gluProject(p.x, p.y, p.z, modelview, projection, viewport, &x, &y, &z)) return Vector(-1, -1, 1);
+		return Vector((float)x, (float)y, (float)z);
+	}
+	float depthAt(int x, int y) override {
+		GLfloat depth = 1.0f;
+		glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+		return depth;
+	}
+};
+
+}  // namespace
+
+void SolarSystem::getShipScreenPositions(Vector eye, Vector viewDir) {
+	GLShipProjector projector;
+	screenPass(eye, viewDir, &projector);
+}
+
+// ------------------------------------------------------ incoming missiles
+
+Ship* SolarSystem::nearestMissile() {
+	if (!p1Ship) return nullptr;
+	Ship* best = nullptr;
+	float bestDistance = 9999.0f;
+	for (Ship* s = shipList; s; s = s->nextShip) {
+		if (!s->missiles) continue;
+		for (int m = 0; m < s->launcherCount; m++) {
+			Ship* missile = &s->missiles[m];
+			if (missile->shipState == SHIP_INACTIVE || missile->targetShip != p1Ship) continue;
+			float d = (missile->pos - p1Ship->pos).magnitude();
+			if (d < bestDistance) {
+				best = missile;
+				bestDistance = d;
+			}
+		}
+	}
+	return best;
+}
+
+bool SolarSystem::isMissileOnPlayer() {
+	if (!p1Ship) return false;
+	for (Ship* s = shipList; s; s = s->nextShip) {
+		if (!s->missiles) continue;
+		for (int m = 0; m < s->launcherCount; m++)
+			if (s->missiles[m].shipState != SHIP_INACTIVE && s->missiles[m].targetShip == p1Ship) return true;
+	}
+	return false;
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+// A circle of the given radius in the xy plane, 20-degree steps.
+void drawCircle(float radius) {
+	const float step = 20.0f * 3.14159265f / 180.0f;
+	glBegin(GL_LINE_LOOP);
+	for (int i = 0; i < 18; i++) glVertex3f(cosf(i * step) * radius, sinf(i * step) * radius, 0.0f);
+	glEnd();
+}
+
+void square(float half) {
+	glBegin(GL_QUADS);
+	glVertex2f(-half, half);
+	glVertex2f(half, half);
+	glVertex2f(half, -half);
+	glVertex2f(-half, -half);
+	glEnd();
+}
+
+void line(float x0, float y0, float x1, float y1) {
+	glBegin(GL_LINES);
+	glVertex2f(x0, y0);
+	glVertex2f(x1, y1);
+	glEnd();
+}
+
+// Text with its first glyph's top left at (x, y), glyphs scaled by size.
+void text(const char* s, float x, float y, float size) {
+	glPushMatrix();
+	glTranslatef(x, y, 0.0f);
+	glScalef(size, size, size);
+	glFontTextOut(s, 0.0f, 0.0f, 0.0f);
+	glPopMatrix();
+}
+
+// A readout line coloured from red (q 0) to green (q 1).
+void readout(const char* fmt, int value, float q, float x, float y) {
+	char buf[64];
+	snprintf(buf, sizeof(buf), fmt, value);
+	glColor3f(1.0f - q, q, 0.0f);
+	text(buf, x, y, 8.0f);
+}
+
+void copyScreen(unsigned int* texture, int cx, int cy) {
+	if (!*texture) glGenTextures(1, texture);
+	glBindTexture(GL_TEXTURE_2D, *texture);
+	glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, cx - 64, cy - 64, 128, 128, 0);
+	// Only level 0 is redefined: a mipmapped filter would leave the
+	// texture incomplete.
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Shield and hull lines (with the weapons for the player's own ship), the
+// shield ellipse and the side view of the ship centred at (cx, shipY).
+void drawShipStatus(GLFONT* font, const Ship* s, int cx, int cy, int shipY, bool weapons) {
+	float shield = shownFraction((float)s->currentShield, (float)s->maxShield);
+	float hull = shownFraction((float)s->currentHull, (float)s->maxHull);
+	glEnable(GL_TEXTURE_2D);
+	glFontBegin(font);
+	if (s->maxShield > 0) readout("SHIELDS %d", s->currentShield, shield, cx - 55.0f, cy + 45.0f);
+	readout("HULL       %d", s->currentHull, hull, cx - 55.0f, cy + 35.0f);
+	if (weapons && s->gunCount > 0 && s->gunPositions) {
+		float charge = 0.0f, capacity = 0.0f;
+		if (laserReadout(s, &charge, &capacity))
+			readout("LASER     %d", (int)charge, shownFraction(charge, capacity), cx - 55.0f, cy - 30.0f);
+		float m = shownFraction((float)s->missileAmmo, 4.0f);
+		readout("MISSILE     %d", s->missileAmmo, m, cx - 55.0f, cy - 42.0f);
+	}
+	glFontEnd();
+	glBindTexture(GL_TEXTURE_2D, 0);
+	glDisable(GL_TEXTURE_2D);
+
+	if (s->maxShield > 0) {
+		glColor3f(1.0f - shield, shield, 0.0f);
+		glPushMatrix();
+		glTranslatef((float)cx, (float)shipY, 0.0f);
+		glScalef(48.0f, 22.0f, 1.0f);
+		drawCircle(1.0f);
+		glPopMatrix();
+	}
+	float length = s->bbMax.z - s->bbMin.z;
+	if (s->mesh && length > 0.0f) {
+		glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+		glPushMatrix();
+		glTranslatef((float)cx, (float)shipY, 0.0f);
+		glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
+		glScalef(0.01f, 80.0f / length, 80.0f / length);
+		glTranslatef(-s->modelCenter.x, -s->modelCenter.y, -s->modelCenter.z);
+		glColor3f(1.0f - hull, hull, 0.0f);
+		s->mesh->model.Draw();
+		glPopMatrix();
+	}
+	glDisable(GL_TEXTURE_2D);
+	if (useShader && glUseProgramObjectARB) glUseProgramObjectARB(0);
+	glColor3f(0.0f, 1.0f, 0.0f);
+	glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+}  // namespace
+
+void SolarSystem::drawShipHud() {
+	float s = (float)viewHeight / 650.0f;
+	Ship* target = p1Ship ? p1Ship->targetShip : nullptr;
+	int lock = p1Ship ? p1Ship->lockCounter : 0;
+	signed char own = p1Ship ? p1Ship->allegiance : 0;
+	bool blinkOff = ((int)(10.0f * fieldScroll)) % 2 != 0;
+
+	glBindTexture(GL_TEXTURE_2D, 0);
+	glDisable(GL_TEXTURE_2D);
+	glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+	for (Ship* ship = shipList; ship; ship = ship->nextShip) {
+		if (ship->screenY < -899) continue;
+		bool isTarget = ship == target;
+		// The target blinks until the lock starts to build.
+		if (isTarget && blinkOff && lock <= 1) continue;
+		glPushMatrix();
+		glTranslatef((float)ship->screenX, (float)ship->screenY, 0.0f);
+		if (ship->allegiance == own) {
+			glColor3f(0.6f, 0.6f, 1.0f);
+		} else if (isTarget && lock > 45) {
+			glColor3f(1.0f, 0.3f, 0.3f);
+			line(-10 * s, 0, -12 * s, 0);
+			line(10 * s, 0, 12 * s, 0);
+			line(0, -10 * s, 0, -12 * s);
+			line(0, 10 * s, 0, 12 * s);
+		} else {
+			glColor3f(0.0f, 1.0f, 0.0f);
+		}
+		square(10 * s);
+		if (isTarget && lock > 1 && lock <= 44) {
+			// Shrinks and unwinds onto the bracket as the lock builds.
+			glRotatef((45 - lock) * 4.0f, 0.0f, 0.0f, 1.0f);
+			square(10 * s * (45 - lock));
+		}
+		glPopMatrix();
+	}
+
+	Ship* next = findNextTarget();
+	glEnable(GL_TEXTURE_2D);
+	glFontBegin(mainFont);
+	glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+	for (Ship* ship = shipList; ship; ship = ship->nextShip) {
+		if (ship->screenY < -899) continue;
+		if (ship == target) targetUnseenTicks = 0;
+		if (ship->allegiance == own)
+			glColor3f(0.6f, 0.6f, 1.0f);
+		else
+			glColor3f(0.0f, 1.0f, 0.0f);
+		float x = (float)ship->screenX, y = (float)ship->screenY;
+		char distance[16];
+		snprintf(distance, sizeof(distance), "%d", ship->viewerDistance);
+		text(distance, x + 10 * s, y + 11 * s, 10 * s);
+		if (strnlen(ship->pilotName, sizeof(ship->pilotName)) > 2) {
+			char pilot[sizeof(ship->pilotName) + 1];
+			snprintf(pilot, sizeof(pilot), "%.*s", (int)sizeof(ship->pilotName), ship->pilotName);
+			text(pilot, x - 20 * s, y + 25 * s, 10 * s);
+		}
+		text(ship->shipName, x + 12 * s, y, 10 * s);
+		if (ship == next && ship != target) text("NEXT", x - 55 * s, y + 11 * s, 10 * s);
+	}
+	glFontEnd();
+
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	gluPerspective(45.0, (double)viewWidth / (double)(viewHeight > 0 ? viewHeight : 1), 1.0, 5000.0);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glEnable(GL_DEPTH_TEST);
+}
+
+void SolarSystem::drawTextures() {
+	int cx = viewWidth / 2, cy = viewHeight / 2;
+	glDisable(GL_LIGHTING);
+	glDisable(GL_DEPTH_TEST);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glOrtho(0.0, (double)viewWidth, 0.0, (double)viewHeight, -800.0, 800.0);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+	// Own ship.
+	if (p1Ship) drawShipStatus(mainFont, p1Ship, cx, cy, cy, true);
+	copyScreen(&panelScreenTextures[1], cx, cy);
+
+	// Target; blank without one.
+	Ship* target = p1Ship ? p1Ship->targetShip : nullptr;
+	if (target) drawShipStatus(mainFont, target, cx, cy, cy - 15, false);
+	copyScreen(&panelScreenTextures[2], cx, cy);
+
+	// Radar: 0.2 pixel per world unit around the player, seen from behind.
+	glBindTexture(GL_TEXTURE_2D, 0);
+	glDisable(GL_TEXTURE_2D);
+	if (p1Ship) {
+		glLoadIdentity();
+		glTranslatef((float)cx, (float)cy, 0.0f);
+		Vector from = p1Ship->forward * -400.0f;
+		Vector up = p1Ship->upAxis;
+		gluLookAt(from.x, from.y, from.z, 0.0, 0.0, 0.0, up.x, up.y, up.z);
+		glPushMatrix();
+		glScalef(0.2f, 0.2f, 0.2f);
+		glColor3f(0.0f, 0.0f, 1.0f);
+		glBegin(GL_POINTS);
+		glVertex3f(0.0f, 0.0f, 0.0f);
+		glEnd();
+		for (Ship* s = shipList; s; s = s->nextShip) {
+			if (s->allegiance < 0 || s == p1Ship || s->dockingStations) continue;
+			if (s->isTurret && !(s->carrier && (s->carrier->dockingStations || s->carrier->allegiance < 0)))
+				continue;
+			if (s->shipState == SHIP_INACTIVE || s->shipState == SHIP_PARKED) continue;
+			if (!(s->viewerDistance < globalRange)) continue;
+			if (s->allegiance == p1Ship->allegiance)
+				glColor3f(0.3f, 0.3f, 1.0f);
+			else if (s == target && p1Ship->lockCounter > 45)
+				glColor3f(1.0f, 0.3f, 0.3f);
+			else
+				glColor3f(0.0f, 1.0f, 0.0f);
+			Vector o = s->pos - p1Ship->pos;
+			glBegin(GL_POINTS);
+			glVertex3f(o.x, o.y, o.z);
+			glEnd();
+			glBegin(GL_LINES);
+			glVertex3f(0.0f, 0.0f, 0.0f);
+			glVertex3f(o.x, o.y, o.z);
+			glEnd();
+			for (int m = 0; m < s->launcherCount && s->missiles; m++) {
+				const Ship& missile = s->missiles[m];
+				// Flying, or still exploding.
+				if (missile.shipState == SHIP_INACTIVE && missile.deathTimer > 99) continue;
+				if (missile.targetShip == p1Ship)
+					glColor3f(1.0f, 0.0f, 0.0f);
+				else
+					glColor3f(0.2f, 0.2f, 0.2f);
+				Vector mo = missile.pos - p1Ship->pos;
+				glBegin(GL_POINTS);
+				glVertex3f(mo.x, mo.y, mo.z);
+				glEnd();
+				glBegin(GL_LINES);
+				glVertex3f(0.0f, 0.0f, 0.0f);
+				glVertex3f(mo.x, mo.y, mo.z);
+				glEnd();
+			}
+		}
+		glPopMatrix();
+		glColor3f(0.5f, 0.5f, 0.5f);
+		struct Ring {
+			float radius, angle, x, y;
+		} rings[5] = {{40, 0, 0, 0}, {40, 90, 1, 0}, {30, 90, 1, 0}, {20, 90, 1, 0}, {40, 90, 0, 1}};
+		for (const Ring& r : rings) {
+			glPushMatrix();
+			if (r.angle != 0.0f) glRotatef(r.angle, r.x, r.y, 0.0f);
+			drawCircle(r.radius);
+			glPopMatrix();
+		}
+	}
+	copyScreen(&panelScreenTextures[0], cx, cy);
+
+	glClear(GL_COLOR_BUFFER_BIT);
+	glLoadIdentity();
+	glEnable(GL_DEPTH_TEST);
+}
