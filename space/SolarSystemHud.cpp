@@ -73,7 +73,10 @@ bool SolarSystem::placeOnScreen(Ship* s, Vector win, float testDepth, float refe
 		return false;
 	}
 	if (p1Ship && s->allegiance != p1Ship->allegiance) enemyOnScreen = true;
-	if (s->screenY < -900 && !objectInList(targetList, s)) {
+	// Listed by whether it is in the list, not by whether it was marked
+	// last frame: a new ship starts with a screen position of its own, and
+	// a deletion can empty the list under ships still in view.
+	if (!objectInList(targetList, s)) {
 		if (!targetList && p1Ship) {
 			p1Ship->targetShip = s;
 			p1Ship->lockCounter = 0;
