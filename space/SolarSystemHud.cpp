@@ -440,6 +440,8 @@ void SolarSystem::drawTextures() {
 	glMatrixMode(GL_MODELVIEW);
 	glLoadIdentity();
 	glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+	// Flat colours: the lighting program may still be on from the last frame.
+	if (useShader && glUseProgramObjectARB) glUseProgramObjectARB(0);
 
 	// Own ship.
 	if (p1Ship) drawShipStatus(mainFont, p1Ship, cx, cy, cy, true);
