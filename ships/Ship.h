@@ -213,6 +213,10 @@ void writeSegmentGrid(ShipSegment (*cells)[SHIP_GRID][SHIP_GRID], std::vector<un
 class Ship;
 
 // Forward and side axes of a ship docked on carrier with a DOCK_ side (the
+// Thrust and turn rate of a missile launched by a ship with these values.
+void missileDrive(float launcherThrust, float launcherTurn, int difficulty, bool aiLauncher, float* thrust,
+                  float* turn);
+
 // up axis is always the carrier's).
 void dockAxes(const Ship* carrier, int side, Vector* forward, Vector* sideAxis);
 
@@ -459,6 +463,7 @@ public:
 	Ship* switchToAttackMode();
 	bool fire_gun();
 	bool fireMissile();
+	void missileStep();		// the missiles' tick, run by their launcher
 	void checkLaserCollision();
 	void damage(Ship* attacker, int cannon, int bolt, float factor);
 

@@ -10,9 +10,8 @@ float Ship::findClosestTarget() { return 0.0f; }
 Ship* Ship::nearestMothership() { return nullptr; }
 Ship* Ship::switchToAttackMode() { return this; }
 
-// Volleys and missile launches come with the weapons.
+// Volleys come with the weapons.
 bool Ship::fire_gun() { return false; }
-bool Ship::fireMissile() { return false; }
 
 // The bolt and missile step comes with the weapons.
 void Ship::checkLaserCollision() {}
