@@ -679,4 +679,50 @@ TEST_F(LevelSound, TriggerVoicesAndWaitingForSilence) {
 	unwire(level);
 }
 
+// ---------------------------------------------------- the shipped level
+
+// The scratch tree links the game's data folders.
+class IntroData : public ShipTree {
+protected:
+	void SetUp() override {
+		ShipTree::SetUp();
+		rmdir("Ships");
+		remove("Models/unitSphere.obj");
+		rmdir("Models");
+		for (const char* l : {"Models", "Textures", "Planets", "Ships", "Sounds"})
+			ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + l).c_str(), l));
+	}
+};
+
+TEST_F(IntroData, RadioTriggersSpeakOnlyOffTheMenuCruise) {
+	SolarSystem level;
+	level.Load(TALVOK_DATA_DIR "/Levels/Intro.txt");
+	int count = 0;
+	for (Trigger* t = level.triggerList; t; t = t->next) count++;
+	ASSERT_GE(count, 1);
+	for (Trigger* t = level.triggerList; t; t = t->next) {
+		SCOPED_TRACE(t->voiceFile);
+		EXPECT_GE(t->voiceIndex, 0);
+		EXPECT_LT(t->voiceIndex, count);	// within the level-voice table Load builds
+		EXPECT_TRUE(fileExists(t->voiceFile));
+	}
+	int state = MISSION_STATE_IDLE;
+	level.missionEndTimer = &state;
+	Ship* player = level.AddShip("Fighter1.ship", Vector());
+	level.setP1Ship(player);
+	// Behind the menu the player's ship cruises up the z axis.
+	for (int z = 0; z <= 4000; z += 2) {
+		player->pos = Vector(0, 0, (float)z);
+		level.updateTriggers(TRIG_EVENT_NONE);
+	}
+	for (Trigger* t = level.triggerList; t; t = t->next) EXPECT_EQ(0, t->fired) << t->voiceFile;
+	// A free-play pilot who flies there hears each one, and plays on.
+	for (Trigger* t = level.triggerList; t; t = t->next) {
+		player->pos = t->pos;
+		level.updateTriggers(TRIG_EVENT_NONE);
+		EXPECT_EQ(1, t->fired) << t->voiceFile;
+	}
+	EXPECT_EQ(MISSION_STATE_IDLE, state);
+}
+
 }  // namespace
