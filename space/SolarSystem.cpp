@@ -1,5 +1,6 @@
-// The space level object: lifecycle, content registry, the per-tick update
-// and the level's positional sounds. The file format is SolarSystemFile.cpp.
+// The space level object: lifecycle, content registry and the level's
+// positional sounds. The per-tick update is SolarSystemUpdate.cpp, the file
+// format SolarSystemFile.cpp.
 #include <GL/glew.h>
 #include <GL/glx.h>
 
@@ -557,73 +558,6 @@ MissionNode* SolarSystem::findNodeByID(int id) {
 		if (n->nodeId == id) return n;
 	return nullptr;
 }
-
-// ---------------------------------------------------------------- update
-
-void SolarSystem::Update(bool editing, unsigned char missionEvent) {
-	for (int i = 0; i < 3; i++) {
-		nearestBoltDistances[i] = 400.0f;
-		nearestBolts[i] = nullptr;
-	}
-	targetUnseenTicks++;
-	targetListTicks++;
-	if (targetUnseenTicks > 45 && targetListTicks > 45 && targetList && p1Ship) {
-		p1Ship->targetShip = findShipFromObject(targetList->object);
-		p1Ship->lockCounter = 0;
-	}
-	if (p1Ship) EditorLevel::getNearestLights(p1Ship->pos, p1Ship->forward);
-	fieldScroll += 0.01f;
-
-	if (editing) {
-		// Computer-flown ships stand still while the editor is on.
-		for (shipCursor = shipList; shipCursor; shipCursor = shipCursor->nextShip)
-			if (shipCursor->aiControlled == AI_CONTROL_NONE) shipCursor->update();
-	} else {
-		if (p1Ship) p1Ship->syncShip = nullptr;
-		for (shipCursor = shipList; shipCursor; shipCursor = shipCursor->nextShip) {
-			Ship* s = shipCursor;
-			if (s->aiControlled != AI_CONTROL_NONE && s->idleTicks > 0) {
-				int mode = s->aiMode;
-				s->update();
-				// update() may have deleted nothing, but shipCursor is
-				// the walk's own: keep reading it.
-				if (p1Ship && s->aiMode != mode &&
-				    (!p1Ship->syncShip || s->targetShip == p1Ship || p1Ship->targetShip == s))
-					p1Ship->syncShip = s;
-			} else {
-				s->update();
-			}
-		}
-		if (p1Ship && !p1Ship->syncShip) {
-			Ship* best = nullptr;
-			for (Ship* s = shipList; s; s = s->nextShip)
-				if (s->aiControlled != AI_CONTROL_NONE && s->idleTicks > 0 &&
-				    (!best || s->idleTicks > best->idleTicks))
-					best = s;
-			p1Ship->syncShip = best;
-		}
-	}
-	shipCursor = nullptr;
-
-	for (Planet* p = planetList; p; p = p->next) p->Update();
-	for (SpaceBillboard* b = billboardList; b; b = b->nextBillboard)
-		b->Update(p1Ship ? p1Ship->pos - b->pos : Vector(1000.0f, 0.0f, 0.0f));
-
-	if (!editing) {
-		// Engine drone, bolt hum, triggers and the lock tone come with the
-		// mission and combat sounds.
-		updateTriggers(missionEvent);
-		updateLockTone();
-		voiceCooldown--;
-		warningCooldown--;
-	}
-	for (Light* l = lights; l; l = l->next) l->update();
-}
-
-// Triggers and objectives come with the missions.
-void SolarSystem::updateTriggers(unsigned char missionEvent) { (void)missionEvent; }
-// The lock beeps come with the missiles.
-void SolarSystem::updateLockTone() {}
 
 // The mission map comes with the campaign.
 void SolarSystem::mapUpdate() {}

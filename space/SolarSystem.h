@@ -60,6 +60,14 @@ enum {
 	TRIG_EVENT_BOMB_ARMED = 2
 };
 
+// Mission objectives ("missionObjective:"): the mission is over once no
+// ship of the kind is left.
+enum {
+	OBJECTIVE_NONE = 0,
+	OBJECTIVE_DESTROY_AI = 1,
+	OBJECTIVE_DESTROY_ALL = 2
+};
+
 const int BRIEFING_LINES = 30;
 const int BRIEFING_LINE_SIZE = 255;
 const int LEVEL_PATH_SIZE = 256;
@@ -221,8 +229,24 @@ public:
 	// Helpers of the above.
 	void report(const char* fmt, const char* arg);
 	void forgetShip(Ship* s);
+
+	// The tick's mission and ambience (SolarSystemUpdate.cpp).
 	void updateTriggers(unsigned char missionEvent);
+	bool triggerConditionHolds(const Trigger* t, unsigned char missionEvent);
+	void runTriggerAction(const Trigger* t);
 	void updateLockTone();
+	void updateEngineDrone();
+	void updateLaserPassHum();
+	void setMissionState(int state);	// through missionEndTimer, nothing without one
+	bool objectiveShipsLeft();		// a ship the level's objective waits for is left
+	void checkMissionObjective();		// after a destruction: the objective met ends the mission
+	void advanceCountdown();		// one frame of a negative mission state (the game's message layer)
+	// Levels of the ambience; pitches stay above 0, which OpenAL refuses.
+	static float droneGain(float distance);
+	static float dronePitch(float distance, float closing);
+	static float laserPassGain(float distance, float sfxLevel);
+	static float laserPassPitch(float distance, float closing);
+	static int lockBeepInterval(int lock);	// ticks to the next lock beep
 
 	// Drawing (SolarSystemDraw.cpp): sky box, sun, planets and haze, level
 	// lights, ships, nebulae, bolts and dust, the field pass and the

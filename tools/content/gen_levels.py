@@ -11,6 +11,11 @@ the whole formation cruises along +z, the first ship (the carrier) twice as
 fast, so the carrier pulls ahead of the camera past the station, planets
 and the asteroid field.  Its briefing is the intro text of a new game.
 
+Two radio triggers wait off the cruise line, so they stay quiet behind the
+menu and speak only when a free-play pilot flies there: one at the edge of
+the asteroid field, which also sends the pirates nesting there at the
+player (once their AI is switched on), and one at the station.
+
 The billboard shows "Textures/billboard/talvok0000.jpeg" ... "0031.jpeg"
 (31.5 images a second, so the loop takes about a second) on the panel
 screen of Models/billboard.obj, with its sound "Textures/billboard/talvok.ogg".
@@ -35,6 +40,18 @@ FWD, UP, SIDE = (0.0, 0.0, 1.0), (0.0, 1.0, 0.0), (-1.0, 0.0, 0.0)
 
 # Allegiances and AI codes of the level records.
 NEUTRAL, HOSTILE, ALIEN, SERVICE, PIRATE = -1, 0, 1, 2, 3
+
+# Trigger conditions and actions of the level records.
+TRIG_IN_RANGE = 0
+TRIG_NO_ACTION, TRIG_ATTACK_NEAR = 0, 2
+
+# Radio triggers: position, range, voice file, condition, action, wait for
+# silence.  The voice index is the place in this list.  Each must stay out
+# of reach of the menu's cruise along the z axis from the origin.
+TRIGGERS = [
+    ((640.0, -240.0, 1650.0), 500.0, "Sounds/trigger_02.ogg", TRIG_IN_RANGE, TRIG_ATTACK_NEAR, 1),
+    ((-350.0, 120.0, 2600.0), 300.0, "Sounds/trigger_04.ogg", TRIG_IN_RANGE, TRIG_NO_ACTION, 1),
+]
 
 BRIEFING = [
     "TALVOK-1",
@@ -144,6 +161,10 @@ def intro_level():
                      "\t".join(f(v) for v in colour))
     lines.append("Nebulae: 120\t" + "\t".join(f(v) for v in (380.0, 380.0, 160.0, 1300.0, 520.0, 3100.0,
                                                               0.08, 0.035, 0.10, 0.05)))
+    for i, (pos, rng, voice, condition, action, wait) in enumerate(TRIGGERS):
+        assert math.hypot(pos[0], pos[1]) > rng, voice
+        lines.append("Trigger: " + "\t".join(f(v) for v in pos) + "\t%d\t%s\t%s\t%d\t%d\t%d" %
+                     (i, f(rng), voice, action, condition, wait))
     lines.append("skyScape: 1")
     lines.append("useSun: 1")
     lines.append("globalRange: 4000")
