@@ -475,8 +475,9 @@ public:
 	void drawShield();
 	void drawLasers();
 	void drawMissiles();
-	void drawExplosion();
+	void drawExplosion();		// (ShipExplosion.cpp)
 	void drawCapitolExplosion();
+	void explosionStep();		// one drawn frame of debris and flash; no GL
 	void occlusionQuery();
 	void occlusionQuery2();
 	void projectCursor();

@@ -195,7 +195,14 @@ void Ship::drawMissiles() {
 		// Neither flying nor exploding.
 		if (missile.shipState == SHIP_INACTIVE && missile.deathTimer > 99) continue;
 		missile.Draw();
-		if (missile.query1Samples == 0) missile.occlusionQuery();
+		if (missile.query1Samples == 0) {
+			// The proxy box only counts samples: none of it may show.
+			glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+			glDepthMask(GL_FALSE);
+			missile.occlusionQuery();
+			glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+			glDepthMask(GL_TRUE);
+		}
 		// A trail needs its points and the smoke sprite.
 		if (!smokeTexture || !missile.trailPoints || !missile.trailAlphas || !missile.trailSizes) continue;
 		glDisable(GL_LIGHTING);
@@ -227,10 +234,6 @@ void Ship::drawMissiles() {
 		glDisable(GL_BLEND);
 	}
 }
-
-// The explosions of a dying ship are drawn here with the explosion sprites.
-void Ship::drawExplosion() {}
-void Ship::drawCapitolExplosion() {}
 
 void Ship::occlusionQuery() {
 	// Only a ship its last query hid: its box tells whether it came back.

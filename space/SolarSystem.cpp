@@ -594,10 +594,12 @@ bool SolarSystem::checkForCollision(Vector start, Vector delta, Ship* ship) {
 // Bolts hit ships here once the weapons are in.
 bool SolarSystem::checkForLaserCollision(int cannon, int bolt, Ship* shooter) { return false; }
 
-// The explosion sound, the marker and the ships it carries are handled here
-// with the damage rules.
+// The marker and the ships it carries are handled here with the damage
+// rules.
 void SolarSystem::destroyShip(Ship* ship) {
-	if (ship) ship->destroy();
+	if (!ship) return;
+	playSound(ship->isCapitalShip() ? SFX_CAPITAL_EXPLOSION : SFX_SMALL_EXPLOSION, 2.0f, ship->pos);
+	ship->destroy();
 }
 
 float SolarSystem::effectVolume(int id, float gain, float distance) {
