@@ -1,14 +1,7 @@
-// The AI pilot, guns, missiles and damage of a ship. Their call sites are in
+// Guns, missiles and damage of a ship. Their call sites are in
 // place; each body does the least that keeps the game running until it is
 // filled in.
 #include "Ship.h"
-
-// The pilot's state machine and autopilot are filled in with the AI.
-void Ship::updateAI() {}
-void Ship::autopilot() {}
-float Ship::findClosestTarget() { return 0.0f; }
-Ship* Ship::nearestMothership() { return nullptr; }
-Ship* Ship::switchToAttackMode() { return this; }
 
 // Volleys and missile launches come with the weapons.
 bool Ship::fire_gun() { return false; }
