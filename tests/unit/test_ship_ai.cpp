@@ -699,6 +699,26 @@ TEST(ShipAI, DeletedTargetSendsTheAttackerToWander) {
 	EXPECT_EQ(AI_MODE_WANDER, s->aiMode);
 }
 
+TEST(ShipAI, DestroyedTargetIsChasedUntilTheTimerRunsOut) {
+	srand(6);
+	BareLevel L;
+	Ship* s = L.add(Vector(), 2);
+	Ship* t = L.add(Vector(0, 0, 300), 3);
+	s->aiMode = AI_MODE_ATTACK;
+	s->aiTimer = 20;
+	s->targetShip = t;
+	t->destroy();
+	for (int i = 0; i < 20; i++) {
+		s->updateAI();
+		ASSERT_EQ(AI_MODE_ATTACK, s->aiMode) << i;
+		ASSERT_EQ(t, s->targetShip);
+	}
+	s->updateAI();	// the timer ran out: break off
+	EXPECT_EQ(AI_MODE_TURN, s->aiMode);
+	s->findClosestTarget();	// the next search skips it
+	EXPECT_EQ(nullptr, s->targetShip);
+}
+
 // ------------------------------------------------ missiles, cruise, parked
 
 TEST(ShipAI, MissileHomesAndGivesUpWhenPassed) {
@@ -1032,4 +1052,52 @@ TEST_F(AiData, TwoWingsMeetAndFireTheSameWayFromOneSeed) {
 		ASSERT_EQ(a.positions[i].y, b.positions[i].y) << "tick " << i / 4 << " ship " << i % 4;
 		ASSERT_EQ(a.positions[i].z, b.positions[i].z) << "tick " << i / 4 << " ship " << i % 4;
 	}
+}
+
+TEST_F(AiData, StationTurretsTrackAFighterAndFire) {
+	srand(8);
+	int difficulty = DIFF_ACE;
+	SolarSystem level;
+	level.difficulty = &difficulty;
+	Ship* station = level.AddShip("spacestation.ship", Vector());
+	ASSERT_TRUE(station->isCapitalShip());
+	station->allegiance = ALLEGIANCE_SERVICE;
+	std::vector<Ship*> turrets;
+	for (Ship* s = level.shipList; s; s = s->nextShip)
+		if (s->isTurret && s->carrier == station) {
+			s->aiControlled = AI_CONTROL_ON;
+			s->allegiance = ALLEGIANCE_SERVICE;
+			turrets.push_back(s);
+		}
+	ASSERT_EQ(2u, turrets.size());
+	// A raider hanging still above the station, off to one side.
+	Ship* raider = level.AddShip("erispirate.ship", Vector(300, 600, 500));
+	raider->allegiance = ALLEGIANCE_PIRATE;
+	raider->shipState = SHIP_PARKED;
+
+	// An attack lasts at least 200 ticks before the pilot breaks off.
+	std::vector<int> shots(turrets.size(), 0);
+	for (int tick = 0; tick < 195; tick++) {
+		std::vector<int> bursts;
+		for (Ship* t : turrets) bursts.push_back(t->burstCounter);
+		level.Update(false, 0);
+		for (size_t i = 0; i < turrets.size(); i++) {
+			Ship* t = turrets[i];
+			ASSERT_TRUE(finiteVector(t->forward) && finiteVector(t->rotation)) << tick;
+			ASSERT_GE(t->rotation.x, t->minTurretAngle) << tick;
+			ASSERT_LE(t->rotation.x, TURRET_MAX_PITCH) << tick;
+			if (t->burstCounter < bursts[i]) shots[i]++;
+		}
+	}
+	for (size_t i = 0; i < turrets.size(); i++) {
+		EXPECT_EQ(raider, turrets[i]->targetShip) << i;
+		EXPECT_EQ(AI_MODE_ATTACK, turrets[i]->aiMode) << i;
+	}
+	// The top turret comes onto the raider and fires; the bottom one
+	// cannot pitch through the station and stays at its limit.
+	Ship* top = turrets[0]->turretSide == TURRET_TOP ? turrets[0] : turrets[1];
+	Ship* bottom = top == turrets[0] ? turrets[1] : turrets[0];
+	EXPECT_GT(dot3(top->forward, unit(raider->pos - top->pos)), 0.99f);
+	EXPECT_GT(shots[top == turrets[0] ? 0 : 1], 20);
+	EXPECT_FLOAT_EQ(bottom->minTurretAngle, bottom->rotation.x);
 }
