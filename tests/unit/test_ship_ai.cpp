@@ -494,7 +494,9 @@ TEST(ShipAI, AttackTimerByRoutineAndDifficulty) {
 			int lo = c.capital ? 400 : 200;
 			EXPECT_GE(s->aiTimer, lo);
 			EXPECT_LE(s->aiTimer, c.capital ? 798 : 399);
-			if (c.capital) EXPECT_EQ(0, s->aiTimer % 2);
+			if (c.capital) {
+				EXPECT_EQ(0, s->aiTimer % 2);
+			}
 		}
 	}
 }
@@ -859,7 +861,9 @@ TEST(ShipAI, BadHeadingBecomesStraightAhead) {
 			s.update();
 			// The pilot mends its own heading; a cruise heading is the
 			// player's, and the autopilot only holds the nose on it.
-			if (routine >= 0) EXPECT_TRUE(finiteVector(s.desiredDir));
+			if (routine >= 0) {
+				EXPECT_TRUE(finiteVector(s.desiredDir));
+			}
 			EXPECT_TRUE(finiteVector(s.forward));
 			EXPECT_TRUE(finiteVector(s.angularVelocity));
 			EXPECT_TRUE(finiteVector(s.velocity));
