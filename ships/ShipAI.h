@@ -55,7 +55,7 @@ bool aiEscortDestination(const Ship* escort, Vector pos, Vector* destination);
 // shield is down, else a random direction.
 Vector aiBreakOffHeading(const Ship* s);
 
-// Pieces of updateAI, in the order it runs them.
+// Steps of updateAI, in the order it runs them.
 void aiAttackStep(Ship* s, Ship* target);
 void aiBurstStep(Ship* s, Ship* target, float distance);
 void aiWanderStep(Ship* s);
