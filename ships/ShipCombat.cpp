@@ -1,6 +1,6 @@
-// The AI pilot, guns, missiles and damage of a ship. Their call sites are in
-// place; each body does the least that keeps the game running until it is
-// filled in.
+// The AI pilot and missiles of a ship. Their call sites are in place; each
+// body does the least that keeps the game running until it is filled in.
+// The guns and damage are in ShipGuns.cpp.
 #include "Ship.h"
 
 // The pilot's state machine and autopilot are filled in with the AI.
@@ -10,12 +10,9 @@ float Ship::findClosestTarget() { return 0.0f; }
 Ship* Ship::nearestMothership() { return nullptr; }
 Ship* Ship::switchToAttackMode() { return this; }
 
-// Volleys and missile launches come with the weapons.
-bool Ship::fire_gun() { return false; }
+// Missile launches come with the missiles.
 bool Ship::fireMissile() { return false; }
 
-// The bolt and missile step comes with the weapons.
-void Ship::checkLaserCollision() {}
-
-// Hull and shield damage comes with the weapons.
-void Ship::damage(Ship* attacker, int cannon, int bolt, float factor) {}
+// The missile half of the per-tick weapon step (after the bolt step of
+// checkLaserCollision): ticks, fuel and trails of the launched missiles.
+void Ship::missileStep() {}
