@@ -690,6 +690,7 @@ TEST_F(Guns, KillsAreCreditedOnceWithACallOut) {
 		level.DeleteShip(victim);
 	}
 	level.sound = nullptr;
+	sound.Shutdown();
 }
 
 TEST_F(Guns, RemotePlayersAreKilledOnlyOnTheirClient) {
