@@ -6,6 +6,7 @@
 // recording hooks of test_ship_util.h, random numbers are seeded.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -896,6 +897,68 @@ TEST_F(Guns, DeletingShipsWhileBoltsFly) {
 	for (int t = 0; t < 5; t++) level.Update(false, 0);
 	level.DeleteShip(player);
 	level.Update(false, 0);
+}
+
+}  // namespace
+
+namespace {
+
+ALuint boundBuffer(ALuint source) {
+	ALint b = 0;
+	alGetSourcei(source, AL_BUFFER, &b);
+	return (ALuint)b;
+}
+
+// The sounds of firing and hitting on the real effects (openal-soft's null
+// output): the nearest other ship's gun by its model, the impact by what
+// was struck, the warning when an unshielded player's ship is first hit.
+TEST_F(Guns, GunAndImpactSounds) {
+	setenv("ALSOFT_DRIVERS", "null", 0);
+	ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/Sounds").c_str(), "Sounds"));
+	SoundSystem sound;
+	sound.Init();
+	ASSERT_TRUE(sound.isOpen());
+	level.sound = &sound;
+	sound.initSource(&level.nearShipGunSource, SFX_LASER_EXPLOSION);
+	for (int i = 0; i < 3; i++) sound.initSource(&level.impactSources[i], SFX_LASER_EXPLOSION);
+	ASSERT_NE(0u, level.nearShipGunSource);
+	ASSERT_NE(sound.effectBuffers[SFX_CANNON_YELLOW], sound.effectBuffers[SFX_LASER_BLUE]);
+
+	Ship* player = add("block.ship", Vector(0, 0, 100));
+	player->aiControlled = AI_CONTROL_NONE;
+	level.setP1Ship(player);
+	for (const char* model : {"Models/alien2.obj", "Models/dart.obj"}) {
+		Ship* s = add("gunner.ship", Vector(0, 0, 0));
+		snprintf(s->modelName, sizeof(s->modelName), "%s", model);
+		level.nearestShip = s;
+		ASSERT_TRUE(s->fire_gun());
+		EXPECT_EQ(sound.effectBuffers[strstr(model, "alien") ? SFX_CANNON_YELLOW : SFX_LASER_BLUE],
+		          boundBuffer(level.nearShipGunSource))
+		    << model;
+		// An unshielded player's ship at full hull gets the warning as
+		// the first bolt strikes it.
+		sound.lastVoice = -1;
+		player->currentHull = player->maxHull;
+		level.impactSourceIndex = 0;
+		ASSERT_GE(flyUntilImpact(s, 30), 0);
+		EXPECT_EQ(VOICE_COMPUTER_WARNING2, sound.lastVoice);
+		EXPECT_EQ(sound.effectBuffers[SFX_LASER_EXPLOSION], boundBuffer(level.impactSources[0]));
+		level.DeleteShip(s);
+	}
+	// A shield hit rebinds the impact to the shield sound.
+	Ship* shielded = add("shielded.ship", Vector(0, 0, 300));
+	Ship* s = add("gunner.ship", Vector(0, 0, 200));
+	level.impactSourceIndex = 1;
+	s->fire_gun();
+	ASSERT_GE(flyUntilImpact(s, 30), 0);
+	EXPECT_LT(shielded->currentShield, 50);
+	EXPECT_EQ(sound.effectBuffers[SFX_SHIELD_HIT], boundBuffer(level.impactSources[1]));
+	level.sound = nullptr;
+	for (int i = 0; i < 3; i++) alDeleteSources(1, &level.impactSources[i]);
+	alDeleteSources(1, &level.nearShipGunSource);
+	level.nearShipGunSource = 0;
+	for (int i = 0; i < 3; i++) level.impactSources[i] = 0;
+	sound.Shutdown();
 }
 
 }  // namespace
