@@ -170,7 +170,9 @@ TEST(LaserCannonCharge, EdgeCases) {
 		EXPECT_NEAR(expect, cannon.charge, 1e-3);
 		float frac = cannon.chargeFraction();
 		EXPECT_TRUE(frac >= 0.0f && frac <= 1.0f);
-		if (c.capacity == 0) EXPECT_EQ(0.0f, frac);
+		if (c.capacity == 0) {
+			EXPECT_EQ(0.0f, frac);
+		}
 	}
 	// Drawing without a viewer neither draws nor recharges.
 	LaserCannon idle;
@@ -676,7 +678,9 @@ TEST_F(Guns, KillsAreCreditedOnceWithACallOut) {
 			EXPECT_LE(sound.lastVoice, c.voiceHi);
 		}
 		EXPECT_EQ(c.byPlayer ? 30 : 0, level.voiceCooldown);
-		if (child) EXPECT_EQ(SHIP_INACTIVE, child->shipState);	// died with it
+		if (child) {
+			EXPECT_EQ(SHIP_INACTIVE, child->shipState);	// died with it
+		}
 		// Struck again in the same tick: more points, no second kill.
 		sound.lastVoice = -1;
 		level.voiceCooldown = 0;
