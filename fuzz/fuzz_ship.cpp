@@ -1,9 +1,13 @@
 // Ship definition file under libFuzzer: the text parse, then applying it to
 // a ship without a level (markers, weapon sets, scalar keys) and a few ticks
-// and tests on the result. Grid files named by the input are not opened.
+// and tests on the result, then its guns fired by every weapon set the file
+// gives. Grid files named by the input are not opened.
 #include <cstddef>
 #include <cstdint>
 
+#include <cstring>
+
+#include "Lazers.h"
 #include "Model.h"
 #include "Ship.h"
 
@@ -45,5 +49,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	s.inProximity(nullptr, Vector(0, 0, 5), Vector(0, 0, -10));
 	s.collision_test();
 	s.calculateSegments();
+
+	// Cannons on the laser mounts as a loaded ship has them, then volleys
+	// through every weapon set (and one past them) with the file's speed,
+	// cooldown and charge capacity.
+	if (s.laserCount > 0 && s.laserCount <= 64) {
+		s.laserCannons = new LaserCannon[s.laserCount];
+		int laser = 0;
+		for (int g = 0; g < s.gunCount && laser < s.laserCount; g++) {
+			if (strstr(s.gunPositions[g].laserColor, "missile")) continue;
+			LaserCannon& c = s.laserCannons[laser++];
+			c.Init(nullptr, s.gunPositions[g].laserColor, s.gunPositions[g].scale);
+			c.mount = g;
+			c.capacity = (float)s.gunPositions[g].chargeCapacity;
+		}
+		for (int set = 0; set <= s.weaponSetCount; set++) {
+			s.currentWeaponSet = set;
+			for (int t = 0; t < 8; t++) {
+				s.fire_gun();
+				s.checkLaserCollision();
+				for (int i = 0; i < s.laserCount; i++) s.laserCannons[i].recharge();
+			}
+		}
+	}
 	return 0;
 }

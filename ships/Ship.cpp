@@ -172,6 +172,7 @@ void Ship::init(SolarSystem* level, const char* path, playerBase* v) {
 			if (laser >= laserCount) continue;
 			LaserCannon& c = laserCannons[laser++];
 			c.Init(v, mount.laserColor, mount.scale);
+			c.mount = g;
 			c.hullDamage = mount.hPower;
 			c.shieldDamage = mount.sPower;
 			c.capacity = (float)mount.chargeCapacity;

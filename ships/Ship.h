@@ -455,16 +455,19 @@ public:
 	void collisionCheck();
 	void gridCell(Vector q, int* i, int* j, int* k) const;
 
-	// Pilot, weapons and damage (ShipCombat.cpp)
+	// Pilot (ShipAI.cpp) and missiles (ShipMissiles.cpp)
 	void updateAI();
 	void autopilot();
 	float findClosestTarget();
 	Ship* nearestMothership();
 	Ship* switchToAttackMode();
-	bool fire_gun();
 	bool fireMissile();
-	void missileStep();		// the missiles' tick, run by their launcher
+	void missileStep();		// the missiles' tick, run by their launcher (ShipMissiles.cpp)
+
+	// Guns and damage (ShipGuns.cpp)
+	bool fire_gun();
 	void checkLaserCollision();
+	// cannon < 0: a missile hit (attacker is the missile).
 	void damage(Ship* attacker, int cannon, int bolt, float factor);
 
 	// Drawing (ShipDraw.cpp)

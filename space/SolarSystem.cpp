@@ -394,20 +394,6 @@ Ship* SolarSystem::getNearestBoardingShip(Vector p) {
 	return nullptr;
 }
 
-void SolarSystem::respawnShip(Ship* s, Vector position, Ship* c) {
-	bool listed = false;
-	for (Ship* o = shipList; o && !listed; o = o->nextShip) listed = o == s;
-	if (!listed) return;
-	if (s->isCapitalShip()) {
-		s->respawn(s->homePos, nullptr);
-	} else {
-		s->respawn(position, c);
-		if (s == p1Ship) nearestCollider = c;
-	}
-	for (Ship* t = shipList; t; t = t->nextShip)
-		if (t->isTurret && t->carrier == s && t != s) respawnShip(t, position, c);
-}
-
 // Stable sort of every ship after the first by ship file, byte-wise: an
 // insertion into a second list keeps equal names in their order.
 void SolarSystem::sortShips() {
@@ -562,45 +548,8 @@ MissionNode* SolarSystem::findNodeByID(int id) {
 // The mission map comes with the campaign.
 void SolarSystem::mapUpdate() {}
 
-// ------------------------------------------------- collisions and sounds
-
-bool SolarSystem::checkForCollision(Vector start, Vector delta, Ship* ship) {
-	if (!ship) return false;
-	float reach = ship->velocity.magnitude();
-	for (innerShipCursor = shipList; innerShipCursor; innerShipCursor = innerShipCursor->nextShip) {
-		Ship* s = innerShipCursor;
-		if (s == ship || s == ship->carrier || s->carrier == ship) continue;
-		if (!((s->pos - ship->pos).magnitude() < reach + 2.0f * s->shipRadius)) continue;
-		if (!s->inProximity(ship, start, delta)) continue;
-		if (ship == p1Ship) nearestCollider = s;
-		if (!s->collision_test()) continue;
-		Vector n = s->getCollisionNormal();
-		float m = n.magnitude();
-		n = m > 0.001f ? n / m : Vector(0, 1, 0);
-		if (s->shieldMeshHit || (ship->aiControlled != AI_CONTROL_NONE && s->isCapitalShip())) n = n * 1.2f;
-		lastCollisionNormal = n;
-		innerShipCursor = nullptr;
-		if (ship->aiMode == AI_MODE_MISSILE) {
-			destroyShip(ship);
-			s->damage(ship, -1, -1, 1.0f);
-		}
-		return true;
-	}
-	innerShipCursor = nullptr;
-	// Billboards are hit with the weapons.
-	return false;
-}
-
-// Bolts hit ships here once the weapons are in.
-bool SolarSystem::checkForLaserCollision(int cannon, int bolt, Ship* shooter) { return false; }
-
-// The marker and the ships it carries are handled here with the damage
-// rules.
-void SolarSystem::destroyShip(Ship* ship) {
-	if (!ship) return;
-	playSound(ship->isCapitalShip() ? SFX_CAPITAL_EXPLOSION : SFX_SMALL_EXPLOSION, 2.0f, ship->pos);
-	ship->destroy();
-}
+// ------------------------------------------------------------- sounds
+// Collisions, hits and destruction are in SolarSystemCombat.cpp.
 
 float SolarSystem::effectVolume(int id, float gain, float distance) {
 	if (distance < 1.0f) return gain;

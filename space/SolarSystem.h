@@ -37,6 +37,13 @@ enum {
 	MISSION_STATE_COUNTDOWN = -1900
 };
 
+// missionObjective: when the mission is over after a ship is destroyed.
+enum {
+	OBJECTIVE_NONE = 0,
+	OBJECTIVE_DESTROY_AI = 1,	// no AI-flown ship of a fighting side is left
+	OBJECTIVE_DESTROY_ALL = 2	// no ship of a fighting side is left
+};
+
 // Trigger conditions, actions and the mission events the update is given.
 enum {
 	TRIG_IN_RANGE = 0,
@@ -60,13 +67,6 @@ enum {
 	TRIG_EVENT_BOMB_ARMED = 2
 };
 
-// Mission objectives ("missionObjective:"): the mission is over once no
-// ship of the kind is left.
-enum {
-	OBJECTIVE_NONE = 0,
-	OBJECTIVE_DESTROY_AI = 1,
-	OBJECTIVE_DESTROY_ALL = 2
-};
 
 const int BRIEFING_LINES = 30;
 const int BRIEFING_LINE_SIZE = 255;
@@ -205,11 +205,19 @@ public:
 	void connectNodes();
 	MissionNode* findNodeByID(int id);
 
-	// Collisions, destruction and sound.
+	// Collisions, hits, destruction and respawn (SolarSystemCombat.cpp).
 	bool checkForCollision(Vector start, Vector delta, Ship* ship);
 	bool checkForLaserCollision(int cannon, int bolt, Ship* shooter);
 	Vector getCollisionNormal() const { return lastCollisionNormal; }
 	void destroyShip(Ship* ship);
+	// Damage factor of a bolt from shooter on victim, by sides and difficulty.
+	float laserDamageFactor(const Ship* shooter, const Ship* victim) const;
+	// A foreign bolt passing the player's ship at distance (fly-by hum).
+	void recordPassingBolt(Laser* bolt, float distance);
+	// The destroy objectives after a ship (possibly the player's) is gone.
+	void checkObjectives(Ship* destroyed);
+	void destroyShipChain(Ship* s, Ship** chain, int depth);
+	void respawnShipChain(Ship* s, Vector position, Ship* carrier, Ship** chain, int depth);
 	void playSound(int id, float gain, Vector position);
 	bool playSound(ALuint source, float gain, Vector position);
 	// Volume of an effect heard at distance from the player's ship, or

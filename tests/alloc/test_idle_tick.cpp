@@ -5,6 +5,7 @@
 #include "Game.h"
 #include "Globals.h"
 #include "GameBase.h"
+#include "Lazers.h"
 #include "Planet.h"
 #include "SpaceDust.h"
 #include "Ship.h"
@@ -174,4 +175,92 @@ TEST(IdleTick, FreePlayLevelAllocatesNothing) {
 	for (int i = 0; i < 300; i++) game.Update();
 	EXPECT_EQ(allocations.load() - before, 0);
 	EXPECT_EQ(game.player.ship, game.solarSystem.p1Ship);
+}
+
+// A battle tick allocates nothing: ships firing volleys every tick, bolts
+// flying into shields and hulls, impacts, kills with their destruction and
+// call-outs, and the ships coming back again.
+TEST(IdleTick, BattleTickAllocatesNothing) {
+	// Bolt sprites are not needed for the tick (and there is no GL here).
+	ModelTextureLoader savedLoader = modelTextureLoader;
+	modelTextureLoader = noTexture;
+	SolarSystem level;
+	int difficulty = DIFF_VETERAN;
+	int mission = 0;
+	level.difficulty = &difficulty;
+	level.missionEndTimer = &mission;
+	level.missionObjective = 2;
+	const char* box =
+		"v -10 -10 -10\nv 10 -10 -10\nv 10 10 -10\nv -10 10 -10\nv -10 -10 10\nv 10 -10 10\nv 10 10 10\nv -10 10 10\n"
+		"vt 0 0\nvn 0 0 1\n"
+		"f 1/1/1 3/1/1 2/1/1\nf 1/1/1 4/1/1 3/1/1\nf 5/1/1 7/1/1 8/1/1\nf 5/1/1 6/1/1 7/1/1\n"
+		"f 1/1/1 6/1/1 5/1/1\nf 1/1/1 2/1/1 6/1/1\nf 2/1/1 7/1/1 6/1/1\nf 2/1/1 3/1/1 7/1/1\n"
+		"f 3/1/1 8/1/1 7/1/1\nf 3/1/1 4/1/1 8/1/1\nf 4/1/1 5/1/1 8/1/1\nf 4/1/1 1/1/1 5/1/1\n";
+	CollisionStructure mesh;
+	mesh.model.LoadFromText(box, strlen(box), nullptr, 0, "", nullptr, nullptr, nullptr, nullptr);
+	mesh.calculatePlanes();
+	// Two pairs facing each other 200 apart; the second pair shielded.
+	Ship* ships[4];
+	for (int i = 0; i < 4; i++) {
+		Ship* s = ships[i] = new Ship();
+		s->mesh = &mesh;
+		s->calculateBounds();
+		s->ownerLevel = &level;
+		s->shipRadius = 17;
+		s->shipID = (short)i;
+		s->aiControlled = AI_CONTROL_ON;
+		s->aiMode = AI_MODE_ATTACK;
+		s->allegiance = (signed char)(i % 2);
+		s->laserCooldown = 2;
+		bool facing = i % 2 == 0;
+		s->pos = Vector((float)(i / 2) * 100.0f, 0, facing ? 0.0f : 200.0f);
+		s->forward = Vector(0, 0, facing ? 1.0f : -1.0f);
+		s->sideAxis = Vector(facing ? -1.0f : 1.0f, 0, 0);
+		s->spawnForward = s->forward;
+		s->spawnSide = s->sideAxis;
+		s->spawnUp = s->upAxis;
+		s->homePos = s->pos;
+		s->AddGunPosition(Vector(2, 0, 12), Vector(1, 1, 6), "Textures/laser.png");
+		s->AddGunPosition(Vector(-2, 0, 12), Vector(1, 1, 6), "Textures/laser.png");
+		s->laserCannons = new LaserCannon[2];
+		for (int c = 0; c < 2; c++) {
+			s->laserCannons[c].Init(nullptr, "Textures/laser.png", Vector(1, 1, 6));
+			s->laserCannons[c].mount = c;
+		}
+		if (i >= 2) {
+			s->maxShield = s->currentShield = 40;
+			s->shieldMesh.model.LoadFromText(box, strlen(box), nullptr, 0, "", nullptr, nullptr, nullptr, nullptr);
+			s->shieldMesh.modifyVertices(Vector(), Vector(1.4f, 1.4f, 1.4f));
+			s->shieldMesh.calculatePlanes();
+			s->calculateBounds();
+		}
+		if (i) ships[i - 1]->nextShip = s;
+	}
+	level.shipList = ships[0];
+	level.p1Ship = ships[0];
+	for (int i = 0; i < 4; i++) ships[i]->targetShip = ships[i ^ 1];
+
+	auto tick = [&]() {
+		for (int i = 0; i < 4; i++) {
+			Ship* s = ships[i];
+			s->fire_gun();
+			s->checkLaserCollision();
+			for (int c = 0; c < 2; c++) s->laserCannons[c].recharge();
+			if (s->deathTimer > 30) level.respawnShip(s, s->homePos, nullptr);
+			else if (s->deathTimer > 0) s->deathTimer++;
+		}
+	};
+	for (int i = 0; i < 30; i++) tick();
+	long before = allocations.load();
+	int kills = 0;
+	for (int i = 0; i < 600; i++) {
+		tick();
+		for (int k = 0; k < 4; k++) kills += ships[k]->deathTimer == 1;
+	}
+	EXPECT_EQ(allocations.load() - before, 0);
+	EXPECT_GT(kills, 4);
+	level.shipList = nullptr;
+	level.p1Ship = nullptr;
+	for (int i = 0; i < 4; i++) delete ships[i];
+	modelTextureLoader = savedLoader;
 }
