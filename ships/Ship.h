@@ -474,6 +474,9 @@ public:
 	void drawCapitolExplosion();
 	void occlusionQuery();
 	void occlusionQuery2();
+
+	// Chase camera and aim cursor (ShipCamera.cpp)
+	void apply(Vector dir, Vector offset);
 	void projectCursor();
 	void adjustCursor();
 	void trajectoryAdjust();
