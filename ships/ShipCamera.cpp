@@ -49,13 +49,22 @@ void viewPointInWindow(float x, float y, float fovDeg, int w, int h, bool* inX, 
 
 void Ship::apply(Vector dir, Vector offset) { chaseView(this, dir, offset).apply(); }
 
+static bool finiteVector(Vector v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 void Ship::projectCursor() {
+	// A window with no pixels (minimised, or mid-resize) has no point under
+	// the cursor: unprojecting through it divides by its zero size.
+	GLint viewport[4] = {0, 0, 0, 0};
+	glGetIntegerv(GL_VIEWPORT, viewport);
+	if (viewport[2] < 1 || viewport[3] < 1) return;
+
 	glMatrixMode(GL_MODELVIEW);
 	glPushMatrix();
 	glLoadIdentity();
 	Vector win = GetWinPos(cursor.x, cursor.y, -1.0f);
 	glPopMatrix();
-	aimPoint = GetOGLPos((int)win.x, (int)win.y);
+	Vector aim = GetOGLPos((int)win.x, (int)win.y);
+	if (finiteVector(aim)) aimPoint = aim;
 
 	if (mouseMode != MOUSE_LOOK) return;
 	Vector ahead = pos + forward * 5000.0f;
@@ -65,7 +74,7 @@ void Ship::projectCursor() {
 	Vector q = GetOGLPos((int)w.x, (int)w.y, w.z);
 	glPopMatrix();
 	// A failed unproject gives the origin: keep the last reticle.
-	if (q.z < -1e-6f || q.z > 1e-6f) forwardScreenPoint = Vector(q.x / -q.z, q.y / -q.z, q.z);
+	if (finiteVector(q) && (q.z < -1e-6f || q.z > 1e-6f)) forwardScreenPoint = Vector(q.x / -q.z, q.y / -q.z, q.z);
 }
 
 static Body* viewerBody(playerBase* v) { return dynamic_cast<Body*>(v); }
