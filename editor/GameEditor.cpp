@@ -24,7 +24,7 @@ Ship* Game::AddShip(const char* path, int atOrigin) {
 	return solarSystem.AddShip(path, Vector());
 }
 void Game::calculateMarkerBounds() {}
-void Game::camera_wheel(float amount) {}
+void Game::camera_wheel(float amount) { player.camera_wheel(amount); }
 void Game::checkForMouseClick(int x, int y) {}
 void Game::Copy() {}
 void Game::Delete() {}
@@ -47,7 +47,7 @@ void Game::processMouseDrag(int dx, int dy, int x, int y) {
 	}
 }
 
-void Game::set_angle_x(float delta) {}
-void Game::set_angle_y(float delta) {}
+void Game::set_angle_x(float delta) { player.set_angle_x(delta); }
+void Game::set_angle_y(float delta) { player.set_angle_y(delta); }
 void Game::switchDrawParent() {}
 void Game::switchViewPorts() { fourViewports = !fourViewports; }

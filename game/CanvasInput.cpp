@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "Globals.h"
 #include "KeyInput.h"
+#include "Ship.h"
 
 // Keyboard and mouse routing of the canvas. Decoding is KeyInput's; the
 // state changes are Game's; here are the toolkit's parts: cursors, pointer
@@ -22,6 +23,8 @@ static void skipTextScreen(GLCanvas* canvas) {
 	game.loadMap();
 }
 
+KeyRepeatFilter canvasKeys;
+
 static bool isSlotCommand(int id) { return id >= CMD_LOAD_SLOT1 && id <= CMD_SAVE_SLOT3; }
 
 void GLCanvas::OnKeyDown(wxKeyEvent& event) {
@@ -34,6 +37,9 @@ void GLCanvas::OnKeyDown(wxKeyEvent& event) {
 	ctx.invertY = invertY != 0;
 	ctx.ctrl = event.ControlDown();
 	KeyAction a = decodeKeyDown(code, ctx);
+	// The toolkit repeats a held key as more presses: toggles (Escape,
+	// Tab, the editor switch) must act once per press.
+	if (canvasKeys.press(code)) a = repeatedKeyAction(a);
 	runKeyAction(a.action, a.param);
 	if (a.type) game.addChar(code);
 }
@@ -111,6 +117,9 @@ void GLCanvas::runKeyAction(int action, int param) {
 		game.keyPress(KEY_MISSILE, true);
 		break;
 	case KA_CONTEXT: game.contextAction(); break;
+	case KA_CONTEXT_HELD:
+		if (game.player.mode == PLAYER_PILOTING) game.contextAction();
+		break;
 	case KA_PILOT_SWITCH: {
 		int cx = canvasWidth / 2, cy = canvasHeight / 2;
 		WarpPointer(cx, cy);
@@ -154,6 +163,7 @@ void GLCanvas::runKeyAction(int action, int param) {
 }
 
 void GLCanvas::OnKeyUp(wxKeyEvent& event) {
+	canvasKeys.release(event.GetKeyCode());
 	KeyContext ctx;
 	ctx.editorActive = game.editorActive;
 	ctx.invertY = invertY != 0;
@@ -197,7 +207,9 @@ void GLCanvas::OnMouseEvent(wxMouseEvent& event) {
 			if (event.RightDown()) {
 				int well = game.findWellOver();
 				game.findWell(well);
-				if (well >= 0 && game.areWellsConnected(game.currentWell, game.targetWell)) game.startWellTrip();
+				// The trip flies the player's own ship: without one there is none.
+				if (well >= 0 && game.player.ship && game.areWellsConnected(game.currentWell, game.targetWell))
+					game.startWellTrip();
 			}
 			if (event.RightDClick()) {
 				game.solarSystem.cursorX = 0;
@@ -211,7 +223,7 @@ void GLCanvas::OnMouseEvent(wxMouseEvent& event) {
 				game.keyPress(KEY_HAND_FIRE, false);
 				game.keyPress(KEY_FIRE, false);
 			} else if (event.RightUp()) {
-				// The ship's idle count is reset with ships.
+				game.player.ship->idleTicks = 0;
 				game.solarSystem.rightButtonHeld = false;
 			} else if (event.MiddleDown()) {
 				game.keyPress(KEY_MISSILE, true);

@@ -112,6 +112,7 @@ void Game::Init(wxSocketClient* sock, int* gameModeAddress) {
 	if (!pumpEvents()) return;
 
 	player.sound = &sound;
+	player.fieldOfView = &FOV;
 	solarSystem.reportMessage = levelMessage;
 	solarSystem.setSound(&sound);
 	solarSystem.Init(&mainFont, &menuFont, &missionState, &difficulty);
@@ -135,9 +136,8 @@ void Game::Init(wxSocketClient* sock, int* gameModeAddress) {
 	if (ship) player.turretReturnPos = ship->dockOffset - ship->upAxis * ship->shipRadius;
 	if (!pumpEvents()) return;
 
-	// The dust follows the player's ship; the viewer (the body, once it is
-	// a playerBase) is handed over with the interior.
-	solarSystem.dust.init(ship, nullptr);
+	// The dust follows the player's ship and is seen from the body's eye.
+	solarSystem.dust.init(ship, &player.body);
 
 	remotePlayerCount = 0;
 	cursorBlink = 0;
@@ -277,8 +277,9 @@ void Game::initializeMission(int stage) {
 		interior.InitPiloting();
 		player.mode = PLAYER_PILOTING;
 	}
-	// Every ship gets the player's body as its viewer (camera shake, bolt
-	// sprites) once the body is a playerBase, with the interior.
+	// Every ship sees the player's body: camera shake, bolt sprites and the
+	// look offset the mouse steers by.
+	for (Ship* s = solarSystem.shipList; s; s = s->nextShip) s->setPlayerBase(&player.body);
 	player.body.shakeAmount = 0;
 	if (gameModePtr) *gameModePtr = MODE_PLAY;
 }

@@ -275,13 +275,14 @@ void Game::connectFail() {
 // The hooks below are filled in by the editor, the campaign screens, the
 // area map, piloting and the multiplayer client.
 void Game::checkForMouseHover(int x, int y) {}
-void Game::contextAction() {}
-void Game::pilotSwitch() {}
-void Game::processMouseLook(int dx, int dy) {}
 void Game::checkForMapClick(int x, int y, bool leftPress) {}
 int Game::findWellOver() { return -1; }
 void Game::findWell(int index) {}
 bool Game::areWellsConnected(gravityWell* from, gravityWell* to) { return false; }
-void Game::startWellTrip() {}
+// The trip itself comes with the area map; it flies the player's own ship,
+// so without one there is nothing to start.
+void Game::startWellTrip() {
+	if (!player.ship) return;
+}
 void Game::saveMultiplayerProgress() {}
 bool Game::playerShipDestroyed() { return false; }

@@ -1,6 +1,7 @@
 #include "GameTemplate.h"
 
 #include "Game.h"
+#include "KeyInput.h"
 #include "Globals.h"
 #include "RenderSetup.h"
 #include "Shaders.h"
@@ -375,7 +376,9 @@ void GLCanvas::OnSize(wxSizeEvent& event) {
 
 void GLCanvas::OnEraseBackground(wxEraseEvent& event) {}
 
-void GLCanvas::OnFocus(wxFocusEvent& event) {}
+// Keys released while another window had the focus never sent their
+// release here: forget them, so their next press is a press.
+void GLCanvas::OnFocus(wxFocusEvent& event) { canvasKeys.clear(); }
 
 // The gravity-well map fills this in.
 void GLCanvas::checkForNewWell() {}

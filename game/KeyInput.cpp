@@ -125,3 +125,30 @@ char typedChar(int code, bool shift) {
 	if (code >= 'A' && code <= 'Z') return (char)(code - 'A' + 'a');
 	return (char)code;
 }
+
+bool KeyRepeatFilter::press(int code) {
+	if (code < 0 || code >= CODES) return false;
+	bool repeat = down[code] != 0;
+	down[code] = 1;
+	return repeat;
+}
+
+void KeyRepeatFilter::release(int code) {
+	if (code >= 0 && code < CODES) down[code] = 0;
+}
+
+void KeyRepeatFilter::clear() {
+	for (int i = 0; i < CODES; i++) down[i] = 0;
+}
+
+KeyAction repeatedKeyAction(const KeyAction& a) {
+	switch (a.action) {
+	case KA_HOLD:
+	case KA_CTRL_FIRE: return a;
+	case KA_SPACE: return KeyAction(KA_HOLD, KEY_FIRE, a.type);
+	case KA_CONTEXT: return KeyAction(KA_CONTEXT_HELD, 0, a.type);
+	// Held Backspace keeps deleting in a text field.
+	case KA_BACKSPACE: return a.type ? a : KeyAction();
+	default: return KeyAction(KA_NONE, 0, a.type);
+	}
+}

@@ -74,7 +74,9 @@ enum {
 	KA_EDIT_ENTER,
 	KA_SCORE,
 	KA_MOUSE_MODE,
-	KA_RELOAD_FREE_PLAY
+	KA_RELOAD_FREE_PLAY,
+	// A held dock key repeating: docking stays once per press, boost stays held.
+	KA_CONTEXT_HELD
 };
 
 // The state a key press is decoded in.
@@ -112,6 +114,28 @@ KeyAction decodeKeyDown(int code, const KeyContext& ctx);
 // The action-key slots a key release clears (none while the editor is
 // on). Writes up to two slots and returns how many.
 int decodeKeyUp(int code, const KeyContext& ctx, int slots[2]);
+
+// Which keys are down, so that the toolkit's auto-repeat (more presses
+// without releases) is told apart from a new press.
+class KeyRepeatFilter {
+public:
+	enum { CODES = 512 };		// key codes tracked; others always count as new presses
+	unsigned char down[CODES];
+
+	KeyRepeatFilter() { clear(); }
+	// Notes a press; true when the key was already down (a repeat).
+	bool press(int code);
+	void release(int code);
+	// Forgets every key (focus came back: releases may have gone elsewhere).
+	void clear();
+};
+
+// What a repeated press still does: it holds its action slots again and
+// types into an open text field; it never toggles or runs a command again.
+KeyAction repeatedKeyAction(const KeyAction& first);
+
+// The canvas's key state.
+extern KeyRepeatFilter canvasKeys;
 
 // The character a key types into a text field, or 0 when it types none.
 char typedChar(int code, bool shift);

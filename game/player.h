@@ -77,6 +77,7 @@ public:
 	int scoreFlashTimer = 0;		// frames left of the faction-score panel
 	Menu* menu;						// the game's menu
 	unsigned char cameraMode;		// CAMERA_COCKPIT, CAMERA_FRAMED, CAMERA_CHASE
+	const float* fieldOfView = nullptr;	// the game's FOV (degrees) the aim cursor stays inside; 45 unset
 
 	Player();
 	~Player();

@@ -68,6 +68,19 @@ public:
 	// Hand-weapon switch of the digit keys; the hand weapons fill it in.
 	void switchGun(int code) {}
 
+	// On-foot controls (BodyControls.cpp): one impulse or turn per tick.
+	void moveForward();
+	void moveBackward();
+	void moveLeft();
+	void moveRight();
+	void turnLeft();
+	void turnRight();
+	void turnUp();
+	void turnDown();
+	void mouseLook(float dyaw, float dpitch);
+	void jump();
+	void Fire();
+
 	// Cameras (BodyCamera.cpp): each multiplies a look-at into the modelview.
 	void applyTransform();
 	void applyWindowTransform(const Ship* ship, Vector boxMin, Vector boxMax);

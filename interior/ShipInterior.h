@@ -2,10 +2,14 @@
 #define TALVOK_SHIPINTERIOR_H
 
 #include "EditorLevel.h"
+#include "GameBase.h"
+#include "Vector.h"
 
 class SoundSystem;
 class Menu;
 class Body;
+class Platform;
+class pickUp;
 
 // The one walkable interior level; every ship or station interior is
 // loaded into it in turn.
@@ -16,6 +20,9 @@ public:
 	int* missionState;			// the game's mission state
 	int* difficulty;			// the game's DIFF_ value
 	unsigned int* panelTextures[3];	// the space level's cockpit screens
+	GameBase pilotMarker;		// the pilot seat; scale is its half-extent
+	GameBase exitMarker;		// where a docked ship is left
+	Body* playerBody;			// the body last loaded into this interior
 
 	ShipInterior();
 	~ShipInterior();
@@ -23,7 +30,12 @@ public:
 	void Init(unsigned int* panel1, unsigned int* panel2, unsigned int* panel3, SoundSystem* s,
 	          int* missionState, int* difficulty);
 	void Load(const char* path, Body* body, const char* shipModel, int atExit);
+	// The same, then the body moved to p (leaving a ship for its carrier).
+	void Load(const char* path, Body* body, const char* shipModel, Vector p);
 	void InitPiloting();
+	void SetPiloting(int mode);
+	Platform* isNearPanel();
+	pickUp* isNearBomb();
 	void Update(bool editorActive);
 	void Draw();
 

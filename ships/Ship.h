@@ -483,6 +483,9 @@ public:
 	void explosionStep();		// one drawn frame of debris and flash; no GL
 	void occlusionQuery();
 	void occlusionQuery2();
+
+	// Chase camera and aim cursor (ShipCamera.cpp)
+	void apply(Vector dir, Vector offset);
 	void projectCursor();
 	void adjustCursor();
 	void trajectoryAdjust();

@@ -258,8 +258,3 @@ void Ship::occlusionQuery2() {
 	glPopMatrix();
 	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
 }
-
-// The aim cursor and mouse steering are filled in with the chase camera.
-void Ship::projectCursor() {}
-void Ship::adjustCursor() {}
-void Ship::trajectoryAdjust() {}

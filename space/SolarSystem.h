@@ -129,6 +129,8 @@ public:
 	bool enemyOnRight;
 	int voiceCooldown;		// frames until the next radio call-out
 	int warningCooldown;		// frames until the next missile-warning voice
+	unsigned char inRangeCalled = 1;	// the player's "in range" call-out was given for this target
+	int inRangeTicks = 0;		// ticks the target has been ahead and in range
 	objectList* targetList;		// ships on screen in the order they came into view
 	int lockBeepCountdown;		// frames until the next missile-lock beep
 	float nebulaeDetail;		// fraction of each nebula's sprites in use
@@ -209,6 +211,11 @@ public:
 	bool checkForCollision(Vector start, Vector delta, Ship* ship);
 	bool checkForLaserCollision(int cannon, int bolt, Ship* shooter);
 	Vector getCollisionNormal() const { return lastCollisionNormal; }
+	// Docking of the player's ship (SolarSystemDocking.cpp): the bay test
+	// and the downward probe against the ship it last touched.
+	static bool proximityCheck(Vector p, const GameBase* box);
+	bool dockingProximity(Vector p);
+	bool checkNearestCollision(Vector start, Vector delta);
 	void destroyShip(Ship* ship);
 	// Damage factor of a bolt from shooter on victim, by sides and difficulty.
 	float laserDamageFactor(const Ship* shooter, const Ship* victim) const;

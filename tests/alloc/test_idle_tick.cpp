@@ -264,3 +264,42 @@ TEST(IdleTick, BattleTickAllocatesNothing) {
 	for (int i = 0; i < 4; i++) delete ships[i];
 	modelTextureLoader = savedLoader;
 }
+
+// Flying in the pilot seat: thrust, boost, a held turn, the guns and the
+// mouse steering each tick, as the canvas tick runs them.
+TEST(IdleTick, FlyingTickAllocatesNothing) {
+	setenv("ALSOFT_DRIVERS", "null", 1);
+	ASSERT_EQ(chdir(TALVOK_DATA_DIR), 0);
+	ModelTextureLoader saved = modelTextureLoader;
+	modelTextureLoader = noTexture;
+	if (!game.sound.isOpen()) game.sound.Init();
+	gameMode = MODE_PLAY;
+	game.gameModePtr = &gameMode;
+	game.menuReady = true;
+	game.player.setLevel(&game.solarSystem, &game.interior);
+	game.loadMission("Levels/Intro.txt");
+	modelTextureLoader = saved;
+	Ship* ship = game.player.ship;
+	ASSERT_NE(nullptr, ship);
+	ship->Dock(nullptr, 0);
+	ASSERT_EQ(SHIP_FLYING, ship->shipState);
+	int savedMouse = mouseMode;
+	mouseMode = MOUSE_LOOK;
+	game.player.steeringSource = 1;
+	game.player.body.lookOffset = Vector(0.1f, 0.05f, 0);
+	for (int k : {KEY_FORWARD, KEY_TURN_LEFT, KEY_BOOST, KEY_FIRE}) game.keyPress(k, true);
+	for (int i = 0; i < 10; i++) {
+		game.CheckForInput();
+		game.Update();
+	}
+
+	long before = allocations.load();
+	for (int i = 0; i < 300; i++) {
+		game.CheckForInput();
+		game.Update();
+	}
+	EXPECT_EQ(allocations.load() - before, 0);
+	EXPECT_GT(ship->velocity.magnitude(), 0.5f);
+	for (int k : {KEY_FORWARD, KEY_TURN_LEFT, KEY_BOOST, KEY_FIRE}) game.keyPress(k, false);
+	mouseMode = savedMouse;
+}

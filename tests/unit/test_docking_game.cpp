@@ -1,0 +1,93 @@
+// Docking with the dock key on the real free-play level: the player's
+// fighter starts docked in the carrier's hangar, undocks, docks again in
+// the same bay and settles, and boosts once out of the bay.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game.h"
+#include "Globals.h"
+#include "test_ship_util.h"
+
+using namespace shiptest;
+
+namespace {
+
+class DockingGame : public ShipTree {
+protected:
+	int mode;
+
+	void SetUp() override {
+		ShipTree::SetUp();
+		rmdir("Ships");
+		remove("Models/unitSphere.obj");
+		rmdir("Models");
+		for (const char* l : {"Models", "Textures", "Planets", "Ships", "Sounds", "Levels"})
+			ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + l).c_str(), l));
+		mode = MODE_MENU;
+		game.gameModePtr = &mode;
+		game.player.setLevel(&game.solarSystem, &game.interior);
+		game.solarSystem.destinationNodeID = 1;
+	}
+	void TearDown() override {
+		for (int k = 0; k < KEY_COUNT; k++) game.keyPress(k, false);
+		game.solarSystem.Destroy();
+		game.player.ship = nullptr;
+		ShipTree::TearDown();
+	}
+	// Shift down and up, as the key layer sends them.
+	void tapDockKey() {
+		game.contextAction();
+		game.keyPress(KEY_BOOST, false);
+	}
+};
+
+TEST_F(DockingGame, UndockDockAgainAndBoostOutside) {
+	game.loadMission("Levels/Intro.txt");
+	Ship* ship = game.player.ship;
+	ASSERT_NE(nullptr, ship);
+	Ship* carrier = ship->carrier;
+	ASSERT_NE(nullptr, carrier);
+	ASSERT_EQ(SHIP_DOCKED, ship->shipState);
+	EXPECT_EQ(&game.player.body, ship->viewer);	// the seat's view steers the mouse
+
+	tapDockKey();
+	EXPECT_EQ(SHIP_FLYING, ship->shipState);
+	EXPECT_EQ(nullptr, ship->carrier);
+	EXPECT_EQ(0, game.player.keys[KEY_BOOST]);
+
+	// Still in the hangar: the key docks again, once.
+	ASSERT_TRUE(game.solarSystem.dockingProximity(ship->pos));
+	game.contextAction();
+	EXPECT_EQ(SHIP_DOCKING, ship->shipState);
+	EXPECT_EQ(carrier, ship->carrier);
+	game.contextAction();	// held
+	EXPECT_EQ(SHIP_DOCKING, ship->shipState);
+	game.keyPress(KEY_BOOST, false);
+	int ticks = 0;
+	while (ship->shipState != SHIP_DOCKED && ticks < 400) {
+		game.CheckForInput();
+		game.Update();
+		ticks++;
+	}
+	EXPECT_EQ(SHIP_DOCKED, ship->shipState);
+	EXPECT_NEAR(0.0f, (ship->pos - carrier->modifyVector(ship->dockOffset)).magnitude(), 0.5f);
+
+	// Out of the bay and flying: Shift is boost, spent while thrusting.
+	tapDockKey();
+	ASSERT_EQ(SHIP_FLYING, ship->shipState);
+	ship->pos = carrier->pos + carrier->upAxis * 3000.0f;
+	ASSERT_FALSE(game.solarSystem.dockingProximity(ship->pos));
+	short before = ship->boost;
+	game.contextAction();
+	EXPECT_EQ(1, game.player.keys[KEY_BOOST]);
+	game.keyPress(KEY_FORWARD, true);
+	for (int i = 0; i < 5; i++) {
+		game.CheckForInput();
+		game.Update();
+	}
+	EXPECT_EQ(before - 5, ship->boost);
+	EXPECT_GT(game.player.enginePitch, 0.5f);
+}
+
+}  // namespace
