@@ -24,5 +24,7 @@ void ShipInterior::Draw() {}
 
 // Wall panels and the weapon part of the save slots come with the interior.
 void ShipInterior::turnPage(int action) {}
+GameBase* ShipInterior::isNearPanel() { return nullptr; }
+GameBase* ShipInterior::isNearBomb() { return nullptr; }
 void ShipInterior::loadProgress(const char* path) {}
 void ShipInterior::saveProgress(const char* path) {}

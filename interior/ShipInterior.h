@@ -2,10 +2,12 @@
 #define TALVOK_SHIPINTERIOR_H
 
 #include "EditorLevel.h"
+#include "GameBase.h"
 
 class SoundSystem;
 class Menu;
 class Body;
+class LevelMarker;
 
 // The one walkable interior level; every ship or station interior is
 // loaded into it in turn.
@@ -16,6 +18,11 @@ public:
 	int* missionState;			// the game's mission state
 	int* difficulty;			// the game's DIFF_ value
 	unsigned int* panelTextures[3];	// the space level's cockpit screens
+	GameBase pilotMarker;		// pilot seat: pos and half-extent in scale
+	GameBase exitMarker;		// where a docked ship can be left
+	LevelMarker* dockingAreas = nullptr;	// docking bays inside; non-null: a station interior
+	int pageIndex = 0;			// log page (or shop ship) being read
+	int pageCount = 0;			// log pages
 
 	ShipInterior();
 	~ShipInterior();
@@ -30,6 +37,8 @@ public:
 	// Reached from the key routing and the save slots; the interior fills
 	// them in.
 	void turnPage(int action);
+	GameBase* isNearPanel();	// panel within reach of the body, or null
+	GameBase* isNearBomb();		// bomb site within reach, or null
 	void loadProgress(const char* path);
 	void saveProgress(const char* path);
 };

@@ -257,6 +257,15 @@ public:
 	void checkForSunOcclusion();
 	void drawLateLenseFlare();
 	void drawLenseFlare();
+
+	// Cockpit screens, target markers and the player's warnings
+	// (SolarSystemHud.cpp).
+	void drawTextures();
+	void drawShipHud();
+	void getShipScreenPositions(Vector eye, Vector viewDir);
+	bool isMissileOnPlayer();
+	Ship* nearestMissile();
+	bool dockingProximity(Vector p);
 };
 
 #endif
