@@ -34,10 +34,14 @@ HudTapeTick hudTapeTick(float v, int i, int k, int b, bool wrapHigh) {
 	// Keeps the products inside int; the instruments never get near it.
 	if (v > 100000.0f) v = 100000.0f;
 	if (v < -100000.0f) v = -100000.0f;
-	int t = (int)(((float)i / 5.0f + v) * 1000.0f) % 1000;
+	// In thousandths. (1 - t / 1000) x 1000 is 1000 - t: worked out in
+	// whole numbers, since the float round trip lands just below the
+	// hundreds (0.6 comes back as 399.99997) and mislabels those ticks.
+	double milli = 1000.0 * (double)v;
+	int t = (int)(200.0 * i + milli) % 1000;
 	HudTapeTick tick;
 	tick.pos = 0.1f - 0.2f * (float)t / 1000.0f;
-	tick.label = ((int)(1000.0f * v) / 100 + (int)((1.0f - (float)t / 1000.0f) * 1000.0f) / 100) * k - b;
+	tick.label = ((int)milli / 100 + (1000 - t) / 100) * k - b;
 	if (wrapHigh && tick.pos > 0.1f) {
 		tick.pos -= 0.2f;
 		tick.label -= 100;

@@ -32,7 +32,7 @@ struct HudTapeTick {
 HudTapeTick hudTapeTick(float v, int i, int k, int b, bool wrapHigh);
 
 // End of the boost bar: -0.1 while boost is full, growing to 0.1 as it is
-// spent. A ship without boost shows an empty gauge.
+// spent. A ship without boost shows it all spent.
 float hudBoostExtent(int boost, int maxBoost);
 
 // value / maximum as a float; 0 when the maximum is not positive (ships
