@@ -133,6 +133,8 @@ protected:
 		glFontDestroy(&game.mainFont);
 		glFontDestroy(&game.menuFont);
 		endLevel(game.solarSystem);
+		// The faces are gone: the next load must not take the set as shown.
+		game.solarSystem.skyScape = -1;
 		SceneGL::TearDownTestSuite();
 	}
 	void SetUp() override {
