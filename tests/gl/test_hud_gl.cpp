@@ -209,7 +209,17 @@ TEST_F(HudGL, EveryModeDrawsCleanlyAtAnySize) {
 				game.interior.pilotMarker.scale = Vector(1, 1, 1);
 				p.body.health = -5;
 				p.body.shield = 150;
+				// With the gun light on, the depth under the muzzle is read.
+				gunLightOn = 1;
+				HWeapon* gun = p.body.currentWeapon;
+				gun->muzzleOffset[0] = -20.0f;	// z, y, x: ahead, low, right
+				gun->muzzleOffset[1] = -3.0f;
+				gun->muzzleOffset[2] = 4.0f;
+				gun->muzzleDepth = -1.0f;
 				frames(s.w, s.h, 2, mode == PLAYER_WALKING ? "walking" : "reading");
+				gunLightOn = 0;
+				EXPECT_GE(p.body.currentWeapon->muzzleDepth, 0.0f);
+				EXPECT_LE(p.body.currentWeapon->muzzleDepth, 1.0f);
 				p.body.health = 100;
 				p.body.shield = 100;
 			}
