@@ -125,6 +125,7 @@ public:
 	void DrawInterior();
 	void DrawScene(int withOwnShip);
 	void drawMenuBackground();
+	void setupOrtho();
 
 	// Editor pass-throughs (editor/GameEditor.cpp).
 	void drawEditorScene();

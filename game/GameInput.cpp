@@ -1,4 +1,5 @@
 #include "Game.h"
+#include "Ship.h"
 #include "Globals.h"
 #include "KeyInput.h"
 
@@ -253,12 +254,19 @@ void Game::switchWeapon(int digit) {
 }
 
 void Game::targetNextShip() {
-	// The lock on the found ship comes with ships.
-	solarSystem.findNextTarget();
+	Ship* next = solarSystem.findNextTarget();
+	if (next && solarSystem.p1Ship) {
+		solarSystem.p1Ship->targetShip = next;
+		solarSystem.p1Ship->lockCounter = 0;
+	}
 }
 
-// The aim cursor of the player's ship comes with ships.
-void Game::clearAimCursor() {}
+// Back in look mode the aim cursor starts from the centre.
+void Game::clearAimCursor() {
+	if (!player.ship) return;
+	player.ship->cursor.x = 0.0f;
+	player.ship->cursor.y = 0.0f;
+}
 
 void Game::editorBonus() {
 	menu.factionScore[FACTION_SERVICE] += 150000;

@@ -1,19 +1,22 @@
-// Scene composition: the space level through the ship windows (or from
-// behind a dying ship), the interior in its own near depth range, the lens
-// flare over both, then the 2D layers.
+// Scene composition: the space level through the ship windows (or from the
+// chase camera), the interior or the flat cockpit screens in their own
+// near depth range, the lens flare over both, then the 2D layers.
 #include <GL/glew.h>
 #include <GL/glu.h>
 
 #include "Game.h"
 #include "Globals.h"
+#include "HudMath.h"
 #include "Ship.h"
 
 namespace {
 
+// Projection with an identity modelview. An empty window draws nothing but
+// must not divide by zero.
 void perspective(float fov, int w, int h, float nearPlane, float farPlane) {
 	glMatrixMode(GL_PROJECTION);
 	glLoadIdentity();
-	gluPerspective(fov, (double)w / (double)(h > 0 ? h : 1), nearPlane, farPlane);
+	gluPerspective(fov, hudAspect(w, h), nearPlane, farPlane);
 	glMatrixMode(GL_MODELVIEW);
 	glLoadIdentity();
 }
@@ -26,19 +29,73 @@ void applyShipView(const Ship* s) {
 	gluLookAt(s->pos.x, s->pos.y, s->pos.z, at.x, at.y, at.z, s->upAxis.x, s->upAxis.y, s->upAxis.z);
 }
 
-// Behind and above a dying ship, looking at it.
-void applyChaseView(const Ship* s) {
-	if (!s) return;
-	float back = s->shipRadius > 1.0f ? 4.0f * s->shipRadius : 20.0f;
-	Vector eye = s->pos - s->forward * back + s->upAxis * (0.3f * back);
-	gluLookAt(eye.x, eye.y, eye.z, s->pos.x, s->pos.y, s->pos.z, s->upAxis.x, s->upAxis.y, s->upAxis.z);
+// One cockpit screen, w x w pixels scaled, at the current origin; its
+// corners run (x0, y0) to (x0 + 100, y0 + 100) before scaling.
+void screenQuad(unsigned int texture, float x0, float y0) {
+	if (!texture) return;
+	glBindTexture(GL_TEXTURE_2D, texture);
+	glBegin(GL_QUADS);
+	glTexCoord2f(0, 0);
+	glVertex2f(x0, y0);
+	glTexCoord2f(1, 0);
+	glVertex2f(x0 + 100.0f, y0);
+	glTexCoord2f(1, 1);
+	glVertex2f(x0 + 100.0f, y0 + 100.0f);
+	glTexCoord2f(0, 1);
+	glVertex2f(x0, y0 + 100.0f);
+	glEnd();
+}
+
+// The three cockpit screens laid flat over the corners of the window when
+// the cockpit itself is not drawn; black is transparent.
+void drawFlatScreens(const unsigned int textures[3], int w, int h) {
+	glDisable(GL_LIGHTING);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glOrtho(0, w, 0, h, 0, 1);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glEnable(GL_TEXTURE_2D);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+	glColor4f(1, 1, 1, 1);
+	float scale = hudPixelScale(h);
+
+	// Own ship, top left.
+	glPushMatrix();
+	glTranslatef(0, (float)h, 0);
+	glScalef(scale * 1.3f, scale * 1.3f, 1);
+	screenQuad(textures[1], 0, -100);
+	glPopMatrix();
+	// Target, top right.
+	glPushMatrix();
+	glTranslatef((float)w, (float)h, 0);
+	glScalef(scale * 1.3f, scale * 1.3f, 1);
+	screenQuad(textures[2], -100, -100);
+	glPopMatrix();
+	// Radar, bottom left.
+	glPushMatrix();
+	glScalef(scale * 2.0f, scale * 2.0f, 1);
+	screenQuad(textures[0], 0, 0);
+	glPopMatrix();
+
+	glDisable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 }  // namespace
 
+void Game::setupOrtho() {
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glOrtho(0, viewWidth, 0, viewHeight, 0, 1);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+}
+
 void Game::DrawScene(int withOwnShip) {
 	solarSystem.Draw();
-	Ship* own = solarSystem.p1Ship;
+	Ship* own = player.ship ? player.ship : solarSystem.p1Ship;
 	if (withOwnShip && own) {
 		if (useShader && programObject) glUseProgramObjectARB(programObject);
 		own->Draw();
@@ -49,39 +106,91 @@ void Game::DrawScene(int withOwnShip) {
 	solarSystem.drawNearestFields();
 }
 
-// The world passes of a living player: space far, interior near.
+// The world passes of a living player: space far, interior near. A station
+// interior's windows show space close by, so it draws in one range.
 void Game::DrawInterior() {
-	Ship* own = solarSystem.p1Ship;
-	perspective(FOV, viewWidth, viewHeight, 1.0f, 20000.0f);
-	applyShipView(own);
-	solarSystem.Draw();
+	bool piloting = player.mode == PLAYER_PILOTING;
+	bool zoom = player.mode == PLAYER_WALKING && solarSystem.rightButtonHeld;
+	float fov = zoom ? FOV / 2.0f : FOV;
+
+	if (interior.dockingAreas) {
+		perspective(fov, viewWidth, viewHeight, 0.1f, 5000.0f);
+		player.applyShipWindow();
+		solarSystem.Draw();
+		solarSystem.drawFields();
+		glLoadIdentity();
+		player.apply1stPerson();
+		glEnable(GL_LIGHTING);
+		glColor3f(1, 1, 1);
+		interior.Draw();
+		glLoadIdentity();
+		player.applyShipWindow();
+		solarSystem.getShipOcclusions();
+		solarSystem.drawLenseFlare();
+		solarSystem.drawNearestFields();
+		return;
+	}
+
+	Ship* own = player.ship;
+	bool chase = piloting && player.cameraMode == CAMERA_CHASE && own;
+	perspective(fov, viewWidth, viewHeight, 1.0f, 20000.0f);
+	if (chase) {
+		player.apply();
+		solarSystem.Draw();
+		glPushMatrix();
+		own->applyTransformMatrix();
+		player.hud.applyShipTransform();
+		if (useShader && programObject) glUseProgramObjectARB(programObject);
+		own->drawNoTransform();
+		if (useShader && programObject) glUseProgramObjectARB(0);
+		glPopMatrix();
+	} else {
+		player.applyShipWindow();
+		solarSystem.Draw();
+	}
 	solarSystem.drawFields();
 	solarSystem.drawNearestFields();
+	if (piloting) solarSystem.getShipScreenPositions(player.body.worldEyePos, player.body.shipViewDir);
 	solarSystem.checkForSunOcclusion();
 	solarSystem.getShipOcclusions();
 
 	// The near range over the same colour: only depth is cleared.
-	perspective(FOV, viewWidth, viewHeight, 0.1f, 500.0f);
+	perspective(fov, viewWidth, viewHeight, 0.1f, 500.0f);
+	player.apply1stPerson();
 	glEnable(GL_LIGHTING);
 	glColor3f(1, 1, 1);
 	glClear(GL_DEPTH_BUFFER_BIT);
-	interior.Draw();
+	if (!piloting || player.cameraMode == CAMERA_COCKPIT) {
+		interior.Draw();
+	} else {
+		drawFlatScreens(solarSystem.panelScreenTextures, viewWidth, viewHeight);
+		// Near 0.1, not 1: the HUD after the flare draws on the plane
+		// z = -1, which must not sit on the near plane.
+		perspective(FOV, viewWidth, viewHeight, 0.1f, 500.0f);
+	}
 
 	// The flare over everything, in the space view.
-	perspective(FOV, viewWidth, viewHeight, 1.0f, 20000.0f);
-	applyShipView(own);
+	glLoadIdentity();
+	if (chase)
+		player.apply();
+	else
+		player.applyShipWindow();
 	solarSystem.drawLateLenseFlare();
 }
 
 void Game::drawGameScene() {
-	Ship* own = solarSystem.p1Ship;
+	Ship* own = player.ship;
 	if (own && own->deathTimer > 0) {
+		// The chase camera looks at the wreck; no cockpit HUD meanwhile.
 		perspective(FOV, viewWidth, viewHeight, 1.0f, 5000.0f);
-		applyChaseView(own);
+		player.apply();
 		DrawScene(1);
 	} else {
+		solarSystem.drawTextures();
 		DrawInterior();
+		player.draw();
 	}
+	if (player.getMode() == PLAYER_PILOTING) solarSystem.drawShipHud();
 	// The in-game menu over play; the main menu draws its own.
 	if (menuVisible && (!gameModePtr || *gameModePtr != MODE_MENU)) {
 		menu.CheckForMouseOver(menuMouseX, viewHeight - menuMouseY, viewWidth, viewHeight);

@@ -10,6 +10,7 @@ class Menu;
 class Body;
 class Platform;
 class pickUp;
+class LevelMarker;
 
 // The one walkable interior level; every ship or station interior is
 // loaded into it in turn.
@@ -23,6 +24,9 @@ public:
 	GameBase pilotMarker;		// the pilot seat; scale is its half-extent
 	GameBase exitMarker;		// where a docked ship is left
 	Body* playerBody;			// the body last loaded into this interior
+	LevelMarker* dockingAreas = nullptr;	// docking bays inside; non-null: a station interior
+	int pageIndex = 0;			// log page (or shop ship) being read
+	int pageCount = 0;			// log pages
 
 	ShipInterior();
 	~ShipInterior();

@@ -16,6 +16,7 @@ TEST_F(SceneGL, FreePlayLevelThroughThePlayFrame) {
 	Ship* own = level.AddShip("Ships/Fighter1.ship", Vector(0, 0, 0));
 	ASSERT_NE(own, nullptr);
 	level.p1Ship = own;
+	game.player.ship = own;	// the frame looks through the player's ship
 	game.setWH(W, H);
 	game.menuVisible = false;
 	// Engines lit and shields quiet, as in play.
@@ -53,6 +54,7 @@ TEST_F(SceneGL, FreePlayLevelThroughThePlayFrame) {
 	EXPECT_TRUE(level.sunVisible);
 	snapshot("free-play-sun.png");
 
+	game.player.ship = nullptr;
 	clearLevel(level);
 	level.releaseDrawResources();
 }

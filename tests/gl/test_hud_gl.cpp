@@ -1,0 +1,394 @@
+// The play frame with its cockpit HUD, in a real GL context: the free-play
+// level through Game::drawGameScene in every camera mode, on foot, with a
+// dying ship and in a station interior, at the game's window size and at
+// odd ones (down to a single pixel). Frames must leave no GL error and no
+// matrix or attribute left pushed; the flat cockpit screens, the flash,
+// the bars, the prompts and the zoom show where they should.
+#include "SceneFixture.h"
+
+#include "LevelMarker.h"
+#include "glfont.h"
+
+namespace {
+
+struct Size {
+	int w, h;
+};
+const Size SIZES[] = {{950, 650}, {160, 120}, {1920, 1080}, {1, 1}};
+
+const char* cameraName(int c) {
+	return c == CAMERA_COCKPIT ? "cockpit" : (c == CAMERA_FRAMED ? "framed" : "chase");
+}
+
+GLint stackDepth(GLenum which) {
+	GLint d = -1;
+	glGetIntegerv(which, &d);
+	return d;
+}
+
+// A plain 128 x 128 texture of one grey level, as the cockpit screens are.
+GLuint plainTexture(unsigned char level) {
+	std::vector<unsigned char> px(128 * 128 * 3, level);
+	GLuint t = 0;
+	glGenTextures(1, &t);
+	glBindTexture(GL_TEXTURE_2D, t);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 128, 128, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+	return t;
+}
+
+void freeHandle(unsigned int*& t) {
+	if (!t) return;
+	glDeleteTextures(1, t);
+	delete t;
+	t = nullptr;
+}
+
+long brightness(const std::vector<unsigned char>& px, int w, int x0, int y0, int x1, int y1) {
+	long sum = 0;
+	for (int y = y0; y < y1; y++)
+		for (int x = x0; x < x1; x++) {
+			const unsigned char* p = &px[((size_t)y * w + x) * 3];
+			sum += p[0] + p[1] + p[2];
+		}
+	return sum;
+}
+
+// Share of pure white pixels in a rectangle.
+float whiteShare(const std::vector<unsigned char>& px, int w, int x0, int y0, int x1, int y1) {
+	int n = 0, all = 0;
+	for (int y = y0; y < y1; y++)
+		for (int x = x0; x < x1; x++, all++) {
+			const unsigned char* p = &px[((size_t)y * w + x) * 3];
+			n += p[0] == 255 && p[1] == 255 && p[2] == 255;
+		}
+	return all ? (float)n / (float)all : 0.0f;
+}
+
+// Pixels that differ by more than a little between two frames.
+int changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int w, int x0, int y0, int x1,
+            int y1) {
+	int n = 0;
+	for (int y = y0; y < y1; y++)
+		for (int x = x0; x < x1; x++) {
+			size_t i = ((size_t)y * w + x) * 3;
+			int d = abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]);
+			n += d > 60;
+		}
+	return n;
+}
+
+}  // namespace
+
+// The free-play level loaded once with the fonts and HUD images; the
+// player flies the fighter added at the origin.
+class HudGL : public SceneGL {
+protected:
+	static Ship* own;
+
+	static void SetUpTestSuite() {
+		SceneGL::SetUpTestSuite();
+		SolarSystem& level = game.solarSystem;
+		level.EditorLevel::Init();
+		level.InitDraw();
+		ASSERT_TRUE(fillLevel(level, "Levels/Intro.txt", 0.6f));
+		own = level.AddShip("Ships/Fighter1.ship", Vector(0, 0, 0));
+		ASSERT_NE(own, nullptr);
+		level.p1Ship = own;
+		ASSERT_EQ(1, glFontCreate(&game.mainFont, "Textures/Promethian.glf", 0));
+		ASSERT_EQ(1, glFontCreate(&game.menuFont, "Textures/whiterabbit", 0));
+		Player& p = game.player;
+		p.setLevel(&level, &game.interior);
+		p.init(&level, &game.mainFont, &game.menuFont);
+		p.menu = &game.menu;
+		p.ship = own;
+		p.tabKeyTexture = loadImage("Textures/tabkey.png");
+		p.shiftKeyTexture = loadImage("Textures/shiftkey.png");
+		p.healthBarTexture = loadImage("Textures/healthBar.png");
+		p.shieldBarTexture = loadImage("Textures/shieldBar.png");
+		p.ammoBarTexture = loadImage("Textures/ammoBar.png");
+		ASSERT_TRUE(p.tabKeyTexture && p.healthBarTexture && p.shieldBarTexture && p.ammoBarTexture);
+		game.menuVisible = false;
+		for (Ship* s = level.shipList; s; s = s->nextShip) {
+			s->engineGlow = 1.0f;
+			s->ticksSinceHit = 31;
+		}
+		while (glGetError() != GL_NO_ERROR) {}
+	}
+	static void TearDownTestSuite() {
+		Player& p = game.player;
+		freeHandle(p.tabKeyTexture);
+		freeHandle(p.shiftKeyTexture);
+		freeHandle(p.healthBarTexture);
+		freeHandle(p.shieldBarTexture);
+		freeHandle(p.ammoBarTexture);
+		p.ship = nullptr;
+		p.mode = PLAYER_PILOTING;
+		p.cameraMode = CAMERA_COCKPIT;
+		for (unsigned int& t : game.solarSystem.panelScreenTextures) {
+			if (t) glDeleteTextures(1, &t);
+			t = 0;
+		}
+		glFontDestroy(&game.mainFont);
+		glFontDestroy(&game.menuFont);
+		endLevel(game.solarSystem);
+		// The faces are gone: the next load must not take the set as shown.
+		game.solarSystem.skyScape = -1;
+		SceneGL::TearDownTestSuite();
+	}
+	void SetUp() override {
+		SceneGL::SetUp();
+		Player& p = game.player;
+		p.mode = PLAYER_PILOTING;
+		p.cameraMode = CAMERA_COCKPIT;
+		p.body.flashCounter = 30;
+		p.scoreFlashTimer = 0;
+		p.hintAge = 100;
+		game.interior.dockingAreas = nullptr;
+		game.interior.pilotMarker.scale = Vector(0, 0, 0);
+		game.solarSystem.rightButtonHeld = false;
+		own->deathTimer = 0;
+		game.setWH(W, H);
+	}
+
+	// Frames at a size, each checked for GL errors and balanced stacks.
+	void frames(int w, int h, int count, const char* what) {
+		GLint mv = stackDepth(GL_MODELVIEW_STACK_DEPTH), pr = stackDepth(GL_PROJECTION_STACK_DEPTH);
+		GLint at = stackDepth(GL_ATTRIB_STACK_DEPTH);
+		for (int i = 0; i < count; i++) {
+			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+			game.drawGameScene();
+		}
+		glFinish();
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError()) << what << " at " << w << "x" << h;
+		EXPECT_EQ(mv, stackDepth(GL_MODELVIEW_STACK_DEPTH)) << what;
+		EXPECT_EQ(pr, stackDepth(GL_PROJECTION_STACK_DEPTH)) << what;
+		EXPECT_EQ(at, stackDepth(GL_ATTRIB_STACK_DEPTH)) << what;
+	}
+};
+
+Ship* HudGL::own = nullptr;
+
+// Every camera mode, on foot and at a panel, with every HUD element
+// switched on, at the game's size and at odd ones.
+TEST_F(HudGL, EveryModeDrawsCleanlyAtAnySize) {
+	Player& p = game.player;
+	unsigned char levels[3] = {40, 80, 120};
+	for (int i = 0; i < 3; i++) {
+		unsigned int& t = game.solarSystem.panelScreenTextures[i];
+		if (t) glDeleteTextures(1, &t);
+		t = plainTexture(levels[i]);
+	}
+	int savedMouse = mouseMode;
+	for (const Size& s : SIZES) {
+		OffscreenTarget t;
+		ASSERT_TRUE(t.create(s.w, s.h)) << s.w << "x" << s.h;
+		game.setWH(s.w, s.h);
+		for (int mouse : {MOUSE_LOOK, MOUSE_FOLLOW_ON}) {
+			mouseMode = mouse;
+			for (int cam : {CAMERA_COCKPIT, CAMERA_FRAMED, CAMERA_CHASE}) {
+				p.mode = PLAYER_PILOTING;
+				p.cameraMode = (unsigned char)cam;
+				p.steeringSource = mouse == MOUSE_LOOK ? 1 : 2;
+				p.body.flashCounter = 0;
+				p.scoreFlashTimer = 250;
+				p.hintAge = 0;
+				snprintf(p.hintText, sizeof(p.hintText), "%s", "HINT");
+				own->boostOverheated = cam == CAMERA_CHASE;
+				own->shipState = cam == CAMERA_FRAMED ? SHIP_DOCKED : SHIP_FLYING;
+				frames(s.w, s.h, 3, cameraName(cam));
+			}
+		}
+		own->shipState = SHIP_FLYING;
+		for (int mode : {PLAYER_WALKING, PLAYER_PANEL}) {
+			for (bool zoom : {false, true}) {
+				p.mode = mode;
+				game.solarSystem.rightButtonHeld = zoom;
+				game.interior.pilotMarker.pos = p.body.pos;
+				game.interior.pilotMarker.scale = Vector(1, 1, 1);
+				p.body.health = -5;
+				p.body.shield = 150;
+				// With the gun light on, the depth under the muzzle is read.
+				gunLightOn = 1;
+				HWeapon* gun = p.body.currentWeapon;
+				gun->muzzleOffset[0] = -20.0f;	// z, y, x: ahead, low, right
+				gun->muzzleOffset[1] = -3.0f;
+				gun->muzzleOffset[2] = 4.0f;
+				gun->muzzleDepth = -1.0f;
+				frames(s.w, s.h, 2, mode == PLAYER_WALKING ? "walking" : "reading");
+				gunLightOn = 0;
+				EXPECT_GE(p.body.currentWeapon->muzzleDepth, 0.0f);
+				EXPECT_LE(p.body.currentWeapon->muzzleDepth, 1.0f);
+				p.body.health = 100;
+				p.body.shield = 100;
+			}
+		}
+		game.solarSystem.rightButtonHeld = false;
+		game.interior.pilotMarker.scale = Vector(0, 0, 0);
+		t.release();
+	}
+	mouseMode = savedMouse;
+	glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+	glViewport(0, 0, W, H);
+	game.setWH(W, H);
+}
+
+// Framed and chase views lay the three cockpit screens over the window's
+// corners, scaled with its height; the cockpit view and walking do not.
+TEST_F(HudGL, FlatCockpitScreensOnlyOutsideTheCockpit) {
+	Player& p = game.player;
+	for (unsigned int& t : game.solarSystem.panelScreenTextures) {
+		if (t) glDeleteTextures(1, &t);
+		t = plainTexture(255);
+	}
+	for (const Size& s : {SIZES[0], SIZES[2]}) {
+		OffscreenTarget t;
+		ASSERT_TRUE(t.create(s.w, s.h));
+		game.setWH(s.w, s.h);
+		float k = s.h / 650.0f;
+		int status = (int)(130 * k), radar = (int)(200 * k);
+		struct Case {
+			int mode, camera;
+			bool screens;
+		} cases[] = {{PLAYER_PILOTING, CAMERA_FRAMED, true},
+		             {PLAYER_PILOTING, CAMERA_CHASE, true},
+		             {PLAYER_PILOTING, CAMERA_COCKPIT, false},
+		             {PLAYER_WALKING, CAMERA_FRAMED, false}};
+		for (const Case& c : cases) {
+			SCOPED_TRACE(std::string(cameraName(c.camera)) + (c.mode == PLAYER_WALKING ? " walking" : ""));
+			p.mode = c.mode;
+			p.cameraMode = (unsigned char)c.camera;
+			frames(s.w, s.h, 1, "screens");
+			std::vector<unsigned char> px = readRGB(s.w, s.h);
+			// Each screen's square, and a strip just beyond the status
+			// screens' inner edge.
+			float own = whiteShare(px, s.w, 2, s.h - status + 2, status - 2, s.h - 2);
+			float target = whiteShare(px, s.w, s.w - status + 2, s.h - status + 2, s.w - 2, s.h - 2);
+			float radarIn = whiteShare(px, s.w, 2, 2, radar - 2, radar - 2);
+			float beyond = whiteShare(px, s.w, status + 3, s.h - status, status + 10, s.h - 2);
+			if (c.screens) {
+				EXPECT_GT(own, 0.99f);
+				EXPECT_GT(target, 0.99f);
+				EXPECT_GT(radarIn, 0.99f);
+			} else {
+				EXPECT_LT(own, 0.5f);
+				EXPECT_LT(target, 0.5f);
+				EXPECT_LT(radarIn, 0.5f);
+			}
+			EXPECT_LT(beyond, 0.5f);
+		}
+		t.release();
+	}
+	glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+	glViewport(0, 0, W, H);
+	game.setWH(W, H);
+}
+
+// A dying ship is watched from the chase camera without the HUD; a living
+// one gets the HUD, whose flash fades one step per frame.
+TEST_F(HudGL, DyingShipFrameHasNoHud) {
+	Player& p = game.player;
+	p.body.flashCounter = 0;
+	p.body.flashColour = Vector(1, 0, 0);
+	own->deathTimer = 5;
+	frames(W, H, 1, "dying");
+	EXPECT_EQ(0, p.body.flashCounter);
+	own->deathTimer = 0;
+	frames(W, H, 1, "living");
+	EXPECT_EQ(1, p.body.flashCounter);
+	// Full red over the whole view.
+	std::vector<unsigned char> px = readRGB(W, H);
+	const unsigned char* c = &px[((size_t)(H / 3) * W + W / 3) * 3];
+	EXPECT_GT(c[0], 200);
+	EXPECT_LT(c[1], 60);
+	// It stops counting once it is out of sight.
+	for (int i = 0; i < 12; i++) frames(W, H, 1, "fading");
+	EXPECT_EQ(10, p.body.flashCounter);
+}
+
+// The bars fill with the body's health; the pilot prompt shows only in the
+// seat.
+TEST_F(HudGL, BarsAndSeatPromptOnFoot) {
+	Player& p = game.player;
+	p.mode = PLAYER_WALKING;
+	auto frameLight = [&](int x0, int y0, int x1, int y1) {
+		frames(W, H, 1, "walking");
+		return brightness(readRGB(W, H), W, x0, y0, x1, y1);
+	};
+	// Health bar: x 10..75, y 10..200 at this height.
+	p.body.health = 100;
+	long full = frameLight(12, 60, 45, 190);
+	p.body.health = -5;
+	long empty = frameLight(12, 60, 45, 190);
+	p.body.health = 100;
+	EXPECT_GT(full, empty + 1000);
+
+	// The prompt sits below the centre, about a sixth of the height up;
+	// the text and the key image stand out.
+	int y0 = H / 12, y1 = H / 5;
+	game.interior.pilotMarker.pos = p.body.pos + Vector(10, 0, 0);
+	game.interior.pilotMarker.scale = Vector(1, 1, 1);
+	frames(W, H, 1, "away from the seat");
+	std::vector<unsigned char> away = readRGB(W, H);
+	frames(W, H, 1, "away from the seat");
+	std::vector<unsigned char> again = readRGB(W, H);
+	game.interior.pilotMarker.pos = p.body.pos;
+	frames(W, H, 1, "in the seat");
+	std::vector<unsigned char> seat = readRGB(W, H);
+	// Against what changes from frame to frame anyway (the sun test
+	// answers a frame late).
+	int noise = changed(away, again, W, W / 4, y0, 3 * W / 4, y1);
+	EXPECT_GT(changed(again, seat, W, W / 4, y0, 3 * W / 4, y1), noise + 300);
+}
+
+// Holding the right button while walking halves the field of view of both
+// ranges; while piloting it does nothing.
+TEST_F(HudGL, ZoomOnlyOnFoot) {
+	Player& p = game.player;
+	auto focal = [&]() {
+		frames(W, H, 1, "zoom");
+		float m[16];
+		glGetFloatv(GL_PROJECTION_MATRIX, m);
+		return m[5];
+	};
+	float normal = 1.0f / tanf(game.FOV / 2.0f * 3.14159265f / 180.0f);
+	float zoomed = 1.0f / tanf(game.FOV / 4.0f * 3.14159265f / 180.0f);
+	struct Case {
+		int mode;
+		bool held;
+		float f;
+	} cases[] = {{PLAYER_WALKING, false, normal},
+	             {PLAYER_WALKING, true, zoomed},
+	             {PLAYER_PILOTING, true, normal},
+	             {PLAYER_PILOTING, false, normal}};
+	for (const Case& c : cases) {
+		p.mode = c.mode;
+		game.solarSystem.rightButtonHeld = c.held;
+		EXPECT_NEAR(c.f, focal(), 1e-3f) << c.mode << " " << c.held;
+	}
+	game.solarSystem.rightButtonHeld = false;
+}
+
+// A station interior (one with docking areas) draws in a single range and
+// never lays the flat screens over it, whatever the camera.
+TEST_F(HudGL, StationInteriorUsesOneRange) {
+	Player& p = game.player;
+	for (unsigned int& t : game.solarSystem.panelScreenTextures)
+		if (!t) t = plainTexture(255);
+	LevelMarker bay;
+	game.interior.dockingAreas = &bay;
+	for (int cam : {CAMERA_COCKPIT, CAMERA_FRAMED, CAMERA_CHASE}) {
+		p.cameraMode = (unsigned char)cam;
+		frames(W, H, 2, cameraName(cam));
+		std::vector<unsigned char> px = readRGB(W, H);
+		EXPECT_LT(whiteShare(px, W, 2, H - 128, 128, H - 2), 0.5f) << cameraName(cam);
+		EXPECT_LT(whiteShare(px, W, 2, 2, 198, 198), 0.5f) << cameraName(cam);
+		// The single range's far plane is 5000.
+		float m[16];
+		glGetFloatv(GL_PROJECTION_MATRIX, m);
+		float farPlane = m[14] / (m[10] + 1.0f);
+		EXPECT_NEAR(5000.0f, farPlane, 50.0f) << cameraName(cam);
+	}
+	game.interior.dockingAreas = nullptr;
+}
