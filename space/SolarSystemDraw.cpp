@@ -138,6 +138,8 @@ void drawSkyBox(unsigned int list, unsigned int* const* textures) {
 	glDisable(GL_LIGHTING);
 	glDisable(GL_BLEND);
 	glDisable(GL_DEPTH_TEST);
+	// The 2D layers of the previous frame may have left texturing off.
+	glEnable(GL_TEXTURE_2D);
 	glColor3f(1, 1, 1);
 	for (int f = 0; f < 6; f++) {
 		if (!textures[f]) continue;

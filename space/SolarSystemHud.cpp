@@ -428,6 +428,7 @@ void SolarSystem::drawShipHud() {
 	glMatrixMode(GL_MODELVIEW);
 	glLoadIdentity();
 	glEnable(GL_DEPTH_TEST);
+	glEnable(GL_TEXTURE_2D);	// the world passes draw textured
 }
 
 void SolarSystem::drawTextures() {
@@ -522,4 +523,5 @@ void SolarSystem::drawTextures() {
 	glClear(GL_COLOR_BUFFER_BIT);
 	glLoadIdentity();
 	glEnable(GL_DEPTH_TEST);
+	glEnable(GL_TEXTURE_2D);	// the world passes draw textured
 }

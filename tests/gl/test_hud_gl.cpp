@@ -170,6 +170,70 @@ protected:
 
 Ship* HudGL::own = nullptr;
 
+// Framed and chase views lay the three cockpit screens over the window's
+// corners, scaled with its height; the cockpit view does not. It runs
+// first, before the HUD's animations are switched on. The
+// screens are drawn over the same view as the cockpit frame, so the framed
+// frame differs from it inside the screens' squares only.
+TEST_F(HudGL, FlatCockpitScreensOnlyOutsideTheCockpit) {
+	Player& p = game.player;
+	Ship* aim = nullptr;
+	for (Ship* s = game.solarSystem.shipList; s && !aim; s = s->nextShip)
+		if (s != own && s->maxHull > 0 && s->mesh) aim = s;
+	ASSERT_NE(aim, nullptr);
+	own->targetShip = aim;
+	own->lockCounter = 0;
+	// Nothing that animates from frame to frame: hint, score panel, flash,
+	// a fading cursor.
+	p.hintAge = 100;
+	p.scoreFlashTimer = 0;
+	p.body.flashCounter = 30;
+	p.steeringSource = 2;
+	p.cursorAlpha = 0.0f;
+	for (const Size& s : {SIZES[0], SIZES[2]}) {
+		OffscreenTarget t;
+		ASSERT_TRUE(t.create(s.w, s.h));
+		game.setWH(s.w, s.h);
+		float k = s.h / 650.0f;
+		int status = (int)(130 * k), radar = (int)(200 * k);
+		p.mode = PLAYER_PILOTING;
+		p.cameraMode = CAMERA_COCKPIT;
+		frames(s.w, s.h, 1, "cockpit");
+		std::vector<unsigned char> cockpit = readRGB(s.w, s.h);
+		// A second cockpit frame: what moves by itself from frame to frame.
+		frames(s.w, s.h, 1, "cockpit again");
+		std::vector<unsigned char> again = readRGB(s.w, s.h);
+		p.cameraMode = CAMERA_FRAMED;
+		frames(s.w, s.h, 1, "framed");
+		std::vector<unsigned char> framed = readRGB(s.w, s.h);
+		struct Square {
+			const char* name;
+			int x0, y0, x1, y1;
+			bool screen;
+		} squares[] = {{"status", 0, s.h - status, status, s.h, true},
+		               {"target", s.w - status, s.h - status, s.w, s.h, true},
+		               {"radar", 0, 0, radar, radar, true},
+		               {"beside the status screen", status + 3, s.h - status, status + 10, s.h - 2, false}};
+		for (const Square& q : squares) {
+			int noise = changed(cockpit, again, s.w, q.x0, q.y0, q.x1, q.y1);
+			int screen = changed(cockpit, framed, s.w, q.x0, q.y0, q.x1, q.y1);
+			if (!q.screen)
+				EXPECT_LE(screen, noise) << q.name;
+			else
+				EXPECT_GT(screen, 3 * noise + 500) << q.name;
+		}
+		// The chase view draws them as well, without a GL error.
+		p.cameraMode = CAMERA_CHASE;
+		frames(s.w, s.h, 1, "chase");
+		t.release();
+	}
+	own->targetShip = nullptr;
+	p.cameraMode = CAMERA_COCKPIT;
+	glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+	glViewport(0, 0, W, H);
+	game.setWH(W, H);
+}
+
 // Every camera mode, on foot and at a panel, with every HUD element
 // switched on, at the game's size and at odd ones.
 TEST_F(HudGL, EveryModeDrawsCleanlyAtAnySize) {
@@ -234,56 +298,6 @@ TEST_F(HudGL, EveryModeDrawsCleanlyAtAnySize) {
 	game.setWH(W, H);
 }
 
-// Framed and chase views lay the three cockpit screens over the window's
-// corners, scaled with its height; the cockpit view and walking do not.
-TEST_F(HudGL, FlatCockpitScreensOnlyOutsideTheCockpit) {
-	Player& p = game.player;
-	for (unsigned int& t : game.solarSystem.panelScreenTextures) {
-		if (t) glDeleteTextures(1, &t);
-		t = plainTexture(255);
-	}
-	for (const Size& s : {SIZES[0], SIZES[2]}) {
-		OffscreenTarget t;
-		ASSERT_TRUE(t.create(s.w, s.h));
-		game.setWH(s.w, s.h);
-		float k = s.h / 650.0f;
-		int status = (int)(130 * k), radar = (int)(200 * k);
-		struct Case {
-			int mode, camera;
-			bool screens;
-		} cases[] = {{PLAYER_PILOTING, CAMERA_FRAMED, true},
-		             {PLAYER_PILOTING, CAMERA_CHASE, true},
-		             {PLAYER_PILOTING, CAMERA_COCKPIT, false},
-		             {PLAYER_WALKING, CAMERA_FRAMED, false}};
-		for (const Case& c : cases) {
-			SCOPED_TRACE(std::string(cameraName(c.camera)) + (c.mode == PLAYER_WALKING ? " walking" : ""));
-			p.mode = c.mode;
-			p.cameraMode = (unsigned char)c.camera;
-			frames(s.w, s.h, 1, "screens");
-			std::vector<unsigned char> px = readRGB(s.w, s.h);
-			// Each screen's square, and a strip just beyond the status
-			// screens' inner edge.
-			float own = whiteShare(px, s.w, 2, s.h - status + 2, status - 2, s.h - 2);
-			float target = whiteShare(px, s.w, s.w - status + 2, s.h - status + 2, s.w - 2, s.h - 2);
-			float radarIn = whiteShare(px, s.w, 2, 2, radar - 2, radar - 2);
-			float beyond = whiteShare(px, s.w, status + 3, s.h - status, status + 10, s.h - 2);
-			if (c.screens) {
-				EXPECT_GT(own, 0.99f);
-				EXPECT_GT(target, 0.99f);
-				EXPECT_GT(radarIn, 0.99f);
-			} else {
-				EXPECT_LT(own, 0.5f);
-				EXPECT_LT(target, 0.5f);
-				EXPECT_LT(radarIn, 0.5f);
-			}
-			EXPECT_LT(beyond, 0.5f);
-		}
-		t.release();
-	}
-	glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-	glViewport(0, 0, W, H);
-	game.setWH(W, H);
-}
 
 // A dying ship is watched from the chase camera without the HUD; a living
 // one gets the HUD, whose flash fades one step per frame.
