@@ -8,6 +8,16 @@
   picture.py settled A B       exit status 0 when B shows the menu and its
                                text stands where it stood in A (text edges
                                over the moving level may flicker a little)
+  picture.py hud FILE          exit status 0 when the flight instruments
+                               (green tapes about the window's centre)
+                               are drawn in FILE
+  picture.py prompt FILE       exit status 0 when a white prompt line
+                               ("PRESS ... TO DOCK SHIP") stands below the
+                               view's centre in the cockpit view
+  picture.py diff A B [Y0 Y1]  prints the share (0..1) of pixels that
+                               differ clearly between A and B, in the rows
+                               from Y0 to Y1 (fractions of the height;
+                               all rows by default)
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
                                named "Talvok-1" shows its menu, then prints
@@ -60,6 +70,39 @@ def settled(a, b):
     return int((ma != mb).sum()) <= max(50, int(0.03 * mb.sum()))
 
 
+def hud_shown(path):
+    px = load(path)
+    h, w, _ = px.shape
+    box = px[h // 4:h * 3 // 4, w // 4:w * 3 // 4]
+    r, g, b = box[..., 0], box[..., 1], box[..., 2]
+    # The instruments are drawn in green at half alpha: green well above
+    # red and blue, which neither the sky nor the ships are.
+    green = (g > 100) & (g > 2 * r + 40) & (g > 2 * b + 40)
+    return int(green.sum()) >= 150
+
+
+def prompt_shown(path):
+    px = load(path)
+    h, w, _ = px.shape
+    band = px[int(0.86 * h):int(0.95 * h), int(0.25 * w):int(0.75 * w)]
+    return int((band > 235).all(axis=2).sum()) >= 150
+
+
+def share_changed(a, b, y0=0.0, y1=1.0):
+    # Compared in 8 x 8 blocks, so that a shift of a pixel or two (a docked
+    # ship settling) does not count as a change of the picture.
+    ia, ib = Image.open(a).convert("RGB"), Image.open(b).convert("RGB")
+    if ia.size != ib.size:
+        return 1.0
+    size = (max(1, ia.size[0] // 8), max(1, ia.size[1] // 8))
+    pa = np.asarray(ia.resize(size, Image.BOX)).astype(np.int32)
+    pb = np.asarray(ib.resize(size, Image.BOX)).astype(np.int32)
+    d = np.abs(pa - pb).sum(axis=2)
+    h = d.shape[0]
+    d = d[int(y0 * h):max(int(y0 * h) + 1, int(y1 * h))]
+    return float((d > 60).mean())
+
+
 def find_window(d, name):
     pending = [d.screen().root]
     while pending:
@@ -98,9 +141,17 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt"):
         sys.exit(2)
     try:
+        if sys.argv[1] == "prompt":
+            sys.exit(0 if prompt_shown(sys.argv[2]) else 1)
+        if sys.argv[1] == "hud":
+            sys.exit(0 if hud_shown(sys.argv[2]) else 1)
+        if sys.argv[1] == "diff":
+            rows = [float(v) for v in sys.argv[4:6]] if len(sys.argv) > 5 else [0.0, 1.0]
+            print("%.4f" % share_changed(sys.argv[2], sys.argv[3], rows[0], rows[1]))
+            sys.exit(0)
         if sys.argv[1] == "settled":
             sys.exit(0 if settled(sys.argv[2], sys.argv[3]) else 1)
         if sys.argv[1] == "textdiff":

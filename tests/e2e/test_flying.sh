@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Flying the real game: "Creative" seats the player in the fighter docked in
+# the carrier's hangar. The dock key undocks and docks again, thrust flies
+# the ship out, boost, roll and turn move the view, and Insert steps through
+# the framed and chase views. Every step is checked on a screenshot: the
+# instruments are drawn and the scene moves. The screenshots are kept in
+# build*/test-artifacts/flying (TALVOK_ARTIFACTS) as a record of the flight.
+set -u
+source "$(dirname "$0")/lib.sh"
+start_game "$1" "$2"
+wait_for_menu 60 || fail "the main menu was not drawn"
+
+read -r W H < <(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+[ -n "$W" ] || fail "no window geometry"
+shots=$WORKDIR/shots
+mkdir -p "$shots"
+wait_for_settle "$shots/main.png" || fail "the main menu did not settle"
+
+# moved A B [SHARE [Y0 Y1]]: more than SHARE (0.05) of the picture (of its
+# rows Y0..Y1) changed.
+moved() {
+	local share
+	share=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1})
+	/usr/bin/python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" "$share" "${3:-0.05}"
+}
+# The carrier's deck below the window line. The formation still drifts on
+# from its cruise behind the menu, so the sky moves; a docked ship rides
+# with its carrier and sees the deck stand still.
+deck_moved() { moved "$1" "$2" 0.05 0.62 0.85; }
+# still FILE: screenshots until two in a row half a second apart show the
+# deck in the same place (the ship rests in its bay); the last stays in FILE.
+still() {
+	local deadline=$((SECONDS + ${2:-30} * SLOW))
+	screenshot "$1.prev"
+	while [ $SECONDS -lt $deadline ]; do
+		sleep 0.5
+		screenshot "$1"
+		deck_moved "$1.prev" "$1" || { rm -f "$1.prev"; return 0; }
+		cp "$1" "$1.prev"
+	done
+	return 1
+}
+# hold KEY SECONDS [KEY2]: holds one or two keys down for a while.
+hold() {
+	focus_game
+	xdotool keydown --window "$WINDOW" "$1" ${3:+$3}
+	sleep "$2"
+	xdotool keyup --window "$WINDOW" "$1" ${3:+$3}
+}
+
+# Creative: play starts once the menu text is gone.
+xdotool mousemove --window "$WINDOW" $((W / 2)) $((H * 7 / 10)) click 1
+deadline=$((SECONDS + 30 * SLOW))
+while screenshot "$shots/play.png" && menu_shown "$shots/play.png"; do
+	[ $SECONDS -lt $deadline ] || fail "Creative did not start play"
+	sleep 0.2
+done
+still "$shots/1-docked.png" || fail "the docked ship did not come to rest"
+/usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/1-docked.png" || fail "no flight instruments in the cockpit"
+
+# Docked, thrust does nothing.
+hold w 1
+screenshot "$shots/1-docked-thrust.png"
+deck_moved "$shots/1-docked.png" "$shots/1-docked-thrust.png" && fail "a docked ship moved under thrust"
+
+# Undock and dock again at once, still in the bay: the ship settles in the
+# bay and is docked again, so thrust still does nothing.
+press shift
+sleep 0.5
+press shift
+still "$shots/2-redocked.png" 60 || fail "the ship did not settle after docking again"
+hold w 1
+screenshot "$shots/2-redocked-thrust.png"
+deck_moved "$shots/2-redocked.png" "$shots/2-redocked-thrust.png" && fail "the ship did not dock again"
+
+# Undock and thrust along the hangar: the deck moves past, and once out of
+# the bay's reach the dock prompt goes.
+press shift
+hold w 1.5
+screenshot "$shots/3-thrust.png"
+moved "$shots/2-redocked.png" "$shots/3-thrust.png" 0.2 0.62 0.85 || fail "thrust did not move the ship"
+/usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/3-thrust.png" || fail "no flight instruments in flight"
+deadline=$((SECONDS + 30 * SLOW))
+while /usr/bin/python3 "$E2E_DIR/picture.py" prompt "$shots/3-thrust.png"; do
+	[ $SECONDS -lt $deadline ] || fail "the ship did not leave the hangar"
+	hold w 1
+	screenshot "$shots/3-thrust.png"
+done
+
+# Out of the bay the dock key boosts.
+hold w 1.5 shift
+screenshot "$shots/4-boost.png"
+# In open space the dust streaming past is what moves.
+moved "$shots/3-thrust.png" "$shots/4-boost.png" 0.02 || fail "boost did not move the ship"
+hold q 1
+screenshot "$shots/5-roll.png"
+moved "$shots/4-boost.png" "$shots/5-roll.png" || fail "the roll key did not turn the view"
+hold Left 1
+screenshot "$shots/6-turn.png"
+moved "$shots/5-roll.png" "$shots/6-turn.png" || fail "the turn key did not turn the view"
+hold Up 1
+screenshot "$shots/7-pitch.png"
+moved "$shots/6-turn.png" "$shots/7-pitch.png" || fail "the pitch key did not turn the view"
+
+# Insert: the framed view (cockpit screens in the corners), then the chase
+# view behind the ship.
+press Insert
+sleep 0.5
+screenshot "$shots/8-framed.png"
+press Insert
+sleep 0.5
+screenshot "$shots/9-chase.png"
+moved "$shots/8-framed.png" "$shots/9-chase.png" || fail "the chase view looks like the framed view"
+/usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/9-chase.png" || fail "no instruments in the chase view"
+game_alive || fail "the game ended in flight"
+
+art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/flying
+mkdir -p "$art" && cp "$shots"/*.png "$art"/ 2>/dev/null
+expect_clean_exit
+echo "flying test passed; screenshots in $art"
