@@ -7,7 +7,22 @@
 # build*/test-artifacts/flying (TALVOK_ARTIFACTS) as a record of the flight.
 set -u
 source "$(dirname "$0")/lib.sh"
-start_game "$1" "$2"
+prepare_game "$1" "$2"
+# A quiet system: nobody flies by AI, so the pictures change only by the
+# player's own flying (the combat test has the fight).
+/usr/bin/python3 - "$WORKDIR/Levels/Intro.txt" "$WORKDIR/Ships" <<'PY'
+import re, sys
+path = sys.argv[1]
+text = open(path, encoding="latin-1").read()
+text = re.sub(r"^(Ships/[^\t\n]*(?:\t[^\t\n]*){15})\t\d+\t(-?\d+)\t(-?\d+)$", r"\1\t0\t\2\t\3", text, flags=re.M)
+open(path, "w", encoding="latin-1").write(text)
+for ship in ("Talvok1.ship", "spacestation.ship"):
+    path = sys.argv[2] + "/" + ship
+    text = open(path, encoding="latin-1").read()
+    text = re.sub(r"^(dockedShip: [^\t\n]*(?:\t[^\t\n]*){4})\t1\t", r"\1\t0\t", text, flags=re.M)
+    open(path, "w", encoding="latin-1").write(text)
+PY
+launch_game
 wait_for_menu 60 || fail "the main menu was not drawn"
 
 read -r W H < <(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')

@@ -111,29 +111,35 @@ def asteroid_field(r):
 
 def intro_level():
     r = common.rng("Levels/Intro.txt")
+    # The AI flies the wings: the carrier's patrol and an escort for the
+    # Icarus on the Service side, raiders out of the asteroid field and a
+    # forward pair of them closer in, and the Xel far out.
     ships = [
-        # file, position, spin, forward, up, side, allegiance
-        ("Fighter1.ship", (22.0, -10.0, 70.0), (0, 0, 0), FWD, UP, SIDE, SERVICE),
-        ("erisblue.ship", (-28.0, 16.0, 95.0), (0, 0, 0), FWD, UP, SIDE, SERVICE),
-        ("erisblue.ship", (58.0, 24.0, 150.0), (0, 0, 0), FWD, UP, SIDE, SERVICE),
-        ("Fighter1.ship", (-40.0, -22.0, 210.0), (0, 0, 0), FWD, UP, SIDE, SERVICE),
-        ("icarus.ship", (260.0, 60.0, 1100.0), (0, 0, 0), FWD, UP, SIDE, SERVICE),
-        ("spacestation.ship", (-350.0, 120.0, 2600.0), (0.0, 0.0, 0.00004), FWD, UP, SIDE, SERVICE),
-        ("asteroidcol.ship", (760.0, -260.0, 1950.0), (0, 0, 0), FWD, UP, SIDE, NEUTRAL),
-        ("erispirate.ship", (640.0, -140.0, 1760.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE),
-        ("cobraInterceptor", (700.0, -120.0, 1720.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE),
-        ("cobraInterceptor", (590.0, -175.0, 1800.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE),
-        ("aliensat.ship", (-1800.0, 600.0, -2600.0), (0.0, 0.0002, 0.0), FWD, UP, SIDE, ALIEN),
-        ("alien.ship", (-1650.0, 640.0, -2380.0), (0, 0, 0), FWD, UP, SIDE, ALIEN),
-        ("alien2.ship", (-1700.0, 560.0, -2350.0), (0, 0, 0), FWD, UP, SIDE, ALIEN),
+        # file, position, spin, forward, up, side, allegiance, AI, routine
+        ("Fighter1.ship", (22.0, -10.0, 70.0), (0, 0, 0), FWD, UP, SIDE, SERVICE, 1, 0),
+        ("erisblue.ship", (-28.0, 16.0, 95.0), (0, 0, 0), FWD, UP, SIDE, SERVICE, 1, 4),
+        ("erisblue.ship", (58.0, 24.0, 150.0), (0, 0, 0), FWD, UP, SIDE, SERVICE, 1, 4),
+        ("Fighter1.ship", (-40.0, -22.0, 210.0), (0, 0, 0), FWD, UP, SIDE, SERVICE, 1, 0),
+        ("icarus.ship", (260.0, 60.0, 1100.0), (0, 0, 0), FWD, UP, SIDE, SERVICE, 0, 0),
+        ("spacestation.ship", (-350.0, 120.0, 2600.0), (0.0, 0.0, 0.00004), FWD, UP, SIDE, SERVICE, 0, 0),
+        ("asteroidcol.ship", (760.0, -260.0, 1950.0), (0, 0, 0), FWD, UP, SIDE, NEUTRAL, 0, 0),
+        ("erispirate.ship", (640.0, -140.0, 1760.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 0),
+        ("cobraInterceptor", (700.0, -120.0, 1720.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 0),
+        ("cobraInterceptor", (590.0, -175.0, 1800.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 0),
+        ("erispirate.ship", (420.0, -60.0, 900.0), (0, 0, 0), (-0.6, 0.0, -0.8), UP, (0.8, 0.0, -0.6), PIRATE, 1, 2),
+        ("cobraInterceptor", (470.0, -40.0, 940.0), (0, 0, 0), (-0.6, 0.0, -0.8), UP, (0.8, 0.0, -0.6), PIRATE, 1, 2),
+        ("aliensat.ship", (-1800.0, 600.0, -2600.0), (0.0, 0.0002, 0.0), FWD, UP, SIDE, ALIEN, 0, 0),
+        ("alien.ship", (-1650.0, 640.0, -2380.0), (0, 0, 0), FWD, UP, SIDE, ALIEN, 1, 0),
+        ("alien2.ship", (-1700.0, 560.0, -2350.0), (0, 0, 0), FWD, UP, SIDE, ALIEN, 1, 0),
     ] + asteroid_field(r)
     # The carrier comes first and keeps its place; the game orders the rest
     # by file name (bytewise, stable), and so does this file.
     rest = sorted(ships, key=lambda s: ("Ships/" + s[0]).encode())
     lines = ["Ships:"]
     lines.append(ship_line("Talvok1.ship", (-130.0, -95.0, 110.0)))
-    for file, pos, spin, fwd, up, side, alleg in rest:
-        lines.append(ship_line(file, pos, spin, fwd, up, side, 0, 0, alleg))
+    for file, pos, spin, fwd, up, side, alleg, *pilot in rest:
+        ai, routine = pilot if pilot else (0, 0)
+        lines.append(ship_line(file, pos, spin, fwd, up, side, ai, routine, alleg))
     lines.append("Billboards:")
     lines.append("Models/billboard.obj\t%s\t%d\t" % (BILLBOARD_PREFIX, BILLBOARD_FRAMES) +
                  "\t".join(f(v) for v in (70.0, 30.0, 520.0, 0, 0, 0, 0, 0, -1, 0, 1, 0, 1, 0, 0)))

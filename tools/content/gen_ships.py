@@ -956,7 +956,8 @@ def main():
     # Capital ships.
     mesh, info = talvok()
     model = emit("Talvok-1", mesh)
-    docked = [("Ships/turret.ship", p, 0 if u[1] > 0 else 1, 0, 0, 2, 0, FWD, u, SIDE) for p, u in TALVOK_TURRETS]
+    # The turrets are manned by the AI: they track and fire at hostiles in reach.
+    docked = [("Ships/turret.ship", p, 0 if u[1] > 0 else 1, 1, 0, 2, 0, FWD, u, SIDE) for p, u in TALVOK_TURRETS]
     docked += [("Ships/Fighter1.ship", (x, -20.5, z), 0, 0, 0, 2, 2, FWD, UP, SIDE)
                for x, z in ((-22.0, 130.0), (22.0, 130.0), (-22.0, 85.0), (22.0, 85.0))]
     ship_file(sp("Talvok1.ship"), model, info, dict(maxHull=8000, maxShield=3000, shipName="Talvok-1",
@@ -968,8 +969,8 @@ def main():
               dict(maxHull=8000, shipName="Talvok-1", primaryThrust=0.05, rotationSpeed=0.002, hudSpeed=1.0))
     mesh, info = station("spacestation", arms=2)
     model = emit("spacestation", mesh)
-    docked = [("Ships/turret.ship", (0.0, 46.0, 20.0), 0, 0, 0, 2, 0, FWD, UP, SIDE),
-              ("Ships/turret.ship", (0.0, -46.0, 20.0), 1, 0, 0, 2, 0, FWD, (0.0, -1.0, 0.0), SIDE)]
+    docked = [("Ships/turret.ship", (0.0, 46.0, 20.0), 0, 1, 0, 2, 0, FWD, UP, SIDE),
+              ("Ships/turret.ship", (0.0, -46.0, 20.0), 1, 1, 0, 2, 0, FWD, (0.0, -1.0, 0.0), SIDE)]
     ship_file(sp("spacestation.ship"), model, info, dict(maxHull=20000, maxShield=5000, shipName="Talvok_Station",
                                                           primaryThrust=0.0, secondaryThrust=0.0, rotationSpeed=0.0,
                                                           hudSpeed=1.0), docked, "Ships/spacestation.seg")
