@@ -190,7 +190,13 @@ void Game::drawGameScene() {
 		DrawInterior();
 		player.draw();
 	}
-	if (player.getMode() == PLAYER_PILOTING) solarSystem.drawShipHud();
+	if (player.getMode() == PLAYER_PILOTING) {
+		// The markers are placed in window pixels.
+		glDisable(GL_DEPTH_TEST);
+		glDisable(GL_LIGHTING);
+		setupOrtho();
+		solarSystem.drawShipHud();
+	}
 	// The in-game menu over play; the main menu draws its own.
 	if (menuVisible && (!gameModePtr || *gameModePtr != MODE_MENU)) {
 		menu.CheckForMouseOver(menuMouseX, viewHeight - menuMouseY, viewWidth, viewHeight);
