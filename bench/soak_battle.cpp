@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
 	const battle::BattleCounts& c = fleet.counts;
 	printf("ticks %ld ships %zu: shots %ld bolt hits %ld missiles %ld missile hits %ld deaths %ld respawns %ld\n",
 	       ticks, fleet.ships.size(), c.shots, c.boltHits, c.launches, c.missileHits, c.deaths, c.respawns);
+	// Equal from build to build only while the battle goes the same way.
+	printf("final state %016llx\n", (unsigned long long)fleet.hash());
 	printf("resident memory: %ld kB before loading, %ld kB after warm-up, %ld kB at the end\n", loadedKb, startKb,
 	       endKb);
 	if (startKb < 0 || endKb < 0) {
