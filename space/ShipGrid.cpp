@@ -16,7 +16,11 @@ bool cellOf(Vector p, int c[3]) {
 	for (int k = 0; k < 3; k++) {
 		float v = p[k];
 		if (!(v > -FAR && v < FAR)) return false;
-		c[k] = (int)floorf(v / CELL);
+		// floor without the library call; the cell edge is a power of two,
+		// so the product is exact.
+		float q = v * (1.0f / CELL);
+		int i = (int)q;
+		c[k] = (float)i > q ? i - 1 : i;
 	}
 	return true;
 }
