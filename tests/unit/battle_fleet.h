@@ -116,9 +116,11 @@ public:
 		ticks++;
 	}
 
-	// tick() and the counts of what it did.
+	// tick() and the counts of what it did; allocates nothing after the
+	// first call.
 	void countedTick() {
-		std::vector<int> next;
+		std::vector<int>& next = nextBolts;
+		next.clear();
 		for (Ship* s : ships)
 			for (int c = 0; c < s->laserCount && s->laserCannons; c++) next.push_back(s->laserCannons[c].nextBolt);
 		tick();
@@ -233,6 +235,7 @@ private:
 	ModelTextureLoader savedLoader;
 	std::vector<int> ammo;	// missile ammunition after the last counted tick
 	std::vector<char> dead;
+	std::vector<int> nextBolts;	// ring positions before the counted tick
 
 	static bool finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
