@@ -156,7 +156,8 @@ public:
 		for (size_t i = 0; i < ships.size(); i++) {
 			Ship* s = ships[i];
 			if (s->deathTimer < minTicks || s->isTurret) continue;
-			if (s == carrier || s->allegiance == ALLEGIANCE_PIRATE || carrier->deathTimer > 0) {
+			if (s == carrier || s->allegiance == ALLEGIANCE_PIRATE || carrier->deathTimer > 0 ||
+			    !carrier->dockingStations) {
 				level.respawnShip(s, s->homePos, nullptr);
 			} else {
 				Vector p = carrier->pos + carrier->getRotationMatrix() * carrier->dockingStations->offset -
