@@ -2,6 +2,7 @@
 
 #include "CollisionStructure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -188,6 +189,7 @@ void CollisionStructure::Load(const char* path, unsigned int* panel1, unsigned i
 }
 
 void CollisionStructure::calculatePlanes() {
+	boundsTaken = false;	// the vertices may have been edited
 	for (int i = 0; i < model.numFaces; i++) facePlane(model.vertices, model.faces[(size_t)i], vectorMath);
 }
 
@@ -212,15 +214,92 @@ void CollisionStructure::calculate_data(Vector scale, Vector rotation) {
 	}
 }
 
+// The corner-angle test counts a point as inside when the angles to the
+// corners add up to within pi/100 of a full turn. Each angle is at most the
+// sum of the other two, so one edge must then subtend more than pi - pi/100:
+// the point lies within length x tan(pi/200) / 2 < length / 100 of that edge.
+// Anything farther from the corners' box than that (and the rounding) is
+// outside.
+static bool nearFace(Vector p, Vector a, Vector b, Vector c) {
+	float slack = 0.0f, size = 1.0f;
+	Vector lo, hi;
+	for (int k = 0; k < 3; k++) {
+		lo[k] = fminf(a[k], fminf(b[k], c[k]));
+		hi[k] = fmaxf(a[k], fmaxf(b[k], c[k]));
+		slack += hi[k] - lo[k];
+		size += fabsf(lo[k]) + fabsf(hi[k]);
+	}
+	slack = slack * 0.011f + size * 1e-4f;
+	for (int k = 0; k < 3; k++)
+		if (!(p[k] >= lo[k] - slack && p[k] <= hi[k] + slack)) return false;
+	return true;
+}
+
 bool CollisionStructure::testFace(int index, Vector start, Vector end) {
 	const Face& f = model.faces[(size_t)index];
+	// The plane first: it needs no corners, and most faces end there. The
+	// result is that of intersect_polygon on the corners; the crossing is
+	// kept as it keeps it.
+	if (!vectorMath.intersect_plane(Vector(), Vector(), Vector(), start, end, f.normal, f.planeDistance))
+		return false;
 	Vector a, b, c;
 	if (!faceCorners(model.vertices, f, a, b, c)) return false;
-	return vectorMath.intersect_polygon(a, b, c, start, end, f.normal, f.planeDistance);
+	Vector p = vectorMath.intersection_point(f.normal, start, end, f.planeDistance);
+	vectorMath.lastIntersection = p;
+	return nearFace(p, a, b, c) && vectorMath.inside_polygon(p, a, b, c);
+}
+
+// Every crossing point lies on the line from start along the normalised
+// end - start (intersection_point), wherever rounding puts it on that line;
+// a face can only be hit near its corners' box, so within the vertex box
+// grown by the same slack.
+bool CollisionStructure::lineMissesMesh(Vector start, Vector end) {
+	const std::vector<Vector>& v = model.vertices;
+	if (!boundsTaken || boundsData != v.data() || boundsCount != v.size()) {
+		boundsTaken = true;
+		boundsData = v.data();
+		boundsCount = v.size();
+		boundsUsable = !v.empty();
+		float diagonal = 0.0f, size = 1.0f;
+		for (size_t i = 0; i < v.size() && boundsUsable; i++) {
+			for (int k = 0; k < 3; k++) {
+				if (!std::isfinite(v[i][k])) boundsUsable = false;
+				if (i == 0 || v[i][k] < boundsLo[k]) boundsLo[k] = v[i][k];
+				if (i == 0 || v[i][k] > boundsHi[k]) boundsHi[k] = v[i][k];
+			}
+		}
+		for (int k = 0; boundsUsable && k < 3; k++) {
+			diagonal += boundsHi[k] - boundsLo[k];
+			size += fabsf(boundsLo[k]) + fabsf(boundsHi[k]);
+		}
+		float slack = diagonal * 0.011f + size * 1e-4f;
+		for (int k = 0; k < 3; k++) {
+			boundsLo[k] -= slack;
+			boundsHi[k] += slack;
+		}
+	}
+	if (!boundsUsable) return false;
+	Vector dir = end - start;
+	dir.normalize();
+	double t0 = -1e300, t1 = 1e300;
+	for (int k = 0; k < 3; k++) {
+		double s = start[k], d = dir[k];
+		if (!std::isfinite(s) || !std::isfinite(d)) return false;
+		if (d == 0.0) {
+			if (s < boundsLo[k] || s > boundsHi[k]) return true;
+			continue;
+		}
+		double a = (boundsLo[k] - s) / d, b = (boundsHi[k] - s) / d;
+		if (a > b) std::swap(a, b);
+		if (a > t0) t0 = a;
+		if (b < t1) t1 = b;
+	}
+	return t0 > t1;
 }
 
 int CollisionStructure::collision_test(Vector start, Vector delta) {
 	Vector end = start + delta;
+	if (lineMissesMesh(start, end)) return 0;
 	for (int i = 0; i < model.numFaces; i++) {
 		if (testFace(i, start, end)) {
 			collisionNormal = model.faces[(size_t)i].normal;
@@ -249,6 +328,7 @@ int CollisionStructure::collision_test(Vector start, Vector delta, const int* li
 
 int CollisionStructure::longCollision_test(Vector start, Vector delta) {
 	Vector end = start + delta;
+	if (lineMissesMesh(start, end)) return 0;
 	int hit = 0;
 	for (int i = 0; i < model.numFaces; i++) {
 		if (!testFace(i, start, end)) continue;
@@ -263,6 +343,7 @@ int CollisionStructure::longCollision_test(Vector start, Vector delta) {
 }
 
 void CollisionStructure::modifyVertices(Vector offset, Vector scale) {
+	boundsTaken = false;
 	for (int i = 0; i < model.numVerts; i++) {
 		Vector& v = model.vertices[(size_t)i];
 		v = Vector(v.x * scale.x + offset.x, v.y * scale.y + offset.y, v.z * scale.z + offset.z);

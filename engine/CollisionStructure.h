@@ -64,7 +64,17 @@ public:
 	void DrawFull();
 
 private:
+	// Box of every vertex, grown by the slack of the corner-angle test, so
+	// a line that misses it cannot hit a face. Taken lazily; valid while
+	// the vertex array is the one it was taken from.
+	bool boundsTaken = false;
+	bool boundsUsable = false;
+	const Vector* boundsData = nullptr;
+	size_t boundsCount = 0;
+	Vector boundsLo, boundsHi;
+
 	bool testFace(int index, Vector start, Vector end);
+	bool lineMissesMesh(Vector start, Vector end);
 };
 
 // A scaled and rotated copy of a model's vertices and faces (interior

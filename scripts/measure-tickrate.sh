@@ -30,9 +30,9 @@ run_once() {
 	[ -n "$win" ] || { echo "the game window did not appear" >&2; kill $pid; exit 1; }
 	# The main menu is up once frames come steadily (before it there are
 	# only the splash and the loading tick); then count for SECONDS.
-	/usr/bin/python3 - "$work/swap.log" "$SECONDS_TO_COUNT" <<'EOF' || status=$?
-import sys, time
-path, seconds = sys.argv[1], float(sys.argv[2])
+	/usr/bin/python3 - "$work/swap.log" "$SECONDS_TO_COUNT" "$win" "${FLY:-0}" <<'EOF' || status=$?
+import subprocess, sys, time
+path, seconds, win, fly = sys.argv[1], float(sys.argv[2]), sys.argv[3], sys.argv[4] == "1"
 nominal = 1000.0 / 30.0
 
 def read(since, until):
@@ -56,9 +56,26 @@ while True:
         sys.exit("the main menu was not reached: frames do not come steadily")
     time.sleep(0.2)
 time.sleep(1)
+
+def xdo(*args):
+    subprocess.run(["xdotool"] + list(args), check=False)
+
+if fly:
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", win], capture_output=True, text=True).stdout
+    w, h = (int(v) for v in geometry.split("Geometry: ")[1].split()[0].split("x"))
+    xdo("mousemove", "--window", win, str(w // 2), str(h * 7 // 10), "click", "1")  # Creative
+    time.sleep(3)
+    xdo("windowfocus", "--sync", win)
+    xdo("keydown", "--window", win, "shift")
+    time.sleep(0.2)
+    xdo("keyup", "--window", win, "shift")  # undock
+    xdo("keydown", "--window", win, "w", "Left")
+    time.sleep(2)
 t0 = time.monotonic_ns()
 time.sleep(seconds)
 t1 = time.monotonic_ns()
+if fly:
+    xdo("keyup", "--window", win, "w", "Left")
 times = read(t0, t1)
 
 def rate(ts):

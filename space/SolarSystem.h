@@ -6,6 +6,7 @@
 #include "EditorLevel.h"
 #include "GameBase.h"
 #include "Model.h"
+#include "ShipGrid.h"
 #include "SpaceDust.h"
 #include "Vector.h"
 
@@ -157,6 +158,7 @@ public:
 	float nearestBoltDistances[3];	// the three nearest foreign bolts this tick
 	Laser* nearestBolts[3];
 	void (*reportMessage)(const char* text);	// message log; null: nothing reported
+	ShipGrid shipGrid;		// the ships by region while the update walks them
 
 	SolarSystem();
 	~SolarSystem();

@@ -29,7 +29,12 @@ bool onChain(Ship* const* chain, int depth, const Ship* s) {
 bool SolarSystem::checkForCollision(Vector start, Vector delta, Ship* ship) {
 	if (!ship) return false;
 	float reach = ship->velocity.magnitude();
-	for (innerShipCursor = shipList; innerShipCursor; innerShipCursor = innerShipCursor->nextShip) {
+	// The ships near enough for the distance test below, in list order, or
+	// the whole list.
+	bool near = shipGrid.gather(ship->pos, reach);
+	int k = 0;
+	for (innerShipCursor = near ? shipGrid.found(0) : shipList; innerShipCursor;
+	     innerShipCursor = near ? shipGrid.found(++k) : innerShipCursor->nextShip) {
 		Ship* s = innerShipCursor;
 		if (s == ship || s == ship->carrier || s->carrier == ship) continue;
 		if (!((s->pos - ship->pos).magnitude() < reach + 2.0f * s->shipRadius)) continue;
@@ -89,7 +94,9 @@ bool SolarSystem::checkForLaserCollision(int cannon, int bolt, Ship* shooter) {
 	Laser& b = c.bolts[bolt];
 	Vector step = b.boltVelocity * 3.0f;
 	float reach = step.magnitude();
-	for (Ship* s = shipList; s; s = s->nextShip) {
+	bool near = shipGrid.gather(b.boltPosition, reach);
+	int k = 0;
+	for (Ship* s = near ? shipGrid.found(0) : shipList; s; s = near ? shipGrid.found(++k) : s->nextShip) {
 		if (s == shooter || s == shooter->carrier) continue;
 		float d = (b.boltPosition - s->pos).magnitude();
 		if (!(d < reach + 2.0f * s->shipRadius)) continue;

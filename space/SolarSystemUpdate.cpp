@@ -85,8 +85,12 @@ void SolarSystem::Update(bool editing, unsigned char missionEvent) {
 			if (shipCursor->aiControlled == AI_CONTROL_NONE) shipCursor->update();
 	} else {
 		if (p1Ship) p1Ship->syncShip = nullptr;
-		for (shipCursor = shipList; shipCursor; shipCursor = shipCursor->nextShip) {
+		// Collision and bolt tests in the walk look up the ships near them.
+		shipGrid.start(shipList);
+		int index = 0;
+		for (shipCursor = shipList; shipCursor; shipCursor = shipCursor->nextShip, index++) {
 			Ship* s = shipCursor;
+			shipGrid.updating(index);
 			if (s->aiControlled != AI_CONTROL_NONE && s->idleTicks > 0) {
 				int mode = s->aiMode;
 				s->update();
@@ -98,7 +102,9 @@ void SolarSystem::Update(bool editing, unsigned char missionEvent) {
 			} else {
 				s->update();
 			}
+			shipGrid.moved(index, s);
 		}
+		shipGrid.stop();
 		// Otherwise the one not sent for longest.
 		if (p1Ship && !p1Ship->syncShip) {
 			Ship* best = nullptr;

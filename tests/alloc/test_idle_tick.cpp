@@ -11,8 +11,10 @@
 #include "Ship.h"
 #include "SolarSystem.h"
 #include "SpaceBillboard.h"
+#include "../unit/battle_fleet.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -302,4 +304,39 @@ TEST(IdleTick, FlyingTickAllocatesNothing) {
 	EXPECT_GT(ship->velocity.magnitude(), 0.5f);
 	for (int k : {KEY_FORWARD, KEY_TURN_LEFT, KEY_BOOST, KEY_FIRE}) game.keyPress(k, false);
 	mouseMode = savedMouse;
+}
+
+// The whole battle from the game's ship files: the computer flying every
+// ship of both wings and the carrier's turrets, bolts and missiles in
+// flight, kills, and the dead coming back as the server would bring them.
+TEST(IdleTick, FullBattleTickAllocatesNothing) {
+	char oldCwd[4096];
+	ASSERT_NE(getcwd(oldCwd, sizeof(oldCwd)), nullptr);
+	ASSERT_EQ(chdir(TALVOK_DATA_DIR), 0);
+	{
+		battle::BattleSetup setup;
+		setup.serviceFighters = 10;
+		setup.pirateFighters = 10;
+		setup.difficulty = DIFF_ACE;
+		setup.seed = 5;
+		battle::BattleFleet fleet(setup);
+		for (int i = 0; i < 400; i++) {
+			fleet.tick();
+			if (i % 50 == 0) fleet.respawnDead(150);
+		}
+		EXPECT_GT(fleet.boltsInFlight(), 0);
+		int missiles = 0, deaths = 0, respawns = 0;
+		long before = allocations.load();
+		for (int i = 0; i < 600; i++) {
+			fleet.tick();
+			missiles = std::max(missiles, fleet.missilesInFlight());
+			for (Ship* s : fleet.ships) deaths += s->deathTimer == 1;
+			if (i % 50 == 0) respawns += fleet.respawnDead(150);
+		}
+		EXPECT_EQ(allocations.load() - before, 0);
+		EXPECT_GT(missiles, 0);
+		EXPECT_GT(deaths, 0);
+		EXPECT_GT(respawns, 0);
+	}
+	ASSERT_EQ(chdir(oldCwd), 0);
 }
