@@ -70,7 +70,14 @@ void Ship::Draw(float factor) {
 }
 
 void Ship::drawNoTransform() {
-	mesh->model.Draw();
+	// Hulls are closed and wound outwards: their back faces never show, and
+	// each one would still cost the rasteriser a block of pixels. Models
+	// with alpha-tested cut-outs are seen from both sides.
+	Model& model = mesh->model;
+	bool cull = !model.useAlpha;
+	if (cull) glEnable(GL_CULL_FACE);
+	model.Draw();
+	if (cull) glDisable(GL_CULL_FACE);
 	drawExhaust();
 }
 
