@@ -76,7 +76,9 @@ void Ship::drawNoTransform() {
 	Model& model = mesh->model;
 	bool cull = !model.useAlpha;
 	if (cull) glEnable(GL_CULL_FACE);
-	model.Draw();
+	// Far ships draw a reduced copy: a capital ship's thousands of faces
+	// would each cover less than a pixel.
+	model.drawForView();
 	if (cull) glDisable(GL_CULL_FACE);
 	drawExhaust();
 }
