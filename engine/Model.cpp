@@ -567,15 +567,21 @@ void Model::buildLods() {
 	}
 	lodDiagonal = (hi - lo).magnitude();
 	lodCentre = (lo + hi) * 0.5f;
+	int previous = numFaces;
 	for (int l = 0; l < MODEL_LOD_LEVELS; l++) {
-		clusterModel(*this, MODEL_LOD_DIVISIONS[l], lods[l]);
-		// A level that saves little is not worth a list of its own.
-		if (lods[l].faces.empty() || (int)lods[l].faces.size() * 4 > numFaces * 3) {
-			lods[l].clear();
-			break;
+		ModelLod& lod = lods[lodCount];
+		clusterModel(*this, MODEL_LOD_DIVISIONS[l], lod);
+		// A level that saves little is not worth a list of its own; a
+		// coarser grid may still merge enough.
+		int kept = (int)lod.faces.size();
+		if (kept == 0 || kept * 4 > previous * 3) {
+			lod.clear();
+			continue;
 		}
-		lodCount = l + 1;
+		previous = kept;
+		lodCount++;
 	}
+	for (int l = lodCount; l < MODEL_LOD_LEVELS; l++) lods[l].clear();
 }
 
 int Model::lodForPixels(float diagonalPixels) const {

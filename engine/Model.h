@@ -81,11 +81,12 @@ public:
 	void releaseTextures();
 };
 
-// Reduced copies of a mesh for distant views: level 0 on a grid of 64
-// cells across the model's bounding box, level 1 on 24. Models with fewer
+// Reduced copies of a mesh for distant views, on grids of 64, 28 and 12
+// cells across the model's bounding-box diagonal; a grid that would save
+// little over the finer level kept before it is left out. Models with fewer
 // faces than MODEL_LOD_MIN_FACES keep only their full mesh.
-const int MODEL_LOD_LEVELS = 2;
-const int MODEL_LOD_DIVISIONS[MODEL_LOD_LEVELS] = {64, 24};
+const int MODEL_LOD_LEVELS = 3;
+const int MODEL_LOD_DIVISIONS[MODEL_LOD_LEVELS] = {64, 28, 12};
 const int MODEL_LOD_MIN_FACES = 1000;
 // Largest grid cell, in pixels on screen, a reduced copy may be drawn with.
 const float MODEL_LOD_MAX_CELL_PIXELS = 4.5f;
@@ -140,7 +141,7 @@ public:
 	int numMaterials;	// length of materials
 	bool notLoaded;		// true until Load/LoadData, and after Free
 	ModelLod lods[MODEL_LOD_LEVELS];	// reduced copies, built with the display list
-	int lodCount;		// levels in lods that hold faces
+	int lodCount;		// levels in lods that hold faces, finest first
 	float lodDiagonal;	// bounding-box diagonal the levels were made for
 	Vector lodCentre;	// bounding-box centre
 

@@ -156,6 +156,9 @@ TEST_F(ModelLodTest, ClusteredLevelsAreSoundAndCoarser) {
 	    {"sphere", sphereObj(60, 120), SPHERE_MTL, "", 14000},
 	    {"carrier", "", "", std::string(TALVOK_SOURCE_DIR) + "/data/Models/Talvok-1.obj", 10000},
 	    {"asteroid colony", "", "", std::string(TALVOK_SOURCE_DIR) + "/data/Models/asteroid_colony.obj", 10000},
+	    // Evenly spread vertices: the finest grid merges next to nothing and
+	    // is left out, coarser ones still reduce.
+	    {"asteroid", "", "", std::string(TALVOK_SOURCE_DIR) + "/data/Models/asteroid.obj", 1000},
 	};
 	for (const Case& c : cases) {
 		Model m;
@@ -166,16 +169,23 @@ TEST_F(ModelLodTest, ClusteredLevelsAreSoundAndCoarser) {
 		ASSERT_GE(m.numFaces, c.minFaces) << c.what;
 		ASSERT_GT(m.numMaterials, 0) << c.what;
 		m.buildLods();
-		ASSERT_EQ(MODEL_LOD_LEVELS, m.lodCount) << c.what;
+		ASSERT_GE(m.lodCount, 1) << c.what;
 		size_t previous = (size_t)m.numFaces;
+		int finer = 1 << 30;
 		for (int l = 0; l < m.lodCount; l++) {
 			const ModelLod& lod = m.lods[l];
-			EXPECT_EQ(MODEL_LOD_DIVISIONS[l], lod.divisions);
+			EXPECT_LT(lod.divisions, finer) << c.what << " level " << l;
+			finer = lod.divisions;
+			EXPECT_NE(std::find(MODEL_LOD_DIVISIONS, MODEL_LOD_DIVISIONS + MODEL_LOD_LEVELS, lod.divisions),
+			          MODEL_LOD_DIVISIONS + MODEL_LOD_LEVELS) << c.what;
 			EXPECT_LT(lod.faces.size() * 4, previous * 3) << c.what << " level " << l;
 			EXPECT_GT(lod.faces.size(), 0u) << c.what << " level " << l;
 			previous = lod.faces.size();
 			expectSoundLevel(m, lod, c.what + " level " + std::to_string(l));
 		}
+		for (int l = m.lodCount; l < MODEL_LOD_LEVELS; l++) EXPECT_TRUE(m.lods[l].faces.empty()) << c.what;
+		if (c.what == "asteroid") EXPECT_LT(m.lods[0].divisions, MODEL_LOD_DIVISIONS[0]);
+		else EXPECT_EQ(MODEL_LOD_DIVISIONS[0], m.lods[0].divisions) << c.what;
 	}
 }
 
@@ -215,14 +225,19 @@ TEST_F(ModelLodTest, LevelFollowsTheSizeOnScreen) {
 	Model m;
 	m.LoadFromText(obj.data(), obj.size(), SPHERE_MTL, strlen(SPHERE_MTL), "", nullptr, nullptr, nullptr, nullptr);
 	m.buildLods();
-	ASSERT_EQ(2, m.lodCount);
-	float fine = MODEL_LOD_MAX_CELL_PIXELS * (float)MODEL_LOD_DIVISIONS[0];
-	float coarse = MODEL_LOD_MAX_CELL_PIXELS * (float)MODEL_LOD_DIVISIONS[1];
+	ASSERT_GE(m.lodCount, 2);
 	struct Case {
 		float pixels;
 		int level;
-	} cases[] = {{2000.0f, -1}, {fine + 1.0f, -1}, {fine, 0}, {coarse + 1.0f, 0}, {coarse, 1}, {1.0f, 1},
-	             {0.0f, 1}, {-5.0f, -1}, {NAN, -1}};
+	};
+	std::vector<Case> cases = {{2000.0f, -1}, {1.0f, m.lodCount - 1}, {0.0f, m.lodCount - 1}, {-5.0f, -1}, {NAN, -1}};
+	// Each level up to the size where its cells reach the limit; a pixel
+	// more takes the next finer one, or the full mesh past the finest.
+	for (int l = 0; l < m.lodCount; l++) {
+		float limit = MODEL_LOD_MAX_CELL_PIXELS * (float)m.lods[l].divisions;
+		cases.push_back({limit, l});
+		cases.push_back({limit + 1.0f, l - 1});
+	}
 	for (const Case& c : cases) EXPECT_EQ(c.level, m.lodForPixels(c.pixels)) << c.pixels << " pixels";
 }
 
