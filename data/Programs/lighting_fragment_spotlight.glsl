@@ -1,7 +1,9 @@
 // Lighting of the world: light 0 is the ship's spot light (cone from the
-// fixed-function spot settings), lights 1..6 are point lights with
-// quadratic attenuation, light 7 is the bright field light. lightEnabled[n]
-// switches GL light n, as glEnable does for fixed-function lighting.
+// fixed-function spot settings), light 1 the sun, lights 2..6 point lights
+// with quadratic attenuation (level lights and ships' own, lit per vertex
+// into vertexLight), light 7 the bright field light of shield flashes.
+// lightEnabled[n] switches GL light n, as glEnable does for fixed-function
+// lighting.
 //
 // Written for a software rasteriser: a branch whose two sides both run
 // costs them both, so lights are skipped by loops (a loop that no pixel
@@ -19,6 +21,7 @@ varying vec3 tNormal;
 varying vec3 tTangent1;
 varying vec3 tTangent2;
 varying float fogFactor;
+varying vec3 vertexLight;
 
 vec3 surfaceNormal()
 {
@@ -75,19 +78,17 @@ void main()
 		float cone = c < gl_LightSource[0].spotCosCutoff ? 0.0 : pow(c, gl_LightSource[0].spotExponent);
 		addLight(0, n, v, cone);
 	}
-	// Only the lights switched on are computed: the walk skips the others.
-	int i = 1;
-	for (int k = 1; k < 8; k++) {
-		while (i < 8) {
-			if (lightEnabled[i] != 0) break;
-			i++;
-		}
-		if (i >= 8) break;
-		addLight(i, n, v, 1.0);
-		i++;
+	// The sun and the field light; lights 2..6 come lit per vertex.
+	for (int k = 0; k < 1; k++) {
+		if (lightEnabled[1] == 0) break;
+		addLight(1, n, v, 1.0);
 	}
-	vec3 colour = base.rgb * (gl_LightModel.ambient.rgb + ambientSum * gl_FrontMaterial.ambient.rgb + diffuseSum) +
-	              gl_FrontMaterial.emission.rgb + specularSum * gl_FrontMaterial.specular.rgb;
+	for (int k = 0; k < 1; k++) {
+		if (lightEnabled[7] == 0) break;
+		addLight(7, n, v, 1.0);
+	}
+	vec3 light = gl_LightModel.ambient.rgb + vertexLight + ambientSum * gl_FrontMaterial.ambient.rgb + diffuseSum;
+	vec3 colour = base.rgb * light + gl_FrontMaterial.emission.rgb + specularSum * gl_FrontMaterial.specular.rgb;
 	colour = mix(gl_Fog.color.rgb, colour, fogFactor);
 	gl_FragColor = vec4(colour, base.a);
 }
