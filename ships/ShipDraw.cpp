@@ -28,6 +28,21 @@ void useProgram(bool on) {
 	if (useShader && glUseProgramObjectARB) glUseProgramObjectARB(on ? programObject : 0);
 }
 
+// A query box counts samples only: no texture to read and no lighting to
+// work out for pixels that are never written.
+void drawQueryBox(const Ship& s) {
+	GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
+	GLboolean lit = glIsEnabled(GL_LIGHTING);
+	glDisable(GL_TEXTURE_2D);
+	glDisable(GL_LIGHTING);
+	glPushMatrix();
+	s.applyTransformMatrix();
+	s.drawBoundingBox();
+	glPopMatrix();
+	if (textured) glEnable(GL_TEXTURE_2D);
+	if (lit) glEnable(GL_LIGHTING);
+}
+
 void rotateZYX(Vector r) {
 	glRotatef(r.z, 0, 0, 1);
 	glRotatef(r.y, 0, 1, 0);
@@ -246,10 +261,7 @@ void Ship::occlusionQuery() {
 	if (!queriesOn(queryId) || query1Samples != 0) return;
 	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
 	query1Issued = 1;
-	glPushMatrix();
-	applyTransformMatrix();
-	drawBoundingBox();
-	glPopMatrix();
+	drawQueryBox(*this);
 	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
 }
 
@@ -258,10 +270,7 @@ void Ship::occlusionQuery2() {
 	if (query2Issued) query2Samples = querySamples(query2Id);
 	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, query2Id);
 	query2Issued = 1;
-	glPushMatrix();
-	applyTransformMatrix();
-	drawBoundingBox();
-	glPopMatrix();
+	drawQueryBox(*this);
 	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
 }
 
