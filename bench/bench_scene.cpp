@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -60,7 +61,36 @@ bool loadFreePlay() {
 	return true;
 }
 
-void runFrames(benchmark::State& state, bool queries, bool shader) {
+// The view from the carrier's launch deck, where play starts: a fighter
+// on the deck near the bay, looking out along the carrier's nose. The
+// deck fills the lower half of the screen, the far capital ships and the
+// field lie ahead.
+bool placeOnLaunchDeck() {
+	SolarSystem& level = game.solarSystem;
+	Ship* carrier = level.shipList;
+	if (!carrier) return false;
+	Vector at = carrier->pos - carrier->sideAxis * 0.0f + carrier->upAxis * -15.0f + carrier->forward * 160.0f;
+	Ship* own = level.p1Ship ? level.p1Ship : level.AddShip("Ships/Fighter1.ship", at);
+	if (!own) return false;
+	own->pos = at;
+	own->velocity = Vector(0, 0, 0);
+	own->forward = carrier->forward;
+	own->upAxis = carrier->upAxis;
+	own->sideAxis = carrier->sideAxis;
+	level.p1Ship = own;
+	return true;
+}
+
+// TALVOK_BENCH_SNAPSHOT=prefix keeps the last frame of each run as
+// prefix-name.png, to judge what a change to the drawing looks like.
+void keepFrame(const char* name) {
+	const char* prefix = getenv("TALVOK_BENCH_SNAPSHOT");
+	if (!prefix || !prefix[0]) return;
+	std::string path = std::string(prefix) + "-" + name + ".png";
+	if (!savePNG(path, W, H)) fprintf(stderr, "could not write %s\n", path.c_str());
+}
+
+void runFrames(benchmark::State& state, bool queries, bool shader, const char* name) {
 	if (!sceneReady) {
 		state.SkipWithError("no GL context or no free-play level");
 		return;
@@ -87,6 +117,7 @@ void runFrames(benchmark::State& state, bool queries, bool shader) {
 	useOcclusionQuery = savedQueries;
 	useShader = savedShader;
 	if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
+	keepFrame(name);
 	if (!frameMs.empty()) {
 		std::sort(frameMs.begin(), frameMs.end());
 		state.counters["median_ms"] = frameMs[frameMs.size() / 2];
@@ -101,23 +132,33 @@ void runFrames(benchmark::State& state, bool queries, bool shader) {
 }
 
 void BM_FreePlayFrame(benchmark::State& state) {
-	runFrames(state, true, true);
+	runFrames(state, true, true, "free-play");
 }
 BENCHMARK(BM_FreePlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The same without hardware occlusion queries (the driver lacks them or the
 // player switched them off): every ship is drawn, the sun test reads depth.
 void BM_FreePlayFrameNoQueries(benchmark::State& state) {
-	runFrames(state, false, true);
+	runFrames(state, false, true, "no-queries");
 }
 BENCHMARK(BM_FreePlayFrameNoQueries)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // With shaders switched off in the options: fixed-function lighting, per
 // vertex.
 void BM_FreePlayFrameNoShaders(benchmark::State& state) {
-	runFrames(state, true, false);
+	runFrames(state, true, false, "no-shaders");
 }
 BENCHMARK(BM_FreePlayFrameNoShaders)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// On the launch deck (runs last: the view stays there).
+void BM_LaunchDeckFrame(benchmark::State& state) {
+	if (sceneReady && !placeOnLaunchDeck()) {
+		state.SkipWithError("no carrier to stand on");
+		return;
+	}
+	runFrames(state, true, true, "launch-deck");
+}
+BENCHMARK(BM_LaunchDeckFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

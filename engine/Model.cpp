@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "VectorMath.h"
 
@@ -465,10 +467,137 @@ void Material::AddFaceList() {
 	faceRangeCount = (int)faceRanges.size();
 }
 
+ModelLod::ModelLod() {
+	divisions = 0;
+	displayList = 0;
+}
+
+void ModelLod::clear() {
+	divisions = 0;
+	vertices.clear();
+	faces.clear();
+	materialRuns.clear();
+}
+
+void clusterModel(const Model& m, int divisions, ModelLod& out) {
+	out.clear();
+	Vector lo, hi;
+	if (divisions < 1 || m.numFaces < 1 || !m.vertexBounds(lo, hi)) return;
+	float diagonal = (hi - lo).magnitude();
+	if (!(diagonal > 0.0f) || !std::isfinite(diagonal)) return;
+	float cell = diagonal / (float)divisions;
+	// Each axis spans at most the diagonal: divisions + 1 cells cover it.
+	long long side = divisions + 2;
+	size_t nv = m.vertices.size() < (size_t)m.numVerts ? m.vertices.size() : (size_t)m.numVerts;
+	std::vector<int> clusterOf(nv);
+	std::vector<Vector> sums;
+	std::vector<int> counts;
+	std::unordered_map<long long, int> cells;
+	for (size_t i = 0; i < nv; i++) {
+		const Vector& v = m.vertices[i];
+		long long key = 0;
+		for (int a = 0; a < 3; a++) {
+			float c = (v[a] - lo[a]) / cell;
+			long long k = (c > 0.0f) ? (long long)c : 0;	// NaN lands in cell 0
+			if (k > side - 1) k = side - 1;
+			key = key * side + k;
+		}
+		auto found = cells.find(key);
+		int id;
+		if (found == cells.end()) {
+			id = (int)sums.size();
+			cells.emplace(key, id);
+			sums.push_back(Vector(0, 0, 0));
+			counts.push_back(0);
+		} else {
+			id = found->second;
+		}
+		clusterOf[i] = id;
+		sums[(size_t)id] = sums[(size_t)id] + v;
+		counts[(size_t)id]++;
+	}
+	out.vertices.resize(sums.size());
+	for (size_t c = 0; c < sums.size(); c++) out.vertices[c] = sums[c] * (1.0f / (float)counts[c]);
+
+	// Faces per material; a face repeated with the same corners (in any
+	// rotation) is kept once.
+	std::unordered_set<unsigned long long> seen;
+	out.materialRuns.assign((size_t)(m.numMaterials > 0 ? m.numMaterials : 0), std::array<int, 2>{{0, 0}});
+	for (int mi = 0; mi < m.numMaterials; mi++) {
+		const Material& mat = m.materials[mi];
+		seen.clear();
+		int first = (int)out.faces.size();
+		for (size_t r = 0; r < mat.faceRanges.size(); r++) {
+			int begin = mat.faceRanges[r][0] < 0 ? 0 : mat.faceRanges[r][0];
+			int end = mat.faceRanges[r][1] > m.numFaces ? m.numFaces : mat.faceRanges[r][1];
+			for (int i = begin; i < end; i++) {
+				const Face& f = m.faces[(size_t)i];
+				int c[3];
+				bool ok = true;
+				for (int k = 0; k < 3; k++) {
+					size_t vi = (size_t)(f.vertexIndex[k] - 1);
+					if (vi >= nv) {
+						ok = false;
+						break;
+					}
+					c[k] = clusterOf[vi];
+				}
+				if (!ok || c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+				int s = (c[0] < c[1]) ? (c[0] < c[2] ? 0 : 2) : (c[1] < c[2] ? 1 : 2);
+				unsigned long long key = 0;
+				for (int k = 0; k < 3; k++) key = key * 2097152ull + (unsigned long long)(c[(s + k) % 3] & 0x1fffff);
+				if (!seen.insert(key).second) continue;
+				Face g = f;
+				for (int k = 0; k < 3; k++) g.vertexIndex[k] = c[k] + 1;
+				out.faces.push_back(g);
+			}
+		}
+		out.materialRuns[(size_t)mi] = {{first, (int)out.faces.size()}};
+	}
+	out.divisions = divisions;
+}
+
+void Model::buildLods() {
+	lodCount = 0;
+	lodDiagonal = 0.0f;
+	Vector lo, hi;
+	if (numFaces < MODEL_LOD_MIN_FACES || !vertexBounds(lo, hi)) {
+		for (int l = 0; l < MODEL_LOD_LEVELS; l++) lods[l].clear();
+		return;
+	}
+	lodDiagonal = (hi - lo).magnitude();
+	lodCentre = (lo + hi) * 0.5f;
+	int previous = numFaces;
+	for (int l = 0; l < MODEL_LOD_LEVELS; l++) {
+		ModelLod& lod = lods[lodCount];
+		clusterModel(*this, MODEL_LOD_DIVISIONS[l], lod);
+		// A level that saves little is not worth a list of its own; a
+		// coarser grid may still merge enough.
+		int kept = (int)lod.faces.size();
+		if (kept == 0 || kept * 4 > previous * 3) {
+			lod.clear();
+			continue;
+		}
+		previous = kept;
+		lodCount++;
+	}
+	for (int l = lodCount; l < MODEL_LOD_LEVELS; l++) lods[l].clear();
+}
+
+int Model::lodForPixels(float diagonalPixels) const {
+	if (!(diagonalPixels >= 0.0f)) return -1;
+	int pick = -1;
+	for (int l = 0; l < lodCount; l++)
+		if (diagonalPixels <= MODEL_LOD_MAX_CELL_PIXELS * (float)lods[l].divisions) pick = l;
+	return pick;
+}
+
 Model::Model() {
 	useAlpha = special = hasAnimatedMaterials = false;
 	textureTranslateDelay = delayCounter = 0;
 	displayList = 0;
+	lodCount = 0;
+	lodDiagonal = 0.0f;
 	materials = nullptr;
 	numVerts = numTexCoords = numNormals = numFaces = numMaterials = 0;
 	mtllib[0] = 0;
@@ -530,12 +659,25 @@ void Model::Free() {
 	numVerts = numTexCoords = numNormals = numFaces = 0;
 	if (displayList) modelDeleteList(displayList);
 	displayList = 0;
+	freeLods();
 	notLoaded = true;
+}
+
+void Model::freeLods() {
+	for (int l = 0; l < MODEL_LOD_LEVELS; l++) {
+		if (lods[l].displayList) modelDeleteList(lods[l].displayList);
+		lods[l].displayList = 0;
+		lods[l].clear();
+	}
+	lodCount = 0;
+	lodDiagonal = 0.0f;
 }
 
 Model::~Model() {
 	delete[] materials;
 	if (displayList) modelDeleteList(displayList);
+	for (int l = 0; l < MODEL_LOD_LEVELS; l++)
+		if (lods[l].displayList) modelDeleteList(lods[l].displayList);
 }
 
 void Model::Load(const char* path) {

@@ -81,6 +81,39 @@ public:
 	void releaseTextures();
 };
 
+// Reduced copies of a mesh for distant views, on grids of 64, 28 and 12
+// cells across the model's bounding-box diagonal; a grid that would save
+// little over the finer level kept before it is left out. Models with fewer
+// faces than MODEL_LOD_MIN_FACES keep only their full mesh.
+const int MODEL_LOD_LEVELS = 3;
+const int MODEL_LOD_DIVISIONS[MODEL_LOD_LEVELS] = {64, 28, 12};
+const int MODEL_LOD_MIN_FACES = 1000;
+// Largest grid cell, in pixels on screen, a reduced copy may be drawn with.
+const float MODEL_LOD_MAX_CELL_PIXELS = 4.5f;
+
+// One level of detail, made by vertex clustering: the vertices falling in
+// one cell of a grid merge into their mean, faces left with fewer than
+// three distinct corners go, as do repeats. The faces keep the texture
+// coordinates, normals and tangent frames of the originals.
+class ModelLod {
+public:
+	int divisions;		// grid cells across the bounding-box diagonal, 0 when unused
+	std::vector<Vector> vertices;	// cell means; Face::vertexIndex counts into these
+	std::vector<Face> faces;	// grouped by material
+	std::vector<std::array<int, 2> > materialRuns;	// per material, {first, end} into faces
+	unsigned int displayList;	// compiled list, 0 when none
+
+	ModelLod();
+	void clear();
+};
+
+class Model;
+
+// Fills out with m reduced on a grid of the given number of cells across
+// its bounding-box diagonal. Headless; leaves out empty when m has nothing
+// to reduce.
+void clusterModel(const Model& m, int divisions, ModelLod& out);
+
 // GL state of one material (ModelDraw.cpp): its texture and normal map, its
 // colours and, where allowed, sphere-mapped texture coordinates, which
 // endSphereMap switches off again. Models and debris pieces share them.
@@ -107,6 +140,10 @@ public:
 	char mtllib[256];	// MTL file name relative to the OBJ's directory
 	int numMaterials;	// length of materials
 	bool notLoaded;		// true until Load/LoadData, and after Free
+	ModelLod lods[MODEL_LOD_LEVELS];	// reduced copies, built with the display list
+	int lodCount;		// levels in lods that hold faces, finest first
+	float lodDiagonal;	// bounding-box diagonal the levels were made for
+	Vector lodCentre;	// bounding-box centre
 
 	Model();
 	~Model();
@@ -129,7 +166,17 @@ public:
 	// GL side (ModelDraw.cpp).
 	void Build();
 	void Draw();
+	// Draws the coarsest level of detail whose error stays under
+	// MODEL_LOD_MAX_CELL_PIXELS at the model's size on screen under the
+	// current matrices and viewport; the full mesh when near.
+	void drawForView();
 	void DrawSpecial();
+	// The reduced copies for a model of MODEL_LOD_MIN_FACES faces or more
+	// (headless; Build calls it).
+	void buildLods();
+	// The level drawForView picks when the bounding-box diagonal spans the
+	// given number of pixels: -1 for the full mesh.
+	int lodForPixels(float diagonalPixels) const;
 
 	int getNumVerts() const { return numVerts; }
 	Vector getVert(int i) const;
@@ -155,7 +202,10 @@ private:
 	void parseObj(const char* text, size_t size, UsedMaterialNames& used, bool countOnly);
 	void scaleTexCoords();
 	void computeTangents();
-	void emitFaces(const Material& m, bool tangents) const;
+	void emitFaces(int material, bool tangents, const ModelLod* lod) const;
+	void emitFaceAt(const Face& f, bool tangents, const std::vector<Vector>& positions) const;
+	unsigned int compileList(const ModelLod* lod);
+	void freeLods();
 };
 
 #endif

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 
 #include "Model.h"
+
+#include <cmath>
 #include "RenderGlobals.h"
 #include "wxImageLoader.h"
 
@@ -82,11 +84,15 @@ void modelDeleteList(unsigned int list) {
 }
 
 void Model::emitFace(const Face& f, bool tangents) const {
+	emitFaceAt(f, tangents, vertices);
+}
+
+void Model::emitFaceAt(const Face& f, bool tangents, const std::vector<Vector>& positions) const {
 	if (tangents) {
 		glVertexAttrib3fARB(tangent1Attrib, f.tangent.x, f.tangent.y, f.tangent.z);
 		glVertexAttrib3fARB(tangent2Attrib, f.bitangent.x, f.bitangent.y, f.bitangent.z);
 	}
-	size_t nv = vertices.size(), nt = texCoords.size(), nn = normals.size();
+	size_t nv = positions.size(), nt = texCoords.size(), nn = normals.size();
 	for (int c = 0; c < 3; c++) {
 		size_t vi = (size_t)(f.vertexIndex[c] - 1);
 		size_t ti = (size_t)(f.texCoordIndex[c] - 1);
@@ -94,27 +100,36 @@ void Model::emitFace(const Face& f, bool tangents) const {
 		if (vi >= nv || ti >= nt || ni >= nn) continue;
 		glNormal3f(normals[ni].x, normals[ni].y, normals[ni].z);
 		glTexCoord2f(texCoords[ti].x, texCoords[ti].y);
-		glVertex3f(vertices[vi].x, vertices[vi].y, vertices[vi].z);
+		glVertex3f(positions[vi].x, positions[vi].y, positions[vi].z);
 	}
 }
 
-void Model::emitFaces(const Material& m, bool tangents) const {
+// The faces of material index mi, from the full mesh or from a level of
+// detail.
+void Model::emitFaces(int mi, bool tangents, const ModelLod* lod) const {
 	tangents = tangents && tangentAttribsUsable();
 	glBegin(GL_TRIANGLES);
-	for (size_t r = 0; r < m.faceRanges.size(); r++) {
-		int first = m.faceRanges[r][0] < 0 ? 0 : m.faceRanges[r][0];
-		int end = m.faceRanges[r][1] > numFaces ? numFaces : m.faceRanges[r][1];
-		for (int i = first; i < end; i++) emitFace(faces[(size_t)i], tangents);
+	if (lod) {
+		if ((size_t)mi < lod->materialRuns.size()) {
+			int end = lod->materialRuns[(size_t)mi][1];
+			for (int i = lod->materialRuns[(size_t)mi][0]; i < end && i < (int)lod->faces.size(); i++)
+				emitFaceAt(lod->faces[(size_t)i], tangents, lod->vertices);
+		}
+	} else {
+		const Material& m = materials[mi];
+		for (size_t r = 0; r < m.faceRanges.size(); r++) {
+			int first = m.faceRanges[r][0] < 0 ? 0 : m.faceRanges[r][0];
+			int end = m.faceRanges[r][1] > numFaces ? numFaces : m.faceRanges[r][1];
+			for (int i = first; i < end; i++) emitFace(faces[(size_t)i], tangents);
+		}
 	}
 	glEnd();
 }
 
-void Model::Build() {
-	// A rebuild replaces the list instead of leaking the old one.
-	if (displayList) glDeleteLists(displayList, 1);
-	displayList = glGenLists(1);
-	if (!displayList) return;
-	glNewList(displayList, GL_COMPILE);
+unsigned int Model::compileList(const ModelLod* lod) {
+	unsigned int list = glGenLists(1);
+	if (!list) return 0;
+	glNewList(list, GL_COMPILE);
 	if (special) {
 		if (useAlpha) {
 			glEnable(GL_ALPHA_TEST);
@@ -132,7 +147,7 @@ void Model::Build() {
 				}
 				// Tangents are sent here too so normal-mapped materials of
 				// two-pass models are lit with their own frames.
-				emitFaces(m, useNormalMapping != 0);
+				emitFaces(i, useNormalMapping != 0, lod);
 				if (m.blendMode != BLEND_NONE) {
 					glDepthMask(GL_TRUE);
 					glDisable(GL_BLEND);
@@ -147,14 +162,47 @@ void Model::Build() {
 	} else {
 		for (int i = 0; i < numMaterials; i++) {
 			setUpMaterial(materials[i], false);
-			emitFaces(materials[i], useNormalMapping != 0);
+			emitFaces(i, useNormalMapping != 0, lod);
 		}
 	}
 	glEndList();
+	return list;
+}
+
+void Model::Build() {
+	// A rebuild replaces the lists instead of leaking the old ones.
+	if (displayList) glDeleteLists(displayList, 1);
+	displayList = compileList(nullptr);
+	freeLods();
+	buildLods();
+	for (int l = 0; l < lodCount; l++) lods[l].displayList = compileList(&lods[l]);
 }
 
 void Model::Draw() {
 	if (displayList) glCallList(displayList);
+	if (hasAnimatedMaterials) DrawSpecial();
+}
+
+void Model::drawForView() {
+	int level = -1;
+	if (lodCount > 0) {
+		float mv[16], pr[16];
+		GLint viewport[4];
+		glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+		glGetFloatv(GL_PROJECTION_MATRIX, pr);
+		glGetIntegerv(GL_VIEWPORT, viewport);
+		// Distance along the view of the box centre, and the model's scale.
+		const Vector& c = lodCentre;
+		float depth = -(mv[2] * c.x + mv[6] * c.y + mv[10] * c.z + mv[14]);
+		float scale = sqrtf(mv[0] * mv[0] + mv[1] * mv[1] + mv[2] * mv[2]);
+		float size = lodDiagonal * scale;
+		// Inside or right in front of the box: full detail.
+		if (depth > size) level = lodForPixels(size * pr[5] * 0.5f * (float)viewport[3] / depth);
+	}
+	if (level >= 0 && lods[level].displayList)
+		glCallList(lods[level].displayList);
+	else if (displayList)
+		glCallList(displayList);
 	if (hasAnimatedMaterials) DrawSpecial();
 }
 
@@ -183,7 +231,7 @@ void Model::DrawSpecial() {
 		delayCounter--;
 		setUpMaterial(m, true);
 		if (m.blendMode != BLEND_NONE) applyBlend(m.blendMode);
-		emitFaces(m, useNormalMapping != 0);
+		emitFaces(i, useNormalMapping != 0, nullptr);
 		if (m.blendMode != BLEND_NONE) glDisable(GL_BLEND);
 		endSphereMap(m);
 		glPopMatrix();

@@ -1,7 +1,7 @@
 // OBJ/MTL reader under libFuzzer. Input: the OBJ text, optionally followed
 // by a NUL byte and the MTL text. Runs the reader, the texture-coordinate
-// scaling and tangents, the face planes, the debris split and a few
-// segment queries; none of it needs a GL context.
+// scaling and tangents, the face planes, the debris split, the levels of
+// detail and a few segment queries; none of it needs a GL context.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	s.longCollision_test(Vector(0.1f, 5, 0.3f), Vector(0, -10, 0));
 	int list[3] = {0, s.model.numFaces - 1, s.model.numFaces};
 	s.collision_test(Vector(0.2f, 0.1f, -4), Vector(0, 0, 8), list, 3);
+	ModelLod lod;
+	for (int divisions : {1, 5, 64}) clusterModel(s.model, divisions, lod);
 	BoundaryCollision b;
 	b.recalculate(&s.model, Matrix());
 	b.threadSafe_collision_test(Vector(-3, 0.1f, 0.2f), Vector(6, 0, 0));

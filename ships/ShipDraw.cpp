@@ -28,6 +28,21 @@ void useProgram(bool on) {
 	if (useShader && glUseProgramObjectARB) glUseProgramObjectARB(on ? programObject : 0);
 }
 
+// A query box counts samples only: no texture to read and no lighting to
+// work out for pixels that are never written.
+void drawQueryBox(const Ship& s) {
+	GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
+	GLboolean lit = glIsEnabled(GL_LIGHTING);
+	glDisable(GL_TEXTURE_2D);
+	glDisable(GL_LIGHTING);
+	glPushMatrix();
+	s.applyTransformMatrix();
+	s.drawBoundingBox();
+	glPopMatrix();
+	if (textured) glEnable(GL_TEXTURE_2D);
+	if (lit) glEnable(GL_LIGHTING);
+}
+
 void rotateZYX(Vector r) {
 	glRotatef(r.z, 0, 0, 1);
 	glRotatef(r.y, 0, 1, 0);
@@ -70,7 +85,16 @@ void Ship::Draw(float factor) {
 }
 
 void Ship::drawNoTransform() {
-	mesh->model.Draw();
+	// Hulls are closed and wound outwards: their back faces never show, and
+	// each one would still cost the rasteriser a block of pixels. Models
+	// with alpha-tested cut-outs are seen from both sides.
+	Model& model = mesh->model;
+	bool cull = !model.useAlpha;
+	if (cull) glEnable(GL_CULL_FACE);
+	// Far ships draw a reduced copy: a capital ship's thousands of faces
+	// would each cover less than a pixel.
+	model.drawForView();
+	if (cull) glDisable(GL_CULL_FACE);
 	drawExhaust();
 }
 
@@ -240,10 +264,7 @@ void Ship::occlusionQuery() {
 	if (!queriesOn(queryId) || query1Samples != 0) return;
 	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
 	query1Issued = 1;
-	glPushMatrix();
-	applyTransformMatrix();
-	drawBoundingBox();
-	glPopMatrix();
+	drawQueryBox(*this);
 	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
 }
 
@@ -252,9 +273,6 @@ void Ship::occlusionQuery2() {
 	if (query2Issued) query2Samples = querySamples(query2Id);
 	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, query2Id);
 	query2Issued = 1;
-	glPushMatrix();
-	applyTransformMatrix();
-	drawBoundingBox();
-	glPopMatrix();
+	drawQueryBox(*this);
 	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
 }

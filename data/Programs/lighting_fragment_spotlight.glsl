@@ -1,7 +1,14 @@
 // Lighting of the world: light 0 is the ship's spot light (cone from the
-// fixed-function spot settings), lights 1..6 are point lights with
-// quadratic attenuation, light 7 is the bright field light. lightEnabled[n]
-// switches GL light n, as glEnable does for fixed-function lighting.
+// fixed-function spot settings), light 1 the sun, lights 2..6 point lights
+// with quadratic attenuation (level lights and ships' own, lit per vertex
+// into vertexLight), light 7 the bright field light of shield flashes.
+// lightEnabled[n] switches GL light n, as glEnable does for fixed-function
+// lighting.
+//
+// Written for a software rasteriser: a branch whose two sides both run
+// costs them both, so lights are skipped by loops (a loop that no pixel
+// enters is jumped over), the spot cone is worked out for light 0 alone,
+// and the highlight uses a rational curve instead of pow.
 #version 110
 
 uniform sampler2D decalMap;
@@ -14,37 +21,45 @@ varying vec3 tNormal;
 varying vec3 tTangent1;
 varying vec3 tTangent2;
 varying float fogFactor;
+varying vec3 vertexLight;
 
 vec3 surfaceNormal()
 {
-	vec3 n = normalize(tNormal);
+	vec3 n = tNormal;
 	// Without tangents (the non-normal-mapped shader) the map is skipped.
-	if (dot(tTangent1, tTangent1) < 0.01 || dot(tTangent2, tTangent2) < 0.01)
-		return n;
 	vec3 m = texture2D(normalMap, gl_TexCoord[0].st).xyz * 2.0 - 1.0;
-	vec3 p = normalize(tTangent1) * m.x + normalize(tTangent2) * m.y + n * m.z;
-	return (dot(p, p) > 0.0001) ? normalize(p) : n;
+	vec3 p = tTangent1 * m.x + tTangent2 * m.y + n * m.z;
+	if (dot(tTangent1, tTangent1) < 0.01 || dot(p, p) < 0.0001) p = n;
+	return normalize(p);
 }
 
-vec3 lightTerm(int i, vec3 n, vec3 v, vec4 base)
+// Schlick's stand-in for pow(x, s) on [0, 1].
+float highlight(float x, float s)
 {
-	vec3 toLight = gl_LightSource[i].position.xyz - eyePos * gl_LightSource[i].position.w;
-	float d = length(toLight);
-	vec3 l = d > 0.0001 ? toLight / d : vec3(0.0, 0.0, 1.0);
+	return x / (s - s * x + x);
+}
+
+vec3 ambientSum;
+vec3 diffuseSum;
+vec3 specularSum;
+
+void addLight(int i, vec3 n, vec3 v, float cone)
+{
+	vec4 pos = gl_LightSource[i].position;
+	vec3 toLight = pos.xyz - eyePos * pos.w;
+	float d2 = max(dot(toLight, toLight), 1e-8);
+	float inv = inversesqrt(d2);
+	vec3 l = toLight * inv;
+	float d = d2 * inv;
 	float att = 1.0 / (gl_LightSource[i].constantAttenuation + gl_LightSource[i].linearAttenuation * d +
-	                   gl_LightSource[i].quadraticAttenuation * d * d);
-	if (gl_LightSource[i].position.w == 0.0) att = 1.0;
-	if (gl_LightSource[i].spotCutoff <= 90.0) {
-		float c = dot(-l, normalize(gl_LightSource[i].spotDirection));
-		if (c < gl_LightSource[i].spotCosCutoff) att = 0.0;
-		else att *= pow(c, gl_LightSource[i].spotExponent);
-	}
+	                   gl_LightSource[i].quadraticAttenuation * d2);
+	att = mix(1.0, att, pos.w) * cone;
 	float diff = max(dot(n, l), 0.0);
-	vec3 h = normalize(l + v);
-	float shine = diff > 0.0 ? pow(max(dot(n, h), 0.0), max(gl_FrontMaterial.shininess, 1.0)) : 0.0;
-	return att * (gl_LightSource[i].ambient.rgb * gl_FrontMaterial.ambient.rgb * base.rgb +
-	              gl_LightSource[i].diffuse.rgb * diff * base.rgb +
-	              gl_LightSource[i].specular.rgb * gl_FrontMaterial.specular.rgb * shine);
+	float nh = max(dot(n, normalize(l + v)), 0.0);
+	float shine = diff > 0.0 ? highlight(nh, max(gl_FrontMaterial.shininess, 1.0)) : 0.0;
+	ambientSum += att * gl_LightSource[i].ambient.rgb;
+	diffuseSum += (att * diff) * gl_LightSource[i].diffuse.rgb;
+	specularSum += (att * shine) * gl_LightSource[i].specular.rgb;
 }
 
 void main()
@@ -52,19 +67,28 @@ void main()
 	vec4 base = texture2D(decalMap, gl_TexCoord[0].st) * gl_Color;
 	vec3 n = surfaceNormal();
 	vec3 v = normalize(-eyePos);
-	vec3 colour = gl_LightModel.ambient.rgb * base.rgb + gl_FrontMaterial.emission.rgb;
-	// Only the lights switched on are computed: the walk skips the others
-	// (a branch per light would cost every light on a SIMD rasteriser).
-	int i = 0;
-	for (int k = 0; k < 8; k++) {
-		while (i < 8) {
-			if (lightEnabled[i] != 0) break;
-			i++;
-		}
-		if (i >= 8) break;
-		colour += lightTerm(i, n, v, base);
-		i++;
+	ambientSum = vec3(0.0);
+	diffuseSum = vec3(0.0);
+	specularSum = vec3(0.0);
+	// The headlight, the one spot light: a loop of at most one turn.
+	for (int k = 0; k < 1; k++) {
+		if (lightEnabled[0] == 0) break;
+		vec3 l = normalize(gl_LightSource[0].position.xyz - eyePos);
+		float c = dot(-l, gl_LightSource[0].spotDirection);
+		float cone = c < gl_LightSource[0].spotCosCutoff ? 0.0 : pow(c, gl_LightSource[0].spotExponent);
+		addLight(0, n, v, cone);
 	}
+	// The sun and the field light; lights 2..6 come lit per vertex.
+	for (int k = 0; k < 1; k++) {
+		if (lightEnabled[1] == 0) break;
+		addLight(1, n, v, 1.0);
+	}
+	for (int k = 0; k < 1; k++) {
+		if (lightEnabled[7] == 0) break;
+		addLight(7, n, v, 1.0);
+	}
+	vec3 light = gl_LightModel.ambient.rgb + vertexLight + ambientSum * gl_FrontMaterial.ambient.rgb + diffuseSum;
+	vec3 colour = base.rgb * light + gl_FrontMaterial.emission.rgb + specularSum * gl_FrontMaterial.specular.rgb;
 	colour = mix(gl_Fog.color.rgb, colour, fogFactor);
 	gl_FragColor = vec4(colour, base.a);
 }

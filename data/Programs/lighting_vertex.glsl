@@ -13,6 +13,35 @@ varying vec3 tTangent1;
 varying vec3 tTangent2;
 varying float fogFactor;
 
+// Lights 2..6 (level lights and lights carried by ships: faint and wide)
+// are worked out per vertex, diffuse and ambient only: per pixel they
+// would cost every pixel of a ship for a change too smooth to need it.
+uniform int lightEnabled[8];
+varying vec3 vertexLight;
+
+vec3 levelLights(vec3 eye, vec3 n)
+{
+	vec3 sum = vec3(0.0);
+	int i = 2;
+	for (int k = 2; k < 7; k++) {
+		while (i < 7) {
+			if (lightEnabled[i] != 0) break;
+			i++;
+		}
+		if (i >= 7) break;
+		vec3 toLight = gl_LightSource[i].position.xyz - eye * gl_LightSource[i].position.w;
+		float d2 = max(dot(toLight, toLight), 1e-8);
+		float inv = inversesqrt(d2);
+		float att = 1.0 / (gl_LightSource[i].constantAttenuation + gl_LightSource[i].linearAttenuation * d2 * inv +
+		                   gl_LightSource[i].quadraticAttenuation * d2);
+		att = mix(1.0, att, gl_LightSource[i].position.w);
+		float diff = max(dot(n, toLight * inv), 0.0);
+		sum += att * (gl_LightSource[i].ambient.rgb * gl_FrontMaterial.ambient.rgb + diff * gl_LightSource[i].diffuse.rgb);
+		i++;
+	}
+	return sum;
+}
+
 void main()
 {
 	vec4 viewPos = gl_ModelViewMatrix * gl_Vertex;
@@ -31,6 +60,7 @@ void main()
 	}
 
 	gl_FrontColor = gl_Color;
+	vertexLight = levelLights(eyePos, tNormal);
 	fogFactor = clamp(exp(-gl_Fog.density * length(viewPos.xyz)), 0.0, 1.0);
 	gl_Position = ftransform();
 }

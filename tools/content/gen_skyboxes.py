@@ -94,8 +94,10 @@ def star_list(name, count):
     return v, mag, tint
 
 
-def splat_stars(img, face, stars, n, radius=2, sigma_texels=0.55):
-    """Adds stars by angular distance to each texel, so edges agree across faces."""
+def splat_stars(img, face, stars, n, radius, sigma_texels, gain):
+    """Adds stars by angular distance to each texel, so edges agree across
+    faces: a gaussian of sigma_texels (in texels at the face centre), its
+    weight the star's magnitude times gain, out to radius texels."""
     _, normal, s_axis, t_axis = face
     v, mag, tint = stars
     nrm = np.asarray(normal, float)
@@ -113,8 +115,6 @@ def splat_stars(img, face, stars, n, radius=2, sigma_texels=0.55):
     px = s * n - 0.5
     py = (1 - t) * n - 0.5
     sigma = sigma_texels * 2.0 / n  # angular size of a texel at the face centre
-    # Bright stars get a wider soft halo.
-    halo = np.where(mag > 0.8, 2.5, 1.0)
     for dy in range(-radius, radius + 1):
         for dx in range(-radius, radius + 1):
             ix = np.rint(px).astype(int) + dx
@@ -126,8 +126,19 @@ def splat_stars(img, face, stars, n, radius=2, sigma_texels=0.55):
             d = nrm[None, :] + (2 * sc - 1)[:, None] * sa[None, :] + (2 * tc - 1)[:, None] * ta[None, :]
             d /= np.linalg.norm(d, axis=1, keepdims=True)
             ang2 = np.sum((d - v[ok]) ** 2, axis=1)
-            w = mag[ok] * np.exp(-ang2 / (sigma * sigma * halo[ok] ** 2))
+            w = gain * mag[ok] * np.exp(-ang2 / (sigma * sigma))
             np.add.at(img, (iy, ix), tint[ok] * w[:, None])
+
+
+def add_stars(img, face, stars, n):
+    """A texel-sized core for every star, and for the bright ones a faint
+    glow around it. The game shows a texel as a block of about two pixels
+    (nearest filtering), so a star bright beyond its core texel would show
+    as a square."""
+    splat_stars(img, face, stars, n, radius=1, sigma_texels=0.45, gain=1.0)
+    v, mag, tint = stars
+    bright = mag > 0.3
+    splat_stars(img, face, (v[bright], mag[bright], tint[bright]), n, radius=3, sigma_texels=1.4, gain=0.07)
 
 
 def main():
@@ -137,7 +148,7 @@ def main():
         for face in FACES:
             d = face_dirs(face[1], face[2], face[3], SIZE)
             img = nebula(d, name, palette)
-            splat_stars(img, face, stars, SIZE)
+            add_stars(img, face, stars, SIZE)
             # Soft tone curve keeps bright cores from clipping flat.
             img = 1.0 - np.exp(-img * 2.4)
             common.save_png(root, "Textures/SkyScapes/%s_%s.png" % (name, face[0]), np.clip(img, 0, 1))
