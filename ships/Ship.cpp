@@ -160,14 +160,7 @@ void Ship::init(SolarSystem* level, const char* path, playerBase* v) {
 			if (launcher >= launcherCount) continue;
 			Ship& m = missiles[launcher++];
 			m.init(level, "Models/missile.obj", v);
-			m.shipState = SHIP_INACTIVE;
-			m.deathTimer = 200;
-			m.allegiance = ALLEGIANCE_NEUTRAL;
-			m.trailLength = 100;
-			m.trailPoints = new Vector[100];
-			m.trailSizes = new float[100];
-			m.trailAlphas = new float[100];
-			for (int i = 0; i < 100; i++) m.trailSizes[i] = m.trailAlphas[i] = 1.0f;
+			m.makeIdleMissile();
 		} else {
 			if (laser >= laserCount) continue;
 			LaserCannon& c = laserCannons[laser++];
@@ -180,6 +173,21 @@ void Ship::init(SolarSystem* level, const char* path, playerBase* v) {
 	}
 	shipRadius = (bbMax.x + bbMax.y + bbMax.z) / (isTurret ? 2.0f : 1.8f);
 	gunCooldown = 0;
+}
+
+// A launcher's missile sub-ship at rest, with its smoke-trail ring.
+void Ship::makeIdleMissile() {
+	shipState = SHIP_INACTIVE;
+	deathTimer = 200;
+	allegiance = ALLEGIANCE_NEUTRAL;
+	delete[] trailPoints;
+	delete[] trailSizes;
+	delete[] trailAlphas;
+	trailLength = 100;
+	trailPoints = new Vector[100];
+	trailSizes = new float[100];
+	trailAlphas = new float[100];
+	for (int i = 0; i < 100; i++) trailSizes[i] = trailAlphas[i] = 1.0f;
 }
 
 void Ship::respawn() {

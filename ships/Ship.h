@@ -462,6 +462,7 @@ public:
 	Ship* nearestMothership();
 	Ship* switchToAttackMode();
 	bool fireMissile();
+	void makeIdleMissile();		// a launcher's missile at rest, with its trail ring
 	void missileStep();		// the missiles' tick, run by their launcher (ShipMissiles.cpp)
 
 	// Guns and damage (ShipGuns.cpp)

@@ -19,11 +19,7 @@ protected:
 
 	void SetUp() override {
 		ShipTree::SetUp();
-		rmdir("Ships");
-		remove("Models/unitSphere.obj");
-		rmdir("Models");
-		for (const char* l : {"Models", "Textures", "Planets", "Ships", "Sounds", "Levels"})
-			ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + l).c_str(), l));
+		linkData({"Models", "Textures", "Planets", "Ships", "Sounds", "Levels"});
 		mode = MODE_MENU;
 		game.gameModePtr = &mode;
 		game.player.setLevel(&game.solarSystem, &game.interior);

@@ -961,11 +961,7 @@ class AiData : public ShipTree {
 protected:
 	void SetUp() override {
 		ShipTree::SetUp();
-		rmdir("Ships");
-		remove("Models/unitSphere.obj");
-		rmdir("Models");
-		for (const char* l : {"Models", "Textures", "Ships"})
-			ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + l).c_str(), l));
+		linkData({"Models", "Textures", "Ships"});
 	}
 };
 

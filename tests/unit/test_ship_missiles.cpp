@@ -28,14 +28,7 @@ void arm(Ship& s, SolarSystem* level) {
 	for (int i = 0; i < 2; i++) {
 		Ship& m = s.missiles[i];
 		m.ownerLevel = level;
-		m.shipState = SHIP_INACTIVE;
-		m.deathTimer = 200;
-		m.allegiance = ALLEGIANCE_NEUTRAL;
-		m.trailLength = 100;
-		m.trailPoints = new Vector[100];
-		m.trailSizes = new float[100];
-		m.trailAlphas = new float[100];
-		for (int k = 0; k < 100; k++) m.trailSizes[k] = m.trailAlphas[k] = 1.0f;
+		m.makeIdleMissile();
 	}
 	s.missileAmmo = 4;
 	s.pos = Vector(10, 0, 0);

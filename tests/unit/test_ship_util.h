@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +162,15 @@ protected:
 		nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 	}
 	static bool finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+	// Replaces the scratch Ships/ and Models/ with links to the game's own
+	// data folders of these names.
+	void linkData(std::initializer_list<const char*> folders) {
+		rmdir("Ships");
+		remove("Models/unitSphere.obj");
+		rmdir("Models");
+		for (const char* l : folders)
+			ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + l).c_str(), l));
+	}
 };
 
 }  // namespace shiptest

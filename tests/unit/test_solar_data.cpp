@@ -31,11 +31,7 @@ class SolarData : public ShipTree {
 protected:
 	void SetUp() override {
 		ShipTree::SetUp();
-		rmdir("Ships");
-		remove("Models/unitSphere.obj");
-		rmdir("Models");
-		for (const char* l : {"Models", "Textures", "Planets", "Ships", "Sounds"})
-			ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + l).c_str(), l));
+		linkData({"Models", "Textures", "Planets", "Ships", "Sounds"});
 		mkdir("Levels", 0777);
 	}
 };
