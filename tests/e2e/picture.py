@@ -18,6 +18,11 @@
                                differ clearly between A and B, in the rows
                                from Y0 to Y1 (fractions of the height;
                                all rows by default)
+  picture.py combat FILE       prints what of a fight FILE shows, among
+                               "bolts" (laser beams in the bolt colours),
+                               "hit" (an impact's white-hot glow, wider
+                               than any star) and "explosion" (a broad
+                               orange fireball)
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
                                named "Talvok-1" shows its menu, then prints
@@ -31,7 +36,7 @@ import sys
 import time
 
 import numpy as np
-from PIL import Image
+from PIL import Image, ImageFilter
 
 
 def menu_shown(path):
@@ -103,6 +108,33 @@ def share_changed(a, b, y0=0.0, y1=1.0):
     return float((d > 60).mean())
 
 
+def erode(mask, k):
+    # Keeps the pixels whose whole k x k square is in the mask: stars and
+    # thin beams vanish, glows and fireballs stay.
+    im = Image.fromarray(mask.astype(np.uint8) * 255).filter(ImageFilter.MinFilter(k))
+    return np.asarray(im) > 0
+
+
+def combat_seen(path):
+    px = load(path)
+    r, g, b = px[..., 0], px[..., 1], px[..., 2]
+    seen = []
+    # Blue bolts are cyan (green above red; the blue target markers are
+    # not), red bolts a deep red.
+    blue = (b > 200) & (g > 150) & (g > r + 10) & (b - r > 50)
+    red = (r > 200) & (g < 140) & (b < 140) & (r - g > 90)
+    if int((blue & ~erode(blue, 7)).sum()) >= 150 or int((red & ~erode(red, 7)).sum()) >= 150:
+        seen.append("bolts")
+    if int(erode(px.min(axis=2) > 215, 15).sum()) >= 100:
+        seen.append("hit")
+    # The fireball sprite is orange (green about 0.55..0.85 of red); red
+    # impacts are redder and the ringed planet is far smaller.
+    warm = (r > 180) & (g > 0.55 * r) & (g < 0.85 * r) & (b < 0.7 * r)
+    if int(erode(warm, 9).sum()) >= 1500:
+        seen.append("explosion")
+    return seen
+
+
 def find_window(d, name):
     pending = [d.screen().root]
     while pending:
@@ -141,9 +173,12 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat"):
         sys.exit(2)
     try:
+        if sys.argv[1] == "combat":
+            print(" ".join(combat_seen(sys.argv[2])))
+            sys.exit(0)
         if sys.argv[1] == "prompt":
             sys.exit(0 if prompt_shown(sys.argv[2]) else 1)
         if sys.argv[1] == "hud":
