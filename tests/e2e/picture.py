@@ -18,11 +18,13 @@
                                differ clearly between A and B, in the rows
                                from Y0 to Y1 (fractions of the height;
                                all rows by default)
-  picture.py combat FILE       prints what of a fight FILE shows, among
-                               "bolts" (laser beams in the bolt colours),
+  picture.py combat FILE [ROWS]
+                               prints what of a fight FILE (its top ROWS,
+                               a fraction of the height) shows, among
+                               "bolts" (red laser beams),
                                "hit" (an impact's white-hot glow, wider
-                               than any star) and "explosion" (a broad
-                               orange fireball)
+                               than any star) and "explosion" (a ship's
+                               breaking-up flash or an orange fireball)
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
                                named "Talvok-1" shows its menu, then prints
@@ -115,22 +117,26 @@ def erode(mask, k):
     return np.asarray(im) > 0
 
 
-def combat_seen(path):
+def combat_seen(path, rows=1.0):
+    """What of a fight FILE shows in its top rows (a fraction of the
+    height; the deck of a docked view has warm stripes of its own)."""
     px = load(path)
+    px = px[:max(1, int(rows * px.shape[0]))]
     r, g, b = px[..., 0], px[..., 1], px[..., 2]
     seen = []
-    # Blue bolts are cyan (green above red; the blue target markers are
-    # not), red bolts a deep red.
-    blue = (b > 200) & (g > 150) & (g > r + 10) & (b - r > 50)
+    # Red bolts: deep red streaks, which nothing else in a space view is
+    # (blue bolts are too close to the station's lights to tell apart).
     red = (r > 200) & (g < 140) & (b < 140) & (r - g > 90)
-    if int((blue & ~erode(blue, 7)).sum()) >= 150 or int((red & ~erode(red, 7)).sum()) >= 150:
+    if int((red & ~erode(red, 7)).sum()) >= 60:
         seen.append("bolts")
-    if int(erode(px.min(axis=2) > 215, 15).sum()) >= 100:
+    # A hit: a glow wider than any star (stars are a texel with a faint
+    # halo and vanish in the erosion). An explosion: a large one, the
+    # flash of a ship breaking up, or the orange fireball.
+    glow = int(erode(px.sum(axis=2) > 650, 7).sum())
+    if glow >= 100:
         seen.append("hit")
-    # The fireball sprite is orange (green about 0.55..0.85 of red); red
-    # impacts are redder and the ringed planet is far smaller.
     warm = (r > 180) & (g > 0.55 * r) & (g < 0.85 * r) & (b < 0.7 * r)
-    if int(erode(warm, 9).sum()) >= 1500:
+    if glow >= 400 or int(erode(warm, 9).sum()) >= 1500:
         seen.append("explosion")
     return seen
 
@@ -177,7 +183,7 @@ if __name__ == "__main__":
         sys.exit(2)
     try:
         if sys.argv[1] == "combat":
-            print(" ".join(combat_seen(sys.argv[2])))
+            print(" ".join(combat_seen(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 1.0)))
             sys.exit(0)
         if sys.argv[1] == "prompt":
             sys.exit(0 if prompt_shown(sys.argv[2]) else 1)
