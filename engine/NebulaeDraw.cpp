@@ -10,8 +10,8 @@ namespace {
 // The sprite polygon: its sides, and the distance of its corners from the
 // centre in half-widths, so the edge stays outside a disc of 0.95 (where
 // the texture is long clear).
-const int NEBULA_SPRITE_SIDES = 16;
-const float NEBULA_SPRITE_REACH = 0.95f / 0.98079f;	// cos(pi / 16)
+const int NEBULA_SPRITE_SIDES = 8;
+const float NEBULA_SPRITE_REACH = 0.95f / 0.92388f;	// over cos(pi / 8)
 
 }  // namespace
 
@@ -24,16 +24,15 @@ void Nebulae::Draw() {
 		quadList = glGenLists(1);
 		if (!quadList) return;
 		// The puff texture is clear beyond nine tenths of the half-width:
-		// a polygon round that disc, cut from the same plane with the same
-		// texture mapping, shows the same pixels as the whole square for
-		// some 28 % fewer fragments, and these sprites are most of the
-		// nebula's cost.
+		// an octagon round that disc, cut from the same plane with the same
+		// texture mapping, shows the same pixels as the whole square for a
+		// quarter fewer fragments, and these sprites are most of the
+		// nebula's cost. A fan from one corner: few inner edges, whose
+		// blocks the rasteriser shades once per side.
 		glNewList(quadList, GL_COMPILE);
 		glBegin(GL_TRIANGLE_FAN);
-		glTexCoord2f(0.5f, 0.5f);
-		glVertex3f(0, 0, 0);
-		for (int i = 0; i <= NEBULA_SPRITE_SIDES; i++) {
-			float a = 6.2831853f * (float)(i % NEBULA_SPRITE_SIDES) / (float)NEBULA_SPRITE_SIDES;
+		for (int i = 0; i < NEBULA_SPRITE_SIDES; i++) {
+			float a = 6.2831853f * ((float)i + 0.5f) / (float)NEBULA_SPRITE_SIDES;
 			float x = NEBULA_SPRITE_REACH * cosf(a), y = NEBULA_SPRITE_REACH * sinf(a);
 			glTexCoord2f(0.5f + 0.5f * x, 0.5f + 0.5f * y);
 			glVertex3f(x, y, 0);
