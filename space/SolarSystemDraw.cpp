@@ -416,9 +416,15 @@ void SolarSystem::getNearestLights() {
 
 void SolarSystem::getShipOcclusions() {
 	if (!useOcclusionQuery) return;
+	// A box out of view could count nothing: the ship is not drawn while
+	// out of view, and once back in view its last count (none, or what its
+	// box saw on the way out) decides as before, the box following.
+	ViewVolume view;
+	view.fromCurrentMatrices();
 	glDepthMask(GL_FALSE);
 	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-	for (Ship* s = shipList; s; s = s->nextShip) s->occlusionQuery();
+	for (Ship* s = shipList; s; s = s->nextShip)
+		if (shipInView(view, s)) s->occlusionQuery();
 	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 	glDepthMask(GL_TRUE);
 }
