@@ -671,6 +671,9 @@ void Model::freeLods() {
 	}
 	lodCount = 0;
 	lodDiagonal = 0.0f;
+	for (ModelChunk& c : chunks)
+		if (c.displayList) modelDeleteList(c.displayList);
+	chunks.clear();
 }
 
 Model::~Model() {
@@ -678,6 +681,75 @@ Model::~Model() {
 	if (displayList) modelDeleteList(displayList);
 	for (int l = 0; l < MODEL_LOD_LEVELS; l++)
 		if (lods[l].displayList) modelDeleteList(lods[l].displayList);
+	for (ModelChunk& c : chunks)
+		if (c.displayList) modelDeleteList(c.displayList);
+}
+
+ModelChunk::ModelChunk() {
+	radius = 0.0f;
+	displayList = 0;
+}
+
+void Model::buildChunks() {
+	chunks.clear();
+	Vector lo, hi;
+	if (special || numFaces < MODEL_CHUNK_MIN_FACES || numMaterials < 1 || !vertexBounds(lo, hi)) return;
+	const int n = MODEL_CHUNK_CELLS;
+	Vector size = hi - lo;
+	size_t nv = vertices.size() < (size_t)numVerts ? vertices.size() : (size_t)numVerts;
+	std::vector<ModelChunk> cells((size_t)(n * n * n));
+	std::vector<Vector> cellLo(cells.size(), hi), cellHi(cells.size(), lo);
+	for (ModelChunk& c : cells) c.materialRuns.assign((size_t)numMaterials, std::array<int, 2>{{0, 0}});
+	for (int mi = 0; mi < numMaterials; mi++) {
+		const Material& mat = materials[mi];
+		for (ModelChunk& c : cells) c.materialRuns[(size_t)mi][0] = (int)c.faces.size();
+		for (size_t r = 0; r < mat.faceRanges.size(); r++) {
+			int begin = mat.faceRanges[r][0] < 0 ? 0 : mat.faceRanges[r][0];
+			int end = mat.faceRanges[r][1] > numFaces ? numFaces : mat.faceRanges[r][1];
+			for (int i = begin; i < end; i++) {
+				const Face& f = faces[(size_t)i];
+				Vector corner[3];
+				bool ok = true;
+				for (int k = 0; k < 3 && ok; k++) {
+					size_t vi = (size_t)(f.vertexIndex[k] - 1);
+					ok = vi < nv;
+					if (ok) corner[k] = vertices[vi];
+				}
+				// A face the draw would skip corners of still goes into
+				// cell 0, so every list draws what the full one drew.
+				int key = 0;
+				if (ok) {
+					Vector centre = (corner[0] + corner[1] + corner[2]) * (1.0f / 3.0f);
+					for (int a = 0; a < 3; a++) {
+						float t = size[a] > 0.0f ? (centre[a] - lo[a]) / size[a] * (float)n : 0.0f;
+						int k = (t > 0.0f) ? (int)t : 0;	// NaN lands in cell 0
+						if (k > n - 1) k = n - 1;
+						key = key * n + k;
+					}
+				}
+				ModelChunk& c = cells[(size_t)key];
+				c.faces.push_back(f);
+				for (int k = 0; k < 3 && ok; k++)
+					for (int a = 0; a < 3; a++) {
+						if (corner[k][a] < cellLo[(size_t)key][a]) cellLo[(size_t)key][a] = corner[k][a];
+						if (corner[k][a] > cellHi[(size_t)key][a]) cellHi[(size_t)key][a] = corner[k][a];
+					}
+			}
+		}
+		for (ModelChunk& c : cells) c.materialRuns[(size_t)mi][1] = (int)c.faces.size();
+	}
+	for (size_t k = 0; k < cells.size(); k++) {
+		if (cells[k].faces.empty()) continue;
+		// A cell of only unusable faces has no corners: its sphere is the box's.
+		Vector a = cellLo[k], b = cellHi[k];
+		if (!(a.x <= b.x && a.y <= b.y && a.z <= b.z)) {
+			a = lo;
+			b = hi;
+		}
+		cells[k].centre = (a + b) * 0.5f;
+		cells[k].radius = 0.5f * (b - a).magnitude();
+		chunks.push_back(std::move(cells[k]));
+	}
 }
 
 void Model::Load(const char* path) {

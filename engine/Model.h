@@ -107,6 +107,25 @@ public:
 	void clear();
 };
 
+// Pieces of a large model's full mesh on a grid over its bounding box,
+// each with its own list and bounding sphere: a capital ship seen from
+// close by mostly reaches past the screen, and only the pieces in view are
+// sent. Two-pass models keep their one list (their blended faces must come
+// after every opaque one).
+const int MODEL_CHUNK_MIN_FACES = 8000;
+const int MODEL_CHUNK_CELLS = 3;	// grid cells along each axis
+
+class ModelChunk {
+public:
+	std::vector<Face> faces;	// the model's faces whose centre lies in the cell, grouped by material
+	std::vector<std::array<int, 2> > materialRuns;	// per material, {first, end} into faces
+	Vector centre;		// bounding sphere of the faces' corners
+	float radius;
+	unsigned int displayList;	// compiled list, 0 when none
+
+	ModelChunk();
+};
+
 class Model;
 
 // Fills out with m reduced on a grid of the given number of cells across
@@ -144,6 +163,7 @@ public:
 	int lodCount;		// levels in lods that hold faces, finest first
 	float lodDiagonal;	// bounding-box diagonal the levels were made for
 	Vector lodCentre;	// bounding-box centre
+	std::vector<ModelChunk> chunks;	// pieces of the full mesh, built with the display list; empty for most models
 
 	Model();
 	~Model();
@@ -177,6 +197,9 @@ public:
 	// The level drawForView picks when the bounding-box diagonal spans the
 	// given number of pixels: -1 for the full mesh.
 	int lodForPixels(float diagonalPixels) const;
+	// The pieces of a model of MODEL_CHUNK_MIN_FACES faces or more that is
+	// drawn in one pass (headless; Build calls it).
+	void buildChunks();
 
 	int getNumVerts() const { return numVerts; }
 	Vector getVert(int i) const;
@@ -202,9 +225,10 @@ private:
 	void parseObj(const char* text, size_t size, UsedMaterialNames& used, bool countOnly);
 	void scaleTexCoords();
 	void computeTangents();
-	void emitFaces(int material, bool tangents, const ModelLod* lod) const;
+	void emitFaces(int material, bool tangents, const ModelLod* lod, const ModelChunk* chunk) const;
 	void emitFaceAt(const Face& f, bool tangents, const std::vector<Vector>& positions) const;
-	unsigned int compileList(const ModelLod* lod);
+	unsigned int compileList(const ModelLod* lod, const ModelChunk* chunk);
+	void drawChunksInView();
 	void freeLods();
 };
 

@@ -106,10 +106,16 @@ void Model::emitFaceAt(const Face& f, bool tangents, const std::vector<Vector>& 
 
 // The faces of material index mi, from the full mesh or from a level of
 // detail.
-void Model::emitFaces(int mi, bool tangents, const ModelLod* lod) const {
+void Model::emitFaces(int mi, bool tangents, const ModelLod* lod, const ModelChunk* chunk) const {
 	tangents = tangents && tangentAttribsUsable();
 	glBegin(GL_TRIANGLES);
-	if (lod) {
+	if (chunk) {
+		if ((size_t)mi < chunk->materialRuns.size()) {
+			int end = chunk->materialRuns[(size_t)mi][1];
+			for (int i = chunk->materialRuns[(size_t)mi][0]; i < end && i < (int)chunk->faces.size(); i++)
+				emitFace(chunk->faces[(size_t)i], tangents);
+		}
+	} else if (lod) {
 		if ((size_t)mi < lod->materialRuns.size()) {
 			int end = lod->materialRuns[(size_t)mi][1];
 			for (int i = lod->materialRuns[(size_t)mi][0]; i < end && i < (int)lod->faces.size(); i++)
@@ -126,7 +132,7 @@ void Model::emitFaces(int mi, bool tangents, const ModelLod* lod) const {
 	glEnd();
 }
 
-unsigned int Model::compileList(const ModelLod* lod) {
+unsigned int Model::compileList(const ModelLod* lod, const ModelChunk* chunk) {
 	unsigned int list = glGenLists(1);
 	if (!list) return 0;
 	glNewList(list, GL_COMPILE);
@@ -147,7 +153,7 @@ unsigned int Model::compileList(const ModelLod* lod) {
 				}
 				// Tangents are sent here too so normal-mapped materials of
 				// two-pass models are lit with their own frames.
-				emitFaces(i, useNormalMapping != 0, lod);
+				emitFaces(i, useNormalMapping != 0, lod, chunk);
 				if (m.blendMode != BLEND_NONE) {
 					glDepthMask(GL_TRUE);
 					glDisable(GL_BLEND);
@@ -162,7 +168,7 @@ unsigned int Model::compileList(const ModelLod* lod) {
 	} else {
 		for (int i = 0; i < numMaterials; i++) {
 			setUpMaterial(materials[i], false);
-			emitFaces(i, useNormalMapping != 0, lod);
+			emitFaces(i, useNormalMapping != 0, lod, chunk);
 		}
 	}
 	glEndList();
@@ -172,10 +178,50 @@ unsigned int Model::compileList(const ModelLod* lod) {
 void Model::Build() {
 	// A rebuild replaces the lists instead of leaking the old ones.
 	if (displayList) glDeleteLists(displayList, 1);
-	displayList = compileList(nullptr);
+	displayList = compileList(nullptr, nullptr);
 	freeLods();
 	buildLods();
-	for (int l = 0; l < lodCount; l++) lods[l].displayList = compileList(&lods[l]);
+	for (int l = 0; l < lodCount; l++) lods[l].displayList = compileList(&lods[l], nullptr);
+	buildChunks();
+	for (ModelChunk& c : chunks) c.displayList = compileList(nullptr, &c);
+	// Pieces are drawn only all together or not at all if any failed.
+	for (const ModelChunk& c : chunks)
+		if (!c.displayList) {
+			for (ModelChunk& d : chunks)
+				if (d.displayList) glDeleteLists(d.displayList, 1);
+			chunks.clear();
+			break;
+		}
+}
+
+// The pieces whose spheres reach the view volume of the current matrices.
+void Model::drawChunksInView() {
+	float p[16], m[16], c[16], plane[6][4];
+	glGetFloatv(GL_PROJECTION_MATRIX, p);
+	glGetFloatv(GL_MODELVIEW_MATRIX, m);
+	for (int col = 0; col < 4; col++)
+		for (int row = 0; row < 4; row++) {
+			float v = 0.0f;
+			for (int k = 0; k < 4; k++) v += p[k * 4 + row] * m[col * 4 + k];
+			c[col * 4 + row] = v;
+		}
+	// In model coordinates, so the planes are not unit length: each test
+	// scales the radius by its plane's normal instead.
+	float len[6];
+	for (int i = 0; i < 6; i++) {
+		int r = i / 2;
+		float sign = (i % 2) ? -1.0f : 1.0f;
+		for (int k = 0; k < 4; k++) plane[i][k] = c[k * 4 + 3] + sign * c[k * 4 + r];
+		len[i] = sqrtf(plane[i][0] * plane[i][0] + plane[i][1] * plane[i][1] + plane[i][2] * plane[i][2]);
+	}
+	for (const ModelChunk& ch : chunks) {
+		bool inside = true;
+		for (int i = 0; i < 6 && inside; i++) {
+			float d = plane[i][0] * ch.centre.x + plane[i][1] * ch.centre.y + plane[i][2] * ch.centre.z + plane[i][3];
+			inside = !(d < -ch.radius * len[i]);
+		}
+		if (inside) glCallList(ch.displayList);
+	}
 }
 
 void Model::Draw() {
@@ -201,6 +247,8 @@ void Model::drawForView() {
 	}
 	if (level >= 0 && lods[level].displayList)
 		glCallList(lods[level].displayList);
+	else if (!chunks.empty())
+		drawChunksInView();
 	else if (displayList)
 		glCallList(displayList);
 	if (hasAnimatedMaterials) DrawSpecial();
@@ -231,7 +279,7 @@ void Model::DrawSpecial() {
 		delayCounter--;
 		setUpMaterial(m, true);
 		if (m.blendMode != BLEND_NONE) applyBlend(m.blendMode);
-		emitFaces(i, useNormalMapping != 0, nullptr);
+		emitFaces(i, useNormalMapping != 0, nullptr, nullptr);
 		if (m.blendMode != BLEND_NONE) glDisable(GL_BLEND);
 		endSphereMap(m);
 		glPopMatrix();

@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	s.collision_test(Vector(0.2f, 0.1f, -4), Vector(0, 0, 8), list, 3);
 	ModelLod lod;
 	for (int divisions : {1, 5, 64}) clusterModel(s.model, divisions, lod);
+	s.model.buildChunks();
 	BoundaryCollision b;
 	b.recalculate(&s.model, Matrix());
 	b.threadSafe_collision_test(Vector(-3, 0.1f, 0.2f), Vector(6, 0, 0));

@@ -484,6 +484,7 @@ public:
 	void explosionStep();		// one drawn frame of debris and flash; no GL
 	void occlusionQuery();
 	void occlusionQuery2();
+	void skipOcclusionQuery2();	// as occlusionQuery2 for a box out of view
 
 	// Chase camera and aim cursor (ShipCamera.cpp)
 	void apply(Vector dir, Vector offset);

@@ -268,11 +268,28 @@ void Ship::occlusionQuery() {
 	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
 }
 
+// query2Issued: 0 nothing issued yet, 1 a query is out, 2 the last pass
+// skipped the box because it could not reach the view (no samples).
 void Ship::occlusionQuery2() {
 	if (!queriesOn(query2Id)) return;
-	if (query2Issued) query2Samples = querySamples(query2Id);
+	if (query2Issued == 1)
+		query2Samples = querySamples(query2Id);
+	else if (query2Issued == 2)
+		query2Samples = 0;
 	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, query2Id);
 	query2Issued = 1;
 	drawQueryBox(*this);
 	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+}
+
+// A box wholly outside the view would count no samples: the result is known
+// without drawing it (the player's own box, holding the camera, would fill
+// the screen for a marker that is never shown).
+void Ship::skipOcclusionQuery2() {
+	if (!queriesOn(query2Id)) return;
+	if (query2Issued == 1)
+		query2Samples = querySamples(query2Id);
+	else if (query2Issued == 2)
+		query2Samples = 0;
+	query2Issued = 2;
 }

@@ -67,6 +67,11 @@ void Planet::Draw() {
 		glBindTexture(GL_TEXTURE_2D, defaultNormal);
 		glActiveTextureARB(GL_TEXTURE0_ARB);
 	}
+	// The sphere is wound inside out: its far half is the front-facing
+	// one, which no pixel of the near half lets through. Culled, each
+	// pass shades half the triangles. The ring is seen from both sides.
+	glCullFace(GL_FRONT);
+	glEnable(GL_CULL_FACE);
 	drawLayer(planetModel, shapeLists[0], planetTexture);
 
 	if (hasClouds) {
@@ -91,6 +96,8 @@ void Planet::Draw() {
 		}
 		glDisable(GL_BLEND);
 	}
+	glDisable(GL_CULL_FACE);
+	glCullFace(GL_BACK);
 
 	if (hasRing) {
 		glRotatef(30.0f, 0, 0, 1);

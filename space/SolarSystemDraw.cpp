@@ -16,6 +16,7 @@
 #include "Ship.h"
 #include "SpaceBillboard.h"
 #include "SunDraw.h"
+#include "ViewVolume.h"
 #include "wxImageLoader.h"
 
 namespace {
@@ -204,41 +205,6 @@ void SolarSystem::drawDistantStars() {
 
 namespace {
 
-// The six planes of the view volume of the current matrices (a x + b y +
-// c z + d >= 0 inside), for culling whole ships that are out of view.
-struct ViewVolume {
-	float plane[6][4];
-
-	void fromCurrentMatrices() {
-		float p[16], m[16], c[16];
-		glGetFloatv(GL_PROJECTION_MATRIX, p);
-		glGetFloatv(GL_MODELVIEW_MATRIX, m);
-		for (int col = 0; col < 4; col++)
-			for (int row = 0; row < 4; row++) {
-				float v = 0.0f;
-				for (int k = 0; k < 4; k++) v += p[k * 4 + row] * m[col * 4 + k];
-				c[col * 4 + row] = v;
-			}
-		// Row r of the combined matrix is c[r], c[4 + r], c[8 + r], c[12 + r].
-		for (int i = 0; i < 6; i++) {
-			int r = i / 2;
-			float sign = (i % 2) ? -1.0f : 1.0f;
-			for (int k = 0; k < 4; k++) plane[i][k] = c[k * 4 + 3] + sign * c[k * 4 + r];
-			float len = sqrtf(plane[i][0] * plane[i][0] + plane[i][1] * plane[i][1] + plane[i][2] * plane[i][2]);
-			if (len > 0.0f)
-				for (int k = 0; k < 4; k++) plane[i][k] /= len;
-		}
-	}
-	// False only when the sphere lies wholly outside one plane.
-	bool sphereInside(Vector centre, float radius) const {
-		for (int i = 0; i < 6; i++) {
-			float d = plane[i][0] * centre.x + plane[i][1] * centre.y + plane[i][2] * centre.z + plane[i][3];
-			if (d < -radius) return false;
-		}
-		return true;
-	}
-};
-
 // A ship that cannot show is not sent to GL at all: its model, flames and
 // query would cost vertex work for no pixel. Its last query count stays,
 // so it is drawn again as soon as it comes into view.
@@ -318,7 +284,12 @@ void SolarSystem::Draw() {
 	if (useOcclusionQuery) {
 		glDepthMask(GL_FALSE);
 		glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-		for (Ship* s = shipList; s; s = s->nextShip) s->occlusionQuery2();
+		for (Ship* s = shipList; s; s = s->nextShip) {
+			if (s != p1Ship && shipInView(view, s))
+				s->occlusionQuery2();
+			else
+				s->skipOcclusionQuery2();
+		}
 		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 		glDepthMask(GL_TRUE);
 	}
@@ -445,9 +416,15 @@ void SolarSystem::getNearestLights() {
 
 void SolarSystem::getShipOcclusions() {
 	if (!useOcclusionQuery) return;
+	// A box out of view could count nothing: the ship is not drawn while
+	// out of view, and once back in view its last count (none, or what its
+	// box saw on the way out) decides as before, the box following.
+	ViewVolume view;
+	view.fromCurrentMatrices();
 	glDepthMask(GL_FALSE);
 	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-	for (Ship* s = shipList; s; s = s->nextShip) s->occlusionQuery();
+	for (Ship* s = shipList; s; s = s->nextShip)
+		if (shipInView(view, s)) s->occlusionQuery();
 	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 	glDepthMask(GL_TRUE);
 }

@@ -8,6 +8,7 @@
 #include "Planet.h"
 #include "RenderGlobals.h"
 #include "ScreenPositions.h"
+#include "ViewVolume.h"
 
 namespace {
 
@@ -276,9 +277,35 @@ void drawSunGlow(Vector sunPos, const unsigned int* bigGlowTexture, const unsign
 	glPopMatrix();
 }
 
+namespace {
+
+// Radius about pos of everything Planet::Draw puts there: the surface, the
+// cloud shell a hair above it and the ring, whichever reaches furthest.
+float planetReach(const Planet& p) {
+	float reach = 0.0f;
+	const Model* models[3] = {&p.planetModel, &p.cloudModel, &p.ringModel};
+	for (const Model* m : models) {
+		Vector lo, hi;
+		if (m->notLoaded || !m->vertexBounds(lo, hi)) continue;
+		Vector corner(fmaxf(fabsf(lo.x), fabsf(hi.x)), fmaxf(fabsf(lo.y), fabsf(hi.y)),
+		              fmaxf(fabsf(lo.z), fabsf(hi.z)));
+		float r = corner.magnitude();
+		if (r > reach) reach = r;
+	}
+	Vector s = p.scale;
+	float biggest = fmaxf(fabsf(s.x), fmaxf(fabsf(s.y), fabsf(s.z)));
+	return reach * biggest * 1.02f;	// the cloud shell is scaled by 1.01
+}
+
+}  // namespace
+
+// A planet wholly outside the view costs its three passes of vertex work
+// for no pixel: only those that can show are drawn.
 void drawSkyPlanets(Planet* list) {
+	ViewVolume view;
+	view.fromCurrentMatrices();
 	for (Planet* p = list; p; p = p->next)
-		if (p->scale.x < 4.0f) p->Draw();
+		if (p->scale.x < 4.0f && view.sphereInside(p->pos, planetReach(*p))) p->Draw();
 }
 
 void drawPlanetHazes(Planet* list, const unsigned int* bigGlowTexture, const unsigned int* haloTexture) {
@@ -286,8 +313,12 @@ void drawPlanetHazes(Planet* list, const unsigned int* bigGlowTexture, const uns
 	glBlendFunc(GL_ONE, GL_ONE);
 	glEnable(GL_BLEND);
 	glEnable(GL_COLOR_MATERIAL);
+	ViewVolume view;
+	view.fromCurrentMatrices();
 	for (Planet* p = list; p; p = p->next) {
 		if (!p->hasHaze) continue;
+		// The square sprite reaches its half-width times the root of two.
+		if (!view.sphereInside(p->pos, 1.415f * 50.0f * fabsf(p->scale.y))) continue;
 		glColor3f(p->hazeColor[0], p->hazeColor[1], p->hazeColor[2]);
 		glPushMatrix();
 		glMultMatrixf(p->hazeMatrix);

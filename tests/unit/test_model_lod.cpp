@@ -242,3 +242,65 @@ TEST_F(ModelLodTest, LevelFollowsTheSizeOnScreen) {
 }
 
 }  // namespace
+
+// The pieces of a large model hold exactly the faces the full list draws,
+// material by material in the same order, each inside its piece's sphere;
+// small and two-pass models keep their one list.
+TEST_F(ModelLodTest, ChunksHoldEveryFaceOnceInsideTheirSpheres) {
+	struct Case {
+		std::string what;
+		std::string obj, mtl;	// generated model; empty: path is a real file
+		std::string path;
+		bool chunked;
+	} cases[] = {
+	    {"sphere", sphereObj(60, 120), SPHERE_MTL, "", true},
+	    {"carrier", "", "", std::string(TALVOK_SOURCE_DIR) + "/data/Models/Talvok-1.obj", true},
+	    {"small sphere", sphereObj(8, 16), SPHERE_MTL, "", false},
+	    {"asteroid", "", "", std::string(TALVOK_SOURCE_DIR) + "/data/Models/asteroid.obj", false},
+	};
+	for (const Case& c : cases) {
+		Model m;
+		if (c.path.empty())
+			m.LoadFromText(c.obj.data(), c.obj.size(), c.mtl.data(), c.mtl.size(), "", nullptr, nullptr, nullptr, nullptr);
+		else
+			m.LoadData(c.path.c_str());
+		m.buildChunks();
+		if (!c.chunked) {
+			EXPECT_TRUE(m.chunks.empty()) << c.what;
+			continue;
+		}
+		ASSERT_FALSE(m.special) << c.what;
+		ASSERT_GT(m.chunks.size(), 1u) << c.what;
+		EXPECT_LE(m.chunks.size(), (size_t)(MODEL_CHUNK_CELLS * MODEL_CHUNK_CELLS * MODEL_CHUNK_CELLS)) << c.what;
+		for (int mi = 0; mi < m.numMaterials; mi++) {
+			// What the full list draws for this material, in order...
+			std::multiset<std::vector<int> > full, pieces;
+			const Material& mat = m.materials[mi];
+			for (const auto& r : mat.faceRanges)
+				for (int i = std::max(r[0], 0); i < r[1] && i < m.numFaces; i++) {
+					const Face& f = m.faces[(size_t)i];
+					full.insert({f.vertexIndex[0], f.vertexIndex[1], f.vertexIndex[2], f.texCoordIndex[0],
+					             f.normalIndex[0]});
+				}
+			// ...is what the pieces draw for it together.
+			for (const ModelChunk& ch : m.chunks) {
+				ASSERT_EQ((size_t)m.numMaterials, ch.materialRuns.size()) << c.what;
+				int first = ch.materialRuns[(size_t)mi][0], end = ch.materialRuns[(size_t)mi][1];
+				ASSERT_LE(first, end) << c.what;
+				ASSERT_LE(end, (int)ch.faces.size()) << c.what;
+				if (mi > 0) EXPECT_EQ(ch.materialRuns[(size_t)mi - 1][1], first) << c.what;
+				for (int i = first; i < end; i++) {
+					const Face& f = ch.faces[(size_t)i];
+					pieces.insert({f.vertexIndex[0], f.vertexIndex[1], f.vertexIndex[2], f.texCoordIndex[0],
+					               f.normalIndex[0]});
+					for (int k = 0; k < 3; k++) {
+						Vector v = m.vertices[(size_t)f.vertexIndex[k] - 1];
+						EXPECT_LE((v - ch.centre).magnitude(), ch.radius * 1.0001f + 1e-4f)
+						    << c.what << ": a corner outside its piece's sphere";
+					}
+				}
+			}
+			EXPECT_TRUE(full == pieces) << c.what << " material " << mi;
+		}
+	}
+}
