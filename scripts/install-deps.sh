@@ -15,7 +15,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyobjloader-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick python3 python3-xlib python3-numpy python3-pil
+  xvfb xauth xdotool imagemagick python3 python3-xlib python3-numpy python3-pil vorbis-tools
   libgl1-mesa-dri mesa-utils
 )
 I386_PKGS=(
