@@ -7,56 +7,14 @@
 // "median_ms" is the median frame; "hud_ms" the median of the 2D layers
 // alone (HUD and markers, drawn again over a finished frame). The whole
 // frame must stay under the 30 ms tick on two cores.
-#include <GL/glew.h>
-#include <wx/glcanvas.h>
-#include <wx/stopwatch.h>
-#include <wx/wx.h>
-
-#include <benchmark/benchmark.h>
+#include "FreePlayBench.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 #include <vector>
-
-#include "Game.h"
-#include "Globals.h"
-#include "RenderSetup.h"
-#include "Ship.h"
-#include "wxImageLoader.h"
-#include "../tests/gl/SceneRig.h"
 
 namespace {
 
-const int W = 950, H = 650;
-
-class BenchApp : public wxApp {
-public:
-	bool OnInit() override { return true; }
-};
-
-OffscreenTarget target;
-bool sceneReady = false;
-
-// The free-play level as the game starts it, the menu closed, the player
-// in the pilot seat with the HUD images loaded.
-bool loadFreePlay() {
-	gameMode = MODE_PLAY;
-	game.setWH(W, H);
-	game.Init(nullptr, &gameMode);
-	game.menuVisible = false;
-	Player& p = game.player;
-	if (!game.solarSystem.shipList || !p.ship) return false;
-	p.mode = PLAYER_PILOTING;
-	if (!p.tabKeyTexture) p.tabKeyTexture = loadImage("Textures/tabkey.png");
-	if (!p.shiftKeyTexture) p.shiftKeyTexture = loadImage("Textures/shiftkey.png");
-	if (!p.healthBarTexture) p.healthBarTexture = loadImage("Textures/healthBar.png");
-	if (!p.shieldBarTexture) p.shieldBarTexture = loadImage("Textures/shieldBar.png");
-	if (!p.ammoBarTexture) p.ammoBarTexture = loadImage("Textures/ammoBar.png");
-	for (Ship* s = game.solarSystem.shipList; s; s = s->nextShip) s->ticksSinceHit = 31;
-	return true;
-}
+using namespace freeplay;
 
 double median(std::vector<double>& v) {
 	if (v.empty()) return 0.0;
@@ -122,46 +80,6 @@ BENCHMARK(BM_HudFrameWalking)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(freeplay::BenchApp);
 
-int main(int argc, char** argv) {
-	benchmark::Initialize(&argc, argv);
-	setenv("GDK_BACKEND", "x11", 1);
-	setenv("ALSOFT_DRIVERS", "null", 0);
-	if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-		fprintf(stderr, "no display: run through tests/with-display.sh\n");
-		return 1;
-	}
-	wxInitAllImageHandlers();
-	int attribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
-	wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_hud_frame", wxPoint(0, 0), wxSize(64, 64));
-	wxGLCanvas* canvas = new wxGLCanvas(frame, wxID_ANY, attribs, wxDefaultPosition, wxSize(64, 64));
-	frame->Show();
-	for (int i = 0; i < 50 && !canvas->IsShownOnScreen(); i++) {
-		wxYield();
-		wxMilliSleep(10);
-	}
-	wxGLContext* context = new wxGLContext(canvas);
-	if (canvas->SetCurrent(*context) && chdir(TALVOK_DATA_DIR) == 0) {
-		glewInit();
-		setUpRenderState();
-		sceneReady = target.create(W, H) && loadFreePlay();
-		// The first frames compile the driver's shader variants.
-		for (int i = 0; sceneReady && i < 30; i++) {
-			game.Update();
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			game.drawGameScene();
-			glFinish();
-		}
-	}
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	game.solarSystem.Destroy();
-	game.solarSystem.releaseDrawResources();
-	target.release();
-	delete context;
-	frame->Destroy();
-	wxTheApp->OnExit();
-	wxEntryCleanup();
-	return 0;
-}
+int main(int argc, char** argv) { return freeplay::run(argc, argv, "bench_hud_frame"); }

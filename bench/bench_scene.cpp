@@ -6,38 +6,16 @@
 //   tests/with-display.sh taskset -c 0,1 build/bench/bench_scene
 // The "median_ms" counter is the median of the frames of a run; the goal is
 // under 20 ms on two cores, so the 30 ms tick holds with room for the HUD.
-#include <GL/glew.h>
-#include <wx/glcanvas.h>
-#include <wx/stopwatch.h>
-#include <wx/wx.h>
-
-#include <benchmark/benchmark.h>
+#include "FreePlayBench.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
-
-#include "Game.h"
-#include "Globals.h"
-#include "RenderSetup.h"
-#include "Ship.h"
-#include "../tests/gl/SceneRig.h"
 
 namespace {
 
-const int W = 950, H = 650;
-
-class BenchApp : public wxApp {
-public:
-	bool OnInit() override { return true; }
-};
-
-OffscreenTarget target;
-bool sceneReady = false;
+using namespace freeplay;
 
 // CPU time of the process (RUSAGE_SELF, every thread) or of the calling
 // thread (RUSAGE_THREAD).
@@ -45,20 +23,6 @@ double cpuMs(int who) {
 	struct rusage u;
 	getrusage(who, &u);
 	return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
-
-// The free-play level as the game starts it: Game::Init loads
-// Levels/Intro.txt and spawns the player's fighter; the frame is drawn as
-// in play, with the menu closed.
-bool loadFreePlay() {
-	gameMode = MODE_PLAY;
-	game.setWH(W, H);
-	game.Init(nullptr, &gameMode);
-	game.menuVisible = false;
-	if (!game.solarSystem.shipList || !game.player.ship) return false;
-	// As after the first second of play: no shield shows a hit.
-	for (Ship* s = game.solarSystem.shipList; s; s = s->nextShip) s->ticksSinceHit = 31;
-	return true;
 }
 
 // The view from the carrier's launch deck, where play starts: a fighter
@@ -162,49 +126,6 @@ BENCHMARK(BM_LaunchDeckFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(freeplay::BenchApp);
 
-int main(int argc, char** argv) {
-	benchmark::Initialize(&argc, argv);
-	setenv("GDK_BACKEND", "x11", 1);
-	setenv("ALSOFT_DRIVERS", "null", 0);
-	if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-		fprintf(stderr, "no display: run through tests/with-display.sh\n");
-		return 1;
-	}
-	wxInitAllImageHandlers();
-	int attribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
-	wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_scene", wxPoint(0, 0), wxSize(64, 64));
-	wxGLCanvas* canvas = new wxGLCanvas(frame, wxID_ANY, attribs, wxDefaultPosition, wxSize(64, 64));
-	frame->Show();
-	for (int i = 0; i < 50 && !canvas->IsShownOnScreen(); i++) {
-		wxYield();
-		wxMilliSleep(10);
-	}
-	wxGLContext* context = new wxGLContext(canvas);
-	if (canvas->SetCurrent(*context) && chdir(TALVOK_DATA_DIR) == 0) {
-		glewInit();
-		setUpRenderState();
-		sceneReady = target.create(W, H) && loadFreePlay();
-		// The first frames compile the driver's shader variants.
-		wxStopWatch warm;
-		for (int i = 0; sceneReady && i < 30; i++) {
-			long t0 = warm.Time();
-			game.Update();
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			game.drawGameScene();
-			glFinish();
-			if (getenv("TALVOK_BENCH_VERBOSE")) fprintf(stderr, "warm-up frame %d: %ld ms\n", i, warm.Time() - t0);
-		}
-	}
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	game.solarSystem.Destroy();
-	game.solarSystem.releaseDrawResources();
-	target.release();
-	delete context;
-	frame->Destroy();
-	wxTheApp->OnExit();
-	wxEntryCleanup();
-	return 0;
-}
+int main(int argc, char** argv) { return freeplay::run(argc, argv, "bench_scene"); }
