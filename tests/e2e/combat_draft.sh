@@ -51,17 +51,8 @@ export ALSOFT_DRIVERS=wave ALSOFT_CONF=$WORKDIR/alsoft.conf
 launch_game
 wait_for_menu 60 || fail "the main menu was not drawn"
 
-read -r W H < <(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-[ -n "$W" ] || fail "no window geometry"
-shots=$WORKDIR/shots
-mkdir -p "$shots"
-wait_for_settle "$shots/main.png" || fail "the main menu did not settle"
-xdotool mousemove --window "$WINDOW" $((W / 2)) $((H * 7 / 10)) click 1
+start_creative
 deadline=$((SECONDS + 30 * SLOW))
-while screenshot "$shots/play.png" && menu_shown "$shots/play.png"; do
-	[ $SECONDS -lt $deadline ] || fail "Creative did not start play"
-	sleep 0.2
-done
 until /usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/play.png"; do
 	[ $SECONDS -lt $deadline ] || fail "no flight instruments in the cockpit"
 	sleep 0.2

@@ -198,3 +198,21 @@ wait_for_settle() {
 	rm -f "$prev"
 	return 1
 }
+
+# start_creative: from a drawn main menu, "Creative": waits for the menu to
+# settle, clicks the button and waits until the menu text is gone. Sets W
+# and H (the window size) and shots ($WORKDIR/shots, made here); the first
+# play frame stays in $shots/play.png.
+start_creative() {
+	read -r W H < <(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+	[ -n "$W" ] || fail "no window geometry"
+	shots=$WORKDIR/shots
+	mkdir -p "$shots"
+	wait_for_settle "$shots/main.png" || fail "the main menu did not settle"
+	xdotool mousemove --window "$WINDOW" $((W / 2)) $((H * 7 / 10)) click 1
+	local deadline=$((SECONDS + 30 * SLOW))
+	while screenshot "$shots/play.png" && menu_shown "$shots/play.png"; do
+		[ $SECONDS -lt $deadline ] || fail "Creative did not start play"
+		sleep 0.2
+	done
+}

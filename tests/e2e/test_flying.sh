@@ -25,11 +25,6 @@ PY
 launch_game
 wait_for_menu 60 || fail "the main menu was not drawn"
 
-read -r W H < <(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-[ -n "$W" ] || fail "no window geometry"
-shots=$WORKDIR/shots
-mkdir -p "$shots"
-wait_for_settle "$shots/main.png" || fail "the main menu did not settle"
 
 # moved A B [SHARE [Y0 Y1]]: more than SHARE (0.05) of the picture (of its
 # rows Y0..Y1) changed.
@@ -63,13 +58,7 @@ hold() {
 	xdotool keyup --window "$WINDOW" "$1" ${3:+$3}
 }
 
-# Creative: play starts once the menu text is gone.
-xdotool mousemove --window "$WINDOW" $((W / 2)) $((H * 7 / 10)) click 1
-deadline=$((SECONDS + 30 * SLOW))
-while screenshot "$shots/play.png" && menu_shown "$shots/play.png"; do
-	[ $SECONDS -lt $deadline ] || fail "Creative did not start play"
-	sleep 0.2
-done
+start_creative
 still "$shots/1-docked.png" || fail "the docked ship did not come to rest"
 /usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/1-docked.png" || fail "no flight instruments in the cockpit"
 

@@ -7,19 +7,8 @@ source "$(dirname "$0")/lib.sh"
 start_game "$1" "$2"
 wait_for_menu 60 || fail "the main menu was not drawn"
 
-read -r W H < <(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-[ -n "$W" ] || fail "no window geometry"
-shots=$WORKDIR/shots
-mkdir -p "$shots"
-wait_for_settle "$shots/main.png" || fail "the main menu did not settle"
 
-# Creative: play starts once the menu text is gone.
-xdotool mousemove --window "$WINDOW" $((W / 2)) $((H * 7 / 10)) click 1
-deadline=$((SECONDS + 30 * SLOW))
-while screenshot "$shots/play.png" && menu_shown "$shots/play.png"; do
-	[ $SECONDS -lt $deadline ] || fail "Creative did not start play"
-	sleep 0.2
-done
+start_creative
 
 # The server's auto-repeat must be on for the hold to repeat at all.
 xset r on 2>/dev/null || true
