@@ -109,7 +109,7 @@ void GLCanvas::runKeyAction(int action, int param) {
 	case KA_PANEL: game.interior.turnPage(param); break;
 	case KA_SPACE:
 		if (inTextScreen()) game.loadMap();
-		else if (gameMode == MODE_BRIEFING) gameMode = MODE_PLAY;
+		else if (gameMode == MODE_BRIEFING) game.launchBriefing();
 		game.keyPress(KEY_FIRE, true);
 		break;
 	case KA_CTRL_FIRE:
@@ -334,5 +334,5 @@ void GLCanvas::runMenuCommand(int id) {
 
 // The multiplayer client and the campaign's start fill these in.
 void MyFrame::ServerConnect() {}
-void MyFrame::StartSingleplayer() {}
+void MyFrame::StartSingleplayer() { game.startNewGame(); }
 void MyFrame::NetworkPush(const char* text, int kind) {}

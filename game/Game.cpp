@@ -29,7 +29,8 @@ Game::Game()
 	  overlay(OVERLAY_NONE), editorActive(false), menuVisible(true), fourViewports(false),
 	  gameModePtr(nullptr), missionState(MISSION_IDLE), missionNode(-1), difficulty(DIFF_VETERAN), FOV(45.0f),
 	  fullscreen(0), currentWell(nullptr), targetWell(nullptr), wells(nullptr), musicState(0),
-	  lastHostility(0), loadPump(nullptr), loadPumpData(nullptr), loadCancelled(false) {
+	  lastHostility(0), loadPump(nullptr), loadPumpData(nullptr), loadCancelled(false),
+	  missionShip(nullptr), missionSuccess(false) {
 	for (int i = 0; i < MAX_REMOTE_PLAYERS; i++) remotePlayers[i] = nullptr;
 	chatText[0] = 0;
 	// The log exists from the start: loading may already report messages.
@@ -261,11 +262,6 @@ void Game::drawMenu() {
 	glEnable(GL_DEPTH_TEST);
 }
 
-// The campaign screens come with the campaign flow.
-void Game::DrawMissionMap() {}
-void Game::drawInitialBriefing() {}
-void Game::drawMissionBriefing() {}
-void Game::drawCredits() {}
 
 void Game::initializeMission(int stage) {
 	if (stage != -2) {
@@ -291,14 +287,14 @@ void Game::loadMission(const char* path) {
 	solarSystem.Load(path);
 	// The load freed every ship of the level, the player's among them.
 	player.ship = nullptr;
+	missionShip = nullptr;
 	if (strstr(path, "empty")) {
 		for (int i = 0; i < remotePlayerCount && i < MAX_REMOTE_PLAYERS; i++)
 			if (remotePlayers[i]) remotePlayers[i]->ship = nullptr;
 		return;
 	}
-	int node = solarSystem.destinationNodeID;
-	const char* file = (node >= 7 && node <= 10) ? "Ships/erisblue.ship" : "Ships/Fighter1.ship";
-	Ship* ship = AddShip(file, 1);
+	Ship* ship = AddShip(shipForNode(solarSystem.destinationNodeID), 1);
+	missionShip = ship;
 	if (ship) {
 		solarSystem.setAllegiance(ship, ALLEGIANCE_SERVICE);
 		player.SetShip(ship);
@@ -333,8 +329,6 @@ int Game::spawnShip(int id, int index) {
 	return chosen;
 }
 
-// The campaign comes with its own subsystem.
-void Game::loadMap() {}
 
 void Game::PrintMessage(const char* text, int blue) {
 	if (!messageLines || !text) return;

@@ -23,7 +23,28 @@ enum {
 	OVERLAY_WELL_FULL = 4
 };
 
-enum { MISSION_IDLE = 0 };
+// missionState: 0 running; above 0 the end screen counting down; below 0 a
+// countdown counting up to 0.
+enum {
+	MISSION_IDLE = 0,
+	MISSION_OVER = 1000,				// ended: the end screen decides on its next frame
+	MISSION_SUCCESS_FRAMES = 400,		// success screen, counted down to 1
+	MISSION_FAILURE_FRAMES = 10000,		// failure screen, counted down to 1
+	MISSION_COUNTDOWN = -1900,			// started by a trigger
+	MISSION_BOMB_COUNTDOWN = -500		// started by arming a bomb
+};
+
+// What one step of the mission machine did (Game::stepMission).
+enum {
+	MISSION_STEP_NONE = 0,				// nothing running
+	MISSION_STEP_END_SCREEN = 1,		// an end screen is showing
+	MISSION_STEP_COUNTDOWN = 2,			// a countdown is running
+	MISSION_STEP_TO_MAP = 3,			// left the end screen for the map
+	MISSION_STEP_TO_CREDITS = 4			// left the end screen for the credits
+};
+
+const int INTRO_FRAMES = 2050;			// the intro scrolls this long, then the map
+const int CREDITS_FRAMES = 2100;		// the credits, likewise
 
 // The one object that owns the running game: both levels, the local
 // player, the menu, the audio service and the state the canvas, the menus
@@ -79,6 +100,8 @@ public:
 	bool (*loadPump)(void* data);			// lets the window answer between loading steps; null headless
 	void* loadPumpData;						// handed to loadPump
 	bool loadCancelled;						// loadPump said stop: the window is closing
+	Ship* missionShip;						// the ship loadMission gave the player; Continue flies it again
+	bool missionSuccess;					// the end screen being shown is a success
 
 	Game();
 	~Game();
@@ -104,6 +127,9 @@ public:
 	void drawInitialBriefing();
 	void drawMissionBriefing();
 	void drawCredits();
+	void drawBriefingBackground(int withEffects);
+	void drawTextScreen(GLFONT* font, int frames);
+	bool stepTextScreen(int frames);		// one frame of the intro or credits; true when it ended
 	void initializeMission(int stage);
 	void loadMission(const char* path);
 	int spawnShip(int id, int index);
@@ -112,6 +138,27 @@ public:
 	// Message log.
 	void PrintMessage(const char* text, int blue = 0);
 	void FadeMessage();
+	void DrawMessage();
+	void drawScore();
+	void drawInventory();
+
+	// Mission end (game/MissionEnd.cpp). stepMission runs one frame of the
+	// mission counter (the message layer calls it once per drawn frame
+	// while offline) and returns a MISSION_STEP_ value.
+	int stepMission();
+	bool missionSucceeded();
+	static void missionClockText(int state, char* out, int size);
+	const char* difficultyName() const;
+	void nextDifficulty();
+
+	// Campaign flow (game/GameCampaign.cpp).
+	void startNewGame();
+	void continueMission();
+	Ship* continueShip();
+	void launchBriefing();
+	static const char* musicForNode(int node);
+	static const char* shipForNode(int node);
+	static bool isLaunchLabel(const char* label);
 
 	// Settings (cfg/cfg.txt).
 	void LoadSettings();

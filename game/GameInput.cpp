@@ -283,7 +283,6 @@ void Game::connectFail() {
 // The hooks below are filled in by the editor, the campaign screens, the
 // area map, piloting and the multiplayer client.
 void Game::checkForMouseHover(int x, int y) {}
-void Game::checkForMapClick(int x, int y, bool leftPress) {}
 int Game::findWellOver() { return -1; }
 void Game::findWell(int index) {}
 bool Game::areWellsConnected(gravityWell* from, gravityWell* to) { return false; }

@@ -190,6 +190,7 @@ void Game::drawGameScene() {
 		DrawInterior();
 		player.draw();
 	}
+	DrawMessage();
 	if (player.getMode() == PLAYER_PILOTING) {
 		// The markers are placed in window pixels.
 		glDisable(GL_DEPTH_TEST);
@@ -202,6 +203,8 @@ void Game::drawGameScene() {
 		menu.CheckForMouseOver(menuMouseX, viewHeight - menuMouseY, viewWidth, viewHeight);
 		menu.Draw(viewWidth, viewHeight);
 	}
+	if (overlay == OVERLAY_SCORE) drawScore();
+	else if (overlay == OVERLAY_INVENTORY) drawInventory();
 }
 
 // The free-play level behind the main menu, seen through the player's ship
