@@ -30,7 +30,8 @@ Game::Game()
 	  gameModePtr(nullptr), missionState(MISSION_IDLE), missionNode(-1), difficulty(DIFF_VETERAN), FOV(45.0f),
 	  fullscreen(0), currentWell(nullptr), targetWell(nullptr), wells(nullptr), musicState(0),
 	  lastHostility(0), loadPump(nullptr), loadPumpData(nullptr), loadCancelled(false),
-	  missionShip(nullptr), missionSuccess(false) {
+	  missionShip(nullptr), missionSuccess(false),
+	  endScreenOpen(false), endScreenFrames(0) {
 	for (int i = 0; i < MAX_REMOTE_PLAYERS; i++) remotePlayers[i] = nullptr;
 	chatText[0] = 0;
 	// The log exists from the start: loading may already report messages.
@@ -288,6 +289,7 @@ void Game::loadMission(const char* path) {
 	// The load freed every ship of the level, the player's among them.
 	player.ship = nullptr;
 	missionShip = nullptr;
+	endScreenOpen = false;
 	if (strstr(path, "empty")) {
 		for (int i = 0; i < remotePlayerCount && i < MAX_REMOTE_PLAYERS; i++)
 			if (remotePlayers[i]) remotePlayers[i]->ship = nullptr;

@@ -102,6 +102,8 @@ public:
 	bool loadCancelled;						// loadPump said stop: the window is closing
 	Ship* missionShip;						// the ship loadMission gave the player; Continue flies it again
 	bool missionSuccess;					// the end screen being shown is a success
+	bool endScreenOpen;						// an end screen is counting down
+	int endScreenFrames;					// its frames left
 
 	Game();
 	~Game();

@@ -53,6 +53,7 @@ void Game::loadMap() {
 	if (gameModePtr && *gameModePtr == MODE_MISSION_MAP) return;
 
 	missionState = MISSION_IDLE;
+	endScreenOpen = false;
 	sound.StopSound(SFX_ENGINE_LOOP);
 	if (player.ship) player.ship->setPos(Vector());
 	solarSystem.Load(mapLevel);
@@ -113,6 +114,7 @@ Ship* Game::continueShip() {
 // their starting poses, triggers armed again.
 void Game::continueMission() {
 	missionState = MISSION_IDLE;
+	endScreenOpen = false;
 	missionSuccess = false;
 	solarSystem.LoadInitialPositions(solarSystem.levelPath);
 	solarSystem.Reset();

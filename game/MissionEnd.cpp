@@ -38,9 +38,16 @@ void Game::nextDifficulty() {
 	else difficulty = DIFF_ROOKIE;
 }
 
+// The end screen keeps its own count and mirrors it into missionState,
+// which the rest of the game reads to know a screen is up. The count of a
+// failure screen passes 1000, and the level writes MISSION_OVER again when
+// the last enemy or the player's wreck goes while the world runs on under
+// the screen: neither may open the screen anew.
 int Game::stepMission() {
 	// Online the server decides; only the death notice is drawn.
 	if (online) return MISSION_STEP_NONE;
+	// Reset by the map, Continue or a new countdown: no screen is up.
+	if (missionState <= 0) endScreenOpen = false;
 
 	if (missionState < 0) {
 		solarSystem.advanceCountdown();
@@ -49,29 +56,35 @@ int Game::stepMission() {
 	}
 	if (missionState == 0) return MISSION_STEP_NONE;
 
-	if (missionState == MISSION_OVER) {
-		// The end screen takes the cross-hair for its buttons.
-		solarSystem.cursorX = viewWidth / 2;
-		solarSystem.cursorY = viewHeight / 2;
+	if (!endScreenOpen) {
+		endScreenOpen = true;
 		missionSuccess = missionSucceeded();
-		int voice;
-		if (missionSuccess) {
-			voice = VOICE_MISSION_SUCCESS + rand() % 3;
-			missionState = MISSION_SUCCESS_FRAMES;
-		} else {
-			voice = VOICE_MISSION_FAIL + rand() % 3;
-			missionState = MISSION_FAILURE_FRAMES;
+		endScreenFrames = missionState;
+		if (missionState == MISSION_OVER) {
+			// The end screen takes the cross-hair for its buttons.
+			solarSystem.cursorX = viewWidth / 2;
+			solarSystem.cursorY = viewHeight / 2;
+			int voice;
+			if (missionSuccess) {
+				voice = VOICE_MISSION_SUCCESS + rand() % 3;
+				endScreenFrames = MISSION_SUCCESS_FRAMES;
+			} else {
+				voice = VOICE_MISSION_FAIL + rand() % 3;
+				endScreenFrames = MISSION_FAILURE_FRAMES;
+			}
+			bool quiet = missionSuccess && (sound.lastVoice == SUCCESS_QUIET_VOICE ||
+			                                solarSystem.destinationNodeID == SUCCESS_QUIET_NODE);
+			if (!quiet) sound.PlayVoice(voice);
 		}
-		bool quiet = missionSuccess &&
-		             (sound.lastVoice == SUCCESS_QUIET_VOICE || solarSystem.destinationNodeID == SUCCESS_QUIET_NODE);
-		if (!quiet) sound.PlayVoice(voice);
 	}
 
-	missionState--;
+	endScreenFrames--;
+	missionState = endScreenFrames;
 	if (missionState > 1) return MISSION_STEP_END_SCREEN;
 
 	// The screen has run out. The decision taken when it opened stands: the
 	// world keeps running meanwhile and must not turn a win into a loss.
+	endScreenOpen = false;
 	if (!missionSuccess) {
 		loadMap();
 		return MISSION_STEP_TO_MAP;
