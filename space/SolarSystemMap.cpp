@@ -117,6 +117,7 @@ const char* SolarSystem::checkForMouseOverlap(int mouseX, int mouseY, bool click
 				destinationNodeID = n->nodeId;
 			} else if (click && currentNode && n == currentNode) {
 				if (launchedNodeId) *launchedNodeId = n->nodeId;
+				n->hover = 1;
 				return n->missionFile;
 			}
 			n->hover = 1;
