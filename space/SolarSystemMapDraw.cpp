@@ -260,8 +260,8 @@ void SolarSystem::drawMissionNames() {
 			glFontTextOut(n->missionName, 0, 0, 0);
 			glPopMatrix();
 			if (launchable) {
-				// A slow white pulse on the dark red.
-				float c = sinf(20.0f * fieldScroll) * 0.35f + 0.65f;
+				// A pulse that stays readable on the red at its dimmest.
+				float c = sinf(20.0f * fieldScroll) * 0.25f + 0.75f;
 				glPushMatrix();
 				glTranslatef(5.0f, -13.0f, 0.0f);
 				glScalef(11.0f, 11.0f, 11.0f);
