@@ -211,14 +211,6 @@ public:
 	void connectNodes();
 	MissionNode* findNodeByID(int id);
 
-	// The mission map (nodes, orbits, drawing and its mouse hit test).
-	void unlockNode(int id);
-	void calculatePlanetRadius();
-	void drawMissionMap(Vector cameraPosition);
-	void drawMissionNames();
-	void drawWireframe();
-	const char* checkForMouseOverlap(int mouseX, int mouseY, bool click, int gameMode, int* launchedNodeId);
-
 	// Collisions, hits, destruction and respawn (SolarSystemCombat.cpp).
 	bool checkForCollision(Vector start, Vector delta, Ship* ship);
 	bool checkForLaserCollision(int cannon, int bolt, Ship* shooter);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "Game.h"
 #include "Globals.h"
@@ -71,7 +72,7 @@ protected:
 		if (!game.sound.initialised) game.sound.Init();
 		mode = MODE_PLAY;
 		game.gameModePtr = &mode;
-		game.setWH(850, 650);
+		game.setWH(950, 650);
 		game.player.setLevel(&game.solarSystem, &game.interior);
 		game.solarSystem.missionEndTimer = &game.missionState;
 		game.solarSystem.destinationNodeID = 1;
@@ -106,6 +107,16 @@ protected:
 		return -1;
 	}
 	MissionNode* node(int id) { return game.solarSystem.findNodeByID(id); }
+	// A click on the current node's marker, placed where the drawing
+	// would have projected it.
+	void clickCurrentNode() {
+		MissionNode* n = game.solarSystem.currentNode;
+		ASSERT_NE(nullptr, n);
+		n->screenX = 300;
+		n->screenY = 300;
+		game.checkForMapClick(300, 650 - 300, true);
+	}
+	static std::string progress() { return readFile("cfg/mapProgress.txt"); }
 	int liveShipsNear(Vector p, float range) {
 		int n = 0;
 		for (Ship* s = game.solarSystem.shipList; s; s = s->nextShip)
@@ -215,7 +226,7 @@ TEST_F(Campaign, EndScreensRunOutToTheMapOrTheCredits) {
 		EXPECT_EQ(MISSION_STEP_END_SCREEN, game.stepMission());
 		EXPECT_EQ(c.shipLost || c.bodyDead ? MISSION_FAILURE_FRAMES - 1 : MISSION_SUCCESS_FRAMES - 1, game.missionState);
 		EXPECT_EQ(!(c.shipLost || c.bodyDead), game.missionSuccess);
-		EXPECT_EQ(425, game.solarSystem.cursorX);
+		EXPECT_EQ(475, game.solarSystem.cursorX);
 		EXPECT_EQ(325, game.solarSystem.cursorY);
 		// The decision stands while the world runs on.
 		game.player.body.health = c.bodyDead ? 100 : -1;
@@ -419,7 +430,7 @@ TEST_F(Campaign, LoadMapOnTheMapOnlyRecentresAndHidesTheMenu) {
 	game.missionState = 17;
 	game.loadMap();
 	EXPECT_EQ(marker, game.player.ship);
-	EXPECT_EQ(425, game.solarSystem.cursorX);
+	EXPECT_EQ(475, game.solarSystem.cursorX);
 	EXPECT_FALSE(game.menuVisible);
 	EXPECT_EQ(17, game.missionState);
 	game.missionState = MISSION_IDLE;
@@ -502,4 +513,117 @@ TEST_F(Campaign, IntroAndCreditsEndOnTheirOwn) {
 		EXPECT_EQ(c.frames, n) << c.screen;
 		EXPECT_EQ(MODE_MISSION_MAP, mode);
 	}
+}
+
+TEST_F(Campaign, FromNewGameThroughAWinToTheUnlockedMap) {
+	mode = MODE_MENU;
+	game.startNewGame();
+	ASSERT_EQ(MODE_INTRO, mode);
+	EXPECT_NE(std::string::npos, progress().find("destinationNodeID: 1"));
+	game.loadMap();	// a skip key
+	ASSERT_EQ(MODE_MISSION_MAP, mode);
+	EXPECT_EQ(0, node(2)->locked);
+	EXPECT_EQ(1, node(3)->locked);
+	EXPECT_EQ(1, game.solarSystem.currentNode->nodeId);
+
+	// Only the current node's own marker launches; hovering does nothing.
+	game.checkForMapClick(10, 10, true);
+	EXPECT_EQ(MODE_MISSION_MAP, mode);
+	game.checkForMapClick(300, 350, false);
+	EXPECT_EQ(MODE_MISSION_MAP, mode);
+	remove("cfg/mapProgress.txt");
+	clickCurrentNode();
+	ASSERT_EQ(MODE_BRIEFING, mode);
+	EXPECT_EQ(1, game.missionNode);
+	EXPECT_STREQ("Levels/m1.txt", game.solarSystem.levelPath);
+	EXPECT_NE(std::string::npos, progress().find("destinationNodeID: 1"));	// saved at the launch
+	EXPECT_STREQ("Ships/Fighter1.ship", game.player.ship->shipFile);
+
+	// "Launch" on the briefing.
+	game.checkForMapClick(702, 650 - 36, true);
+	ASSERT_EQ(MODE_PLAY, mode);
+	EXPECT_STREQ(Game::musicForNode(1), game.sound.trackPath);
+
+	// The objective: every raider destroyed through the level.
+	for (Ship* s = game.solarSystem.shipList; s; s = s->nextShip)
+		if (s->allegiance == ALLEGIANCE_ALIEN && s->shipState != SHIP_INACTIVE) game.solarSystem.destroyShip(s);
+	ASSERT_EQ(MISSION_OVER, game.missionState);
+	EXPECT_EQ(MISSION_SUCCESS_FRAMES - 1, steps(MISSION_SUCCESS_FRAMES, MISSION_STEP_TO_MAP));
+	EXPECT_EQ(MODE_MISSION_MAP, mode);
+	EXPECT_EQ(0, node(2)->locked);
+	EXPECT_EQ(1, node(3)->locked);	// node 1 links to node 2 only
+
+	// The unlocks are on disk at once, not only at the next launch.
+	std::string saved = progress();
+	EXPECT_NE(std::string::npos, saved.find("node:\t2\t0")) << saved;
+	EXPECT_NE(std::string::npos, saved.find("node:\t3\t1")) << saved;
+}
+
+TEST_F(Campaign, BriefingExitReturnsToTheMap) {
+	mode = MODE_MENU;
+	game.loadMap();
+	clickCurrentNode();
+	ASSERT_EQ(MODE_BRIEFING, mode);
+	game.checkForMapClick(824, 650 - 36, false);	// hover: nothing
+	EXPECT_EQ(MODE_BRIEFING, mode);
+	game.checkForMapClick(824, 650 - 36, true);
+	EXPECT_EQ(MODE_MISSION_MAP, mode);
+	EXPECT_STREQ("Levels/missionMap.mission", game.solarSystem.levelPath);
+	EXPECT_EQ(PLAYER_MAP, game.player.mode);
+}
+
+TEST_F(Campaign, FailureScreenWordsContinueExitAndDifficulty) {
+	struct Case {
+		const char* word;
+		int x;
+		bool success;	// the screen shown
+		int modeAfter;
+		int stateAfter;	// 0 idle, 1 still on the screen
+		int difficultyAfter;
+	} cases[] = {
+		{"Continue", 700, false, MODE_PLAY, 0, DIFF_VETERAN},
+		{"Exit", 830, false, MODE_MISSION_MAP, 0, DIFF_VETERAN},
+		{"Difficulty", 300, false, MODE_PLAY, 1, DIFF_ACE},
+		{"Continue on a win", 700, true, MODE_PLAY, 1, DIFF_VETERAN},
+		{"Exit on a win", 830, true, MODE_PLAY, 1, DIFF_VETERAN},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.word);
+		mode = MODE_MENU;
+		game.loadMap();
+		playNode(2);
+		game.difficulty = DIFF_VETERAN;
+		Ship* own = game.player.ship;
+		if (!c.success) game.solarSystem.destroyShip(own);
+		game.missionState = MISSION_OVER;
+		game.stepMission();
+		ASSERT_EQ(c.success, game.missionSuccess);
+		game.checkForMapClick(c.x, 650 - 60, true);
+		EXPECT_EQ(c.modeAfter, mode);
+		EXPECT_EQ(c.stateAfter != 0, game.missionState > 0);
+		EXPECT_EQ(c.difficultyAfter, game.difficulty);
+		if (!strcmp(c.word, "Continue")) {
+			EXPECT_EQ(own, game.player.ship);
+			EXPECT_NE(SHIP_INACTIVE, own->shipState);
+			// The restarted mission runs: no screen reopens.
+			EXPECT_EQ(MISSION_STEP_NONE, game.stepMission());
+		}
+	}
+}
+
+TEST_F(Campaign, WinningTheFinaleRollsTheCreditsThenTheMap) {
+	mode = MODE_MENU;
+	game.solarSystem.destinationNodeID = 7;
+	game.loadMap();
+	playNode(7);
+	EXPECT_STREQ("Ships/erisblue.ship", game.player.ship->shipFile);
+	game.missionState = MISSION_OVER;
+	ASSERT_GT(steps(MISSION_SUCCESS_FRAMES, MISSION_STEP_TO_CREDITS), 0);
+	ASSERT_EQ(MODE_CREDITS, mode);
+	EXPECT_EQ(0, game.solarSystem.briefingCounter);
+	int frames = 0;
+	while (!game.stepTextScreen(CREDITS_FRAMES) && frames < 5000) frames++;
+	EXPECT_EQ(CREDITS_FRAMES, frames);
+	EXPECT_EQ(MODE_MISSION_MAP, mode);
+	EXPECT_EQ(7, game.solarSystem.currentNode->nodeId);
 }
