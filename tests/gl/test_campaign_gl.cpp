@@ -1,0 +1,347 @@
+// The campaign road in a real GL context on the one global game, as the
+// canvas drives it: New Game and the intro, the mission map, a launch, the
+// briefing's "Launch", the mission won by destroying its raiders, the end
+// screen stepped by the frames that draw it, the map with the node's
+// neighbours open and the progress file written; the finale rolls the
+// credits, which return to the map on their own. Runs in a process of its
+// own (Game::Init leaves the global game loaded). With TALVOK_SNAPSHOT_DIR
+// set the frames are kept as PNG files.
+#include <GL/glew.h>
+
+#include "Game.h"
+#include "Globals.h"
+#include "MissionNode.h"
+#include "SceneRig.h"
+#include "Ship.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ftw.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string DATA = TALVOK_DATA_DIR;
+const int W = 950, H = 650;
+
+int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
+
+void writeText(const char* path, const char* text) {
+	FILE* f = fopen(path, "w");
+	ASSERT_NE(f, nullptr) << path;
+	fputs(text, f);
+	fclose(f);
+}
+
+std::string readText(const char* path) {
+	std::ifstream in(path);
+	std::stringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
+
+// Seven nodes; 7 is the finale.
+const char* mapLevel =
+	"Ships:\n"
+	"Planets:\n"
+	"Planets/earth.planet\t0\t0\t0\t0\t0.03\t0\t2\t2\t2\t0\n"
+	"Planets/mars.planet\t300\t0\t200\t0\t0.03\t0\t1\t1\t1\t0.001\n"
+	"sunPosition: 0 0 0\n"
+	"node: 0 0 0\tLevels/m1.txt\t0\tOutpost\n"
+	"node: 150 0 0\tLevels/m1.txt\t0\tBelt\n"
+	"node: 300 0 0\tLevels/m1.txt\t1\tStation\n"
+	"node: 300 0 150\tLevels/m1.txt\t1\tDeep\n"
+	"node: 450 0 0\tLevels/m1.txt\t1\tRift\n"
+	"node: 600 0 0\tLevels/m1.txt\t1\tFar\n"
+	"node: 750 0 0\tLevels/m1.txt\t1\tFinale\n"
+	"edge: 1\t2\n"
+	"edge: 2\t3\n"
+	"edge: 2\t4\n"
+	"edge: 3\t5\n"
+	"edge: 5\t6\n"
+	"edge: 6\t7\n";
+
+// The carrier the player launches from and three raiders to destroy.
+const char* missionLevel =
+	"Ships:\n"
+	"Ships/Talvok1.ship\t0\t0\t0\t0\t0\t0\t0\t0\t1\t0\t1\t0\t-1\t0\t0\t0\t0\t2\n"
+	"Ships/alien.ship\t2500\t0\t2500\t0\t0\t0\t0\t0\t1\t0\t1\t0\t-1\t0\t0\t1\t0\t1\n"
+	"Ships/alien.ship\t2600\t0\t2500\t0\t0\t0\t0\t0\t1\t0\t1\t0\t-1\t0\t0\t1\t0\t1\n"
+	"Ships/alien2.ship\t2500\t100\t2600\t0\t0\t0\t0\t0\t1\t0\t1\t0\t-1\t0\t0\t1\t0\t1\n"
+	"missionObjective: 1\n"
+	"Briefing:\n"
+	"Raiders are working the belt.\n"
+	"Destroy all three.\n";
+
+const char* creditsLevel =
+	"Ships:\n"
+	"Briefing:\n"
+	"TALVOK-1\n"
+	"\n"
+	"Flown and built by its crew.\n";
+
+// Pixels of the box (bottom-left origin) that the test accepts.
+template <typename Test>
+int countPixels(const std::vector<unsigned char>& px, int x0, int y0, int x1, int y1, Test test) {
+	int n = 0;
+	for (int y = std::max(0, y0); y < std::min(H, y1); y++)
+		for (int x = std::max(0, x0); x < std::min(W, x1); x++)
+			if (test(&px[((size_t)y * W + x) * 3])) n++;
+	return n;
+}
+
+bool whiteish(const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; }
+bool greenText(const unsigned char* p) { return p[1] > 150 && p[0] < p[1] - 40 && p[2] < p[1] - 40; }
+
+class GameCampaignGL : public ::testing::Test {
+protected:
+	static std::string dir;
+	static char oldDir[4096];
+	static OffscreenTarget target;
+	static int mode;
+
+	static void SetUpTestSuite() {
+		setenv("ALSOFT_DRIVERS", "null", 0);
+		char tmpl[] = "/tmp/talvok-campaign-gl-XXXXXX";
+		ASSERT_NE(mkdtemp(tmpl), nullptr);
+		dir = tmpl;
+		ASSERT_NE(getcwd(oldDir, sizeof(oldDir)), nullptr);
+		ASSERT_EQ(0, chdir(dir.c_str()));
+		for (const char* d : {"Models", "Textures", "Planets", "Programs", "Ships", "Sounds", "Music", "Enemies"})
+			ASSERT_EQ(0, symlink((DATA + "/" + d).c_str(), d)) << d;
+		ASSERT_EQ(0, mkdir("Levels", 0755));
+		ASSERT_EQ(0, symlink((DATA + "/Levels/Intro.txt").c_str(), "Levels/Intro.txt"));
+		writeText("Levels/missionMap.mission", mapLevel);
+		writeText("Levels/m1.txt", missionLevel);
+		writeText("Levels/credits.txt", creditsLevel);
+
+		glPushAttrib(GL_ALL_ATTRIB_BITS);
+		ASSERT_TRUE(target.create(W, H));
+		glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+		glViewport(0, 0, W, H);
+		game.setWH(W, H);
+		mode = MODE_SPLASH;
+		game.gameModePtr = &mode;
+		game.Initialize(0);
+		game.Init(nullptr, &mode);
+		game.Initialize(1);
+		mode = MODE_MENU;
+		while (glGetError() != GL_NO_ERROR) {}
+	}
+	static void TearDownTestSuite() {
+		target.release();
+		glUseProgramObjectARB(0);
+		glPopAttrib();
+		EXPECT_EQ(0, chdir(oldDir));
+		nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	}
+
+	// One main-loop tick and one paint, as the canvas runs them.
+	void tick() {
+		if (mode == MODE_PLAY) game.CheckForInput();
+		else if (mode == MODE_MISSION_MAP) game.player.check_editor_movement();
+		game.Update();
+	}
+	void paint() {
+		glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+		glViewport(0, 0, W, H);
+		glClearColor(0, 0, 0, 1);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		glLoadIdentity();
+		switch (mode) {
+		case MODE_MENU: game.drawMenu(); break;
+		case MODE_PLAY: game.Draw(); break;
+		case MODE_MISSION_MAP: game.DrawMissionMap(); break;
+		case MODE_INTRO: game.drawInitialBriefing(); break;
+		case MODE_BRIEFING: game.drawMissionBriefing(); break;
+		case MODE_CREDITS: game.drawCredits(); break;
+		default: break;
+		}
+		glFinish();
+	}
+	void snapshot(const char* name) {
+		const char* d = getenv("TALVOK_SNAPSHOT_DIR");
+		if (!d || !d[0]) return;
+		EXPECT_TRUE(savePNG(std::string(d) + "/" + name, W, H)) << name;
+	}
+	// Frames until the mode leaves `from`, at most limit.
+	int framesIn(int from, int limit) {
+		int n = 0;
+		while (mode == from && n < limit) {
+			tick();
+			paint();
+			n++;
+		}
+		return n;
+	}
+	// On the map: launch the current node with a click on its marker, as
+	// the last drawn frame projected it, then "Launch" on the briefing.
+	void launchCurrentNode() {
+		ASSERT_EQ(MODE_MISSION_MAP, mode);
+		tick();
+		paint();
+		MissionNode* n = game.solarSystem.currentNode;
+		ASSERT_NE(nullptr, n);
+		game.checkForMapClick(n->screenX, H - n->screenY, true);
+		ASSERT_EQ(MODE_BRIEFING, mode);
+		for (int i = 0; i < 30; i++) {
+			tick();
+			paint();
+		}
+		snapshot("campaign_briefing.png");
+		game.checkForMapClick(702, H - 36, true);
+		ASSERT_EQ(MODE_PLAY, mode);
+	}
+	void destroyRaiders() {
+		for (Ship* s = game.solarSystem.shipList; s; s = s->nextShip)
+			if (s->allegiance == ALLEGIANCE_ALIEN && s->shipState != SHIP_INACTIVE) game.solarSystem.destroyShip(s);
+	}
+	MissionNode* node(int id) { return game.solarSystem.findNodeByID(id); }
+};
+
+std::string GameCampaignGL::dir;
+char GameCampaignGL::oldDir[4096];
+OffscreenTarget GameCampaignGL::target;
+int GameCampaignGL::mode = MODE_MENU;
+
+}  // namespace
+
+TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
+	mode = MODE_MENU;
+	tick();
+	paint();
+	game.startNewGame();
+	ASSERT_EQ(MODE_INTRO, mode);
+	EXPECT_NE(std::string::npos, readText("cfg/mapProgress.txt").find("destinationNodeID: 1"));
+	// The text rises from below the window: its first lines are up after
+	// a few seconds.
+	for (int i = 0; i < 250; i++) {
+		tick();
+		paint();
+	}
+	EXPECT_EQ(MODE_INTRO, mode);
+	snapshot("campaign_intro.png");
+	std::vector<unsigned char> px = readRGB(W, H);
+	// The intro's text and the running points are near white on blue.
+	EXPECT_GT(countPixels(px, 0, 0, W, H, whiteish), 200);
+
+	game.loadMap();	// a skip key
+	ASSERT_EQ(MODE_MISSION_MAP, mode);
+	EXPECT_EQ(1, game.solarSystem.currentNode->nodeId);
+	EXPECT_EQ(0, node(2)->locked);
+	EXPECT_EQ(1, node(3)->locked);
+	EXPECT_EQ(1, node(4)->locked);
+	tick();
+	paint();
+	snapshot("campaign_map.png");
+
+	launchCurrentNode();
+	EXPECT_STREQ("Ships/Fighter1.ship", game.player.ship->shipFile);
+	EXPECT_STREQ("Music/Soar Among The Stars.ogg", game.sound.trackPath);
+	for (int i = 0; i < 5; i++) {
+		tick();
+		paint();
+	}
+	EXPECT_EQ(MISSION_IDLE, game.missionState);
+
+	destroyRaiders();
+	ASSERT_EQ(MISSION_OVER, game.missionState);
+	tick();
+	paint();
+	snapshot("campaign_success.png");
+	px = readRGB(W, H);
+	EXPECT_TRUE(game.missionSuccess);
+	// "Mission Accomplished" in green across the upper third.
+	EXPECT_GT(countPixels(px, W / 2 - W / 3, H - H / 3 - 5, W, H - H / 3 + 40, greenText), 150);
+	int frames = 1 + framesIn(MODE_PLAY, 1000);
+	EXPECT_EQ(MISSION_SUCCESS_FRAMES - 1, frames);
+	ASSERT_EQ(MODE_MISSION_MAP, mode);
+	EXPECT_EQ(PLAYER_MAP, game.player.mode);
+	EXPECT_EQ(0, node(2)->locked);	// node 1's only neighbour
+	EXPECT_EQ(1, node(3)->locked);
+	std::string saved = readText("cfg/mapProgress.txt");
+	EXPECT_NE(std::string::npos, saved.find("node:\t2\t0")) << saved;
+	EXPECT_NE(std::string::npos, saved.find("destinationNodeID: 1")) << saved;
+
+	// Fly to node 2, win there: its neighbours 3 and 4 open.
+	tick();
+	paint();
+	game.checkForMapClick(node(2)->screenX, H - node(2)->screenY, true);
+	EXPECT_EQ(2, game.solarSystem.currentNode->nodeId);
+	launchCurrentNode();
+	destroyRaiders();
+	framesIn(MODE_PLAY, 1000);
+	ASSERT_EQ(MODE_MISSION_MAP, mode);
+	EXPECT_EQ(0, node(3)->locked);
+	EXPECT_EQ(0, node(4)->locked);
+	EXPECT_EQ(1, node(5)->locked);
+	saved = readText("cfg/mapProgress.txt");
+	EXPECT_NE(std::string::npos, saved.find("node:\t4\t0")) << saved;
+	EXPECT_NE(std::string::npos, saved.find("destinationNodeID: 2")) << saved;
+}
+
+TEST_F(GameCampaignGL, FailureContinuesInPlaceWithTheSameShip) {
+	mode = MODE_PLAY;
+	game.loadMap();
+	launchCurrentNode();
+	Ship* own = game.player.ship;
+	game.solarSystem.destroyShip(own);
+	ASSERT_EQ(MISSION_OVER, game.missionState);
+	tick();
+	paint();
+	snapshot("campaign_failure.png");
+	EXPECT_FALSE(game.missionSuccess);
+	std::vector<unsigned char> px = readRGB(W, H);
+	// "Continue", "Exit" and the difficulty along the bottom.
+	EXPECT_GT(countPixels(px, W / 2 + W / 7, H / 9 - 30, W, H / 9 + 25, greenText), 80);
+	EXPECT_GT(countPixels(px, W / 13, H / 9 - 30, W / 2, H / 9 + 25, greenText), 80);
+	for (int i = 0; i < 20; i++) {
+		tick();
+		paint();
+	}
+	ASSERT_EQ(MODE_PLAY, mode);
+	game.checkForMapClick(700, H - 60, true);	// "Continue"
+	EXPECT_EQ(MISSION_IDLE, game.missionState);
+	EXPECT_EQ(own, game.player.ship);
+	EXPECT_NE(SHIP_INACTIVE, own->shipState);
+	for (int i = 0; i < 20; i++) {
+		tick();
+		paint();
+	}
+	EXPECT_EQ(MODE_PLAY, mode);
+	EXPECT_EQ(MISSION_IDLE, game.missionState);
+}
+
+TEST_F(GameCampaignGL, WinningTheFinaleRollsTheCreditsBackToTheMap) {
+	mkdir("cfg", 0777);
+	writeText("cfg/mapProgress.txt",
+	          "slotName: \nnode:\t1\t0\nnode:\t2\t0\nnode:\t3\t0\nnode:\t4\t0\nnode:\t5\t0\nnode:\t6\t0\nnode:\t7\t0\n"
+	          "destinationNodeID: 7\n");
+	mode = MODE_PLAY;
+	game.loadMap();
+	ASSERT_EQ(7, game.solarSystem.currentNode->nodeId);
+	launchCurrentNode();
+	EXPECT_STREQ("Ships/erisblue.ship", game.player.ship->shipFile);
+	destroyRaiders();
+	int frames = framesIn(MODE_PLAY, 1000);
+	EXPECT_EQ(MISSION_SUCCESS_FRAMES - 1, frames);
+	ASSERT_EQ(MODE_CREDITS, mode);
+	EXPECT_STREQ("Levels/credits.txt", game.solarSystem.levelPath);
+	for (int i = 0; i < 300; i++) {
+		tick();
+		paint();
+	}
+	snapshot("campaign_credits.png");
+	std::vector<unsigned char> px = readRGB(W, H);
+	EXPECT_GT(countPixels(px, 0, 0, W, H, whiteish), 200);
+	frames = 300 + framesIn(MODE_CREDITS, 3000);
+	EXPECT_EQ(CREDITS_FRAMES + 1, frames);
+	EXPECT_EQ(MODE_MISSION_MAP, mode);
+	EXPECT_EQ(7, game.solarSystem.currentNode->nodeId);
+}
