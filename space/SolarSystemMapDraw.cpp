@@ -70,8 +70,10 @@ void SolarSystem::projectNodes() {
 	glGetDoublev(GL_PROJECTION_MATRIX, projection);
 	for (MissionNode* n = nodeList; n; n = n->next) {
 		Vector w = GetWinPos(n->pos.x, n->pos.y, n->pos.z, viewport, modelview, projection);
-		// Far off-screen points would overflow an int.
-		if (!(fabsf(w.x) < 1e6f) || !(fabsf(w.y) < 1e6f)) w = Vector(-100000, -100000, 0);
+		// Points behind the camera project mirrored, far ones overflow an
+		// int: both are put well off the window, where no cursor finds them.
+		if (!(fabsf(w.x) < 1e6f) || !(fabsf(w.y) < 1e6f) || !(w.z >= 0.0f && w.z <= 1.0f))
+			w = Vector(-100000, -100000, 0);
 		n->screenX = (int)w.x;
 		n->screenY = (int)w.y;
 	}
