@@ -47,11 +47,12 @@ void fillBox(float x0, float y0, float x1, float y1) {
 }
 
 // Whether the edge n-c is drawn from n: from its end with the smaller z,
-// and between ends of equal z from the one met first in the list, as the
-// level writer keeps it.
+// and between ends of equal z once, from the one met first in the list
+// (or from n when the link is one-sided), as the level writer keeps it.
 bool drawsEdgeFrom(const MissionNode* n, const MissionNode* c, const MissionNode* list) {
 	if (c == n) return false;
 	if (c->pos.z != n->pos.z) return c->pos.z > n->pos.z;
+	if (!c->isConnected(n)) return true;
 	for (const MissionNode* m = list; m; m = m->next) {
 		if (m == n) return true;
 		if (m == c) return false;
@@ -69,8 +70,10 @@ void SolarSystem::projectNodes() {
 	glGetDoublev(GL_PROJECTION_MATRIX, projection);
 	for (MissionNode* n = nodeList; n; n = n->next) {
 		Vector w = GetWinPos(n->pos.x, n->pos.y, n->pos.z, viewport, modelview, projection);
-		// Far off-screen points would overflow an int.
-		if (!(fabsf(w.x) < 1e6f) || !(fabsf(w.y) < 1e6f)) w = Vector(-100000, -100000, 0);
+		// Points behind the camera project mirrored, far ones overflow an
+		// int: both are put well off the window, where no cursor finds them.
+		if (!(fabsf(w.x) < 1e6f) || !(fabsf(w.y) < 1e6f) || !(w.z >= 0.0f && w.z <= 1.0f))
+			w = Vector(-100000, -100000, 0);
 		n->screenX = (int)w.x;
 		n->screenY = (int)w.y;
 	}

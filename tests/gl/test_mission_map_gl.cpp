@@ -217,6 +217,7 @@ TEST_F(MissionMapGL, MapWithoutPlanetsAndWithAVerticalEdge) {
 	          "node: 0.000000\t0.000000\t0.000000\tLevels/a.txt\t0\tBottom\n"
 	          "node: 0.000000\t300.000000\t0.000000\tLevels/b.txt\t0\tTop\n"
 	          "node: 200.000000\t0.000000\t0.000000\tLevels/c.txt\t0\tSide\n"
+	          "node: 0.000000\t0.000000\t-4000.000000\tLevels/d.txt\t0\tBehind\n"
 	          "edge: 2\t1\nedge: 3\t1\n");
 	enterMap("cfg/flat.mission", PROGRESS);
 	EXPECT_FLOAT_EQ(900.0f, level.sun.pos.z);
@@ -228,6 +229,11 @@ TEST_F(MissionMapGL, MapWithoutPlanetsAndWithAVerticalEdge) {
 	MissionNode* c = level.findNodeByID(3);
 	int mx = (a->screenX + c->screenX) / 2, my = (a->screenY + c->screenY) / 2;
 	EXPECT_GT(litPixels(px, mx - 2, my - 3, mx + 3, my + 4, W, 150), 5);
+	// A node behind the camera is nowhere on the window, not mirrored onto it.
+	MissionNode* behind = level.findNodeByID(4);
+	EXPECT_LT(behind->screenX, -1000);
+	level.checkForMouseOverlap(W / 2, H / 2, false, MODE_MISSION_MAP, nullptr);
+	EXPECT_EQ(0, behind->hover);
 	float m[16];
 	glGetFloatv(GL_MODELVIEW_MATRIX, m);
 	for (float v : m) EXPECT_TRUE(std::isfinite(v));
