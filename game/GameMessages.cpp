@@ -193,6 +193,9 @@ static void tableRules(int h, float column) {
 void Game::drawScore() {
 	int w = viewWidth, h = viewHeight;
 	setupOrtho();
+	// Panel and text share the plane z = 0: the text must not be hidden
+	// behind the panel's depth.
+	glDisable(GL_DEPTH_TEST);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	glDisable(GL_LIGHTING);
@@ -221,6 +224,7 @@ void Game::drawScore() {
 		glFontEnd();
 	}
 	tableRules(h, 400.0f);
+	glEnable(GL_DEPTH_TEST);
 }
 
 // Bodies carry no inventory yet (it comes with the interiors' pickups):
@@ -228,6 +232,9 @@ void Game::drawScore() {
 void Game::drawInventory() {
 	int w = viewWidth, h = viewHeight;
 	setupOrtho();
+	// Panel and text share the plane z = 0: the text must not be hidden
+	// behind the panel's depth.
+	glDisable(GL_DEPTH_TEST);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	glDisable(GL_LIGHTING);
@@ -240,4 +247,5 @@ void Game::drawInventory() {
 		glFontEnd();
 	}
 	tableRules(h, 500.0f);
+	glEnable(GL_DEPTH_TEST);
 }

@@ -258,7 +258,7 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	px = readRGB(W, H);
 	EXPECT_TRUE(game.missionSuccess);
 	// "Mission Accomplished" in green across the upper third.
-	EXPECT_GT(countPixels(px, W / 2 - W / 3, H - H / 3 - 5, W, H - H / 3 + 40, greenText), 150);
+	EXPECT_GT(countPixels(px, W / 2 - W / 3, H - H / 3 - 40, W, H - H / 3 + 5, greenText), 150);
 	int frames = 1 + framesIn(MODE_PLAY, 1000);
 	EXPECT_EQ(MISSION_SUCCESS_FRAMES - 1, frames);
 	ASSERT_EQ(MODE_MISSION_MAP, mode);
@@ -299,8 +299,8 @@ TEST_F(GameCampaignGL, FailureContinuesInPlaceWithTheSameShip) {
 	EXPECT_FALSE(game.missionSuccess);
 	std::vector<unsigned char> px = readRGB(W, H);
 	// "Continue", "Exit" and the difficulty along the bottom.
-	EXPECT_GT(countPixels(px, W / 2 + W / 7, H / 9 - 30, W, H / 9 + 25, greenText), 80);
-	EXPECT_GT(countPixels(px, W / 13, H / 9 - 30, W / 2, H / 9 + 25, greenText), 80);
+	EXPECT_GT(countPixels(px, W / 2 + W / 7, H / 9 - 30, W, H / 9 + 5, greenText), 80);
+	EXPECT_GT(countPixels(px, W / 13, H / 9 - 30, W / 2, H / 9 + 5, greenText), 80);
 	for (int i = 0; i < 20; i++) {
 		tick();
 		paint();
@@ -344,4 +344,58 @@ TEST_F(GameCampaignGL, WinningTheFinaleRollsTheCreditsBackToTheMap) {
 	EXPECT_EQ(CREDITS_FRAMES + 1, frames);
 	EXPECT_EQ(MODE_MISSION_MAP, mode);
 	EXPECT_EQ(7, game.solarSystem.currentNode->nodeId);
+}
+
+TEST_F(GameCampaignGL, OverlaysChatLineAndDeathNotice) {
+	mode = MODE_PLAY;
+	game.loadMap();
+	launchCurrentNode();
+	for (int i = 0; i < 5; i++) {
+		tick();
+		paint();
+	}
+	std::vector<unsigned char> plain = readRGB(W, H);
+	auto bluePanel = [](const unsigned char* p) { return p[2] > 200 && p[0] > 120 && p[0] < 190 && p[1] > 120 && p[1] < 190; };
+	int before = countPixels(plain, 200, 200, W - 200, H - 20, bluePanel);
+
+	// The score table: its tinted panel over the middle of the window.
+	snprintf(game.player.name, sizeof(game.player.name), "%s", "Hale");
+	game.overlay = OVERLAY_SCORE;
+	paint();
+	snapshot("campaign_score.png");
+	std::vector<unsigned char> px = readRGB(W, H);
+	EXPECT_GT(countPixels(px, 200, 200, W - 200, H - 20, bluePanel), before + (W - 400) * (H - 220) / 2);
+	// The local row in green under the headings.
+	EXPECT_GT(countPixels(px, 250, H - 75, 400, H - 55, greenText), 5);
+	auto white = [](const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; };
+	EXPECT_GT(countPixels(px, 250, H - 45, 600, H - 25, white), 30);	// the headings
+	game.overlay = OVERLAY_INVENTORY;
+	paint();
+	px = readRGB(W, H);
+	EXPECT_GT(countPixels(px, 200, 200, W - 200, H - 20, bluePanel), before + (W - 400) * (H - 220) / 2);
+	game.overlay = OVERLAY_NONE;
+
+	// The chat line with what is typed, 100 pixels under the log's top.
+	game.switchCursor();
+	for (int c : {'H', 'E', 'L', 'L', 'O'}) game.addChar(c, true);
+	paint();
+	snapshot("campaign_chat.png");
+	int top = game.player.cameraMode == CAMERA_COCKPIT ? H : 2 * H / 3;
+	px = readRGB(W, H);
+	EXPECT_GT(countPixels(px, 0, top - 100 - 15, 200, top - 100 + 5, greenText), 20);
+	game.switchCursor();
+
+	// Online, a destroyed ship shows the death notice and no end screen.
+	game.online = true;
+	game.solarSystem.destroyShip(game.player.ship);
+	int state = game.missionState;
+	paint();
+	snapshot("campaign_dead.png");
+	px = readRGB(W, H);
+	EXPECT_EQ(state, game.missionState);
+	// Glyphs hang below the point they are written at.
+	EXPECT_GT(countPixels(px, W / 2 - W / 4, H - H / 3 - 40, W, H - H / 3 + 5, greenText), 100);
+	EXPECT_GT(countPixels(px, W / 2 - W / 3, H / 9 - 25, W, H / 9 + 5, greenText), 100);
+	game.online = false;
+	game.missionState = MISSION_IDLE;
 }
