@@ -369,3 +369,44 @@ TEST(IdleTick, MapTickAllocatesNothing) {
 	EXPECT_EQ(b, level.currentNode);
 	level.p1Ship = nullptr;
 }
+
+// The mission counter runs once per drawn frame: a trigger countdown and
+// the end screen that follows count down without allocating.
+TEST(IdleTick, MissionCountdownAndEndScreenAllocateNothing) {
+	setenv("ALSOFT_DRIVERS", "null", 1);
+	ASSERT_EQ(chdir(TALVOK_DATA_DIR), 0);
+	ModelTextureLoader saved = modelTextureLoader;
+	modelTextureLoader = noTexture;
+	if (!game.sound.isOpen()) game.sound.Init();
+	gameMode = MODE_PLAY;
+	game.gameModePtr = &gameMode;
+	game.menuReady = true;
+	game.player.setLevel(&game.solarSystem, &game.interior);
+	game.loadMission("Levels/Intro.txt");
+	modelTextureLoader = saved;
+	ASSERT_NE(nullptr, game.solarSystem.triggerList);
+	game.solarSystem.missionEndTimer = &game.missionState;
+	game.solarSystem.timerTargetShip = nullptr;
+	game.missionState = MISSION_COUNTDOWN;
+	for (int i = 0; i < 10; i++) {
+		game.Update();
+		game.stepMission();
+	}
+
+	long before = allocations.load();
+	for (int i = 0; i < 300; i++) {
+		game.Update();
+		EXPECT_EQ(MISSION_STEP_COUNTDOWN, game.stepMission());
+	}
+	EXPECT_EQ(allocations.load() - before, 0);
+
+	game.missionState = MISSION_OVER;
+	before = allocations.load();
+	for (int i = 0; i < 300; i++) {
+		game.Update();
+		EXPECT_EQ(MISSION_STEP_END_SCREEN, game.stepMission());
+	}
+	EXPECT_EQ(allocations.load() - before, 0);
+	game.missionState = MISSION_IDLE;
+	game.solarSystem.missionEndTimer = nullptr;
+}
