@@ -176,6 +176,13 @@ void GLCanvas::OnMouseEvent(wxMouseEvent& event) {
 	int x = event.GetX(), y = event.GetY();
 	int dx = lastMouseX - x, dy = lastMouseY - y;
 
+	// The intro and the credits take no mouse input: the menu is still
+	// open under the intro but not drawn, and its buttons must not answer.
+	if (inTextScreen()) {
+		lastMouseX = x;
+		lastMouseY = y;
+		return;
+	}
 	if (gameMode == MODE_MENU || game.menuVisible) {
 		processMouseClick(x, y, event.LeftDown());
 		// A drag takes the knob to this event's position before the value
