@@ -2,6 +2,7 @@
 #include "Ship.h"
 #include "Globals.h"
 #include "KeyInput.h"
+#include "MapProgress.h"
 
 #include <cstdio>
 #include <cstring>
@@ -169,6 +170,15 @@ bool Game::runMenuCommand(int id, bool hasOcclusionQuery, bool hasShaderObjects)
 	case CMD_LOAD_SLOT2:
 	case CMD_LOAD_SLOT3: {
 		const char* path = slotFiles[id - CMD_LOAD_SLOT1];
+		// An empty slot leaves the game as it is.
+		FILE* slot = fopen(path, "r");
+		if (!slot) {
+			char text[64];
+			snprintf(text, sizeof(text), "Slot %d is empty", id - CMD_LOAD_SLOT1 + 1);
+			PrintMessage(text);
+			return true;
+		}
+		fclose(slot);
 		loadMap();
 		solarSystem.loadMapProgress(path);
 		interior.loadProgress(path);
@@ -180,10 +190,18 @@ bool Game::runMenuCommand(int id, bool hasOcclusionQuery, bool hasShaderObjects)
 	case CMD_SAVE_SLOT3: {
 		const char* path = slotFiles[id - CMD_SAVE_SLOT1];
 		MenuItem* item = menu.getMenuItem(id);
-		solarSystem.saveMapProgress(1, path, item ? item->text : "");
-		interior.saveProgress(path);
+		// Map part and weapon part go to a scratch file that replaces the
+		// slot once both are written: a crash mid-save keeps the old slot.
+		char scratch[64];
+		bool saved = progressTempPath(path, scratch, sizeof(scratch)) &&
+		             solarSystem.saveMapProgress(1, scratch, item ? item->text : "");
+		if (saved) {
+			interior.saveProgress(scratch);
+			saved = replaceFileSynced(scratch, path);
+			if (!saved) remove(scratch);
+		}
 		if (menuVisible) toggleMenu();
-		PrintMessage("Game Saved");
+		PrintMessage(saved ? "Game Saved" : "Game could not be saved");
 		return true;
 	}
 	default:

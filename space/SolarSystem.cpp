@@ -545,9 +545,6 @@ MissionNode* SolarSystem::findNodeByID(int id) {
 	return nullptr;
 }
 
-// The mission map comes with the campaign.
-void SolarSystem::mapUpdate() {}
-
 // ------------------------------------------------------------- sounds
 // Collisions, hits and destruction are in SolarSystemCombat.cpp.
 
@@ -583,8 +580,5 @@ bool SolarSystem::playSound(ALuint source, float gain, Vector position) {
 	return true;
 }
 
-// The editor's marked ship and the campaign progress files come with the
-// editor and the campaign.
+// The editor's marked ship comes with the editor.
 void SolarSystem::markShip() {}
-void SolarSystem::loadMapProgress(const char* path) {}
-void SolarSystem::saveMapProgress(int mode, const char* path, const char* slotName) {}

@@ -3,6 +3,8 @@
 
 #include <AL/al.h>
 
+#include <cstdio>
+
 #include "EditorLevel.h"
 #include "GameBase.h"
 #include "Model.h"
@@ -240,8 +242,25 @@ public:
 	// the campaign fill them in.
 	Ship* findNextTarget();
 	void markShip();
-	void loadMapProgress(const char* path);
-	void saveMapProgress(int mode, const char* path, const char* slotName);
+	// Campaign progress files (MapProgress.cpp): null path means
+	// "cfg/mapProgress.txt"; both report failures in the message log.
+	bool loadMapProgress(const char* path);
+	bool readMapProgress(FILE* f);
+	bool saveMapProgress(int fromLevel, const char* path, const char* slotName);
+	void placeMapShip();
+
+	// Mission map (SolarSystemMap.cpp, SolarSystemMapDraw.cpp) and the
+	// briefing screen (SolarSystemBriefing.cpp).
+	void unlockNode(int id);
+	void calculatePlanetRadius();
+	const char* checkForMouseOverlap(int mouseX, int mouseY, bool click, int gameMode, int* launchedNodeId);
+	bool briefingButtonHit(float x0, float y0, float x1, float y1) const;
+	void projectNodes();
+	void drawMissionMap(Vector cameraPosition);
+	void drawMissionNames();
+	void drawOrbitalPath();
+	void drawWireframe();
+	void drawExitButton();
 
 	// Helpers of the above.
 	void report(const char* fmt, const char* arg);

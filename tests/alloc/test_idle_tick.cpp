@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "GameBase.h"
 #include "Lazers.h"
+#include "MissionNode.h"
 #include "Planet.h"
 #include "SpaceDust.h"
 #include "Ship.h"
@@ -339,4 +340,32 @@ TEST(IdleTick, FullBattleTickAllocatesNothing) {
 		EXPECT_GT(respawns, 0);
 	}
 	ASSERT_EQ(chdir(oldCwd), 0);
+}
+
+// The mission map's tick and its hover test allocate nothing: the marker
+// ship flying a leg, the planets turning, the mouse moving over the nodes.
+TEST(IdleTick, MapTickAllocatesNothing) {
+	SolarSystem level;
+	level.viewWidth = 950;
+	level.viewHeight = 650;
+	MissionNode* a = level.addMissionNode(Vector(0, 0, 0), "Levels/a.txt", "A");
+	MissionNode* b = level.addMissionNode(Vector(400, 0, 300), "Levels/b.txt", "B");
+	level.edgeNodeA = a;
+	level.edgeNodeB = b;
+	level.connectNodes();
+	Ship ship;
+	level.p1Ship = &ship;
+	level.placeMapShip();
+	b->screenX = 500;
+	b->screenY = 300;
+	level.checkForMouseOverlap(500, 350, true, MODE_MISSION_MAP, nullptr);
+
+	long before = allocations.load();
+	for (int i = 0; i < 300; i++) {
+		level.mapUpdate();
+		level.checkForMouseOverlap(i % 950, 325, false, MODE_MISSION_MAP, nullptr);
+	}
+	EXPECT_EQ(allocations.load() - before, 0);
+	EXPECT_EQ(b, level.currentNode);
+	level.p1Ship = nullptr;
 }

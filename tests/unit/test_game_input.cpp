@@ -274,7 +274,12 @@ TEST_F(GameInput, SavingASlotClosesTheMenu) {
 	EXPECT_FALSE(g->menuVisible);
 	ASSERT_GT(g->messageCount, 0);
 	EXPECT_STREQ(g->messageLines[g->messageCount - 1], "Game Saved");
+	EXPECT_FALSE(access("cfg/slot2.txt.tmp", F_OK) == 0);
+	EXPECT_NE(readFile("cfg/slot2.txt").find("slotName:"), std::string::npos);
+	// A slot never saved says so instead of claiming a load.
 	EXPECT_TRUE(g->runMenuCommand(CMD_LOAD_SLOT3, true, true));
+	EXPECT_STREQ(g->messageLines[g->messageCount - 1], "Slot 3 is empty");
+	EXPECT_TRUE(g->runMenuCommand(CMD_LOAD_SLOT2, true, true));
 	EXPECT_STREQ(g->messageLines[g->messageCount - 1], "Game Loaded");
 }
 
