@@ -213,7 +213,7 @@ void GLCanvas::OnMouseEvent(wxMouseEvent& event) {
 			if (event.LeftIsDown()) game.processMouseDrag(dx, dy, lastMouseX, lastMouseY);
 			if (event.RightDown()) {
 				int well = game.findWellOver();
-				game.findWell(well);
+				game.targetWell = game.findWell(well);
 				// The trip flies the player's own ship: without one there is none.
 				if (well >= 0 && game.player.ship && game.areWellsConnected(game.currentWell, game.targetWell))
 					game.startWellTrip();

@@ -2,6 +2,7 @@
 #define TALVOK_GAME_H
 
 #include "Menu.h"
+#include "MultiplayerProgress.h"
 #include "Settings.h"
 #include "ShipInterior.h"
 #include "SolarSystem.h"
@@ -104,6 +105,8 @@ public:
 	bool missionSuccess;					// the end screen being shown is a success
 	bool endScreenOpen;						// an end screen is counting down
 	int endScreenFrames;					// its frames left
+	unsigned char mpProgressKnown[MP_PROGRESS_MAX_BYTES];	// roster and scores as last loaded or saved
+	int mpProgressKnownSize = 0;			// bytes in mpProgressKnown, 0 before the first load or save
 
 	Game();
 	~Game();
@@ -234,10 +237,24 @@ public:
 	void processMouseLook(int dx, int dy);
 	void checkForMapClick(int x, int y, bool leftPress);
 	int findWellOver();
-	void findWell(int index);
+	gravityWell* findWell(int index);		// null outside the list
 	bool areWellsConnected(gravityWell* from, gravityWell* to);
 	void startWellTrip();
-	void saveMultiplayerProgress();
+	// Gravity-well map (game/GravityWell.cpp; drawing in GravityWellDraw.cpp).
+	gravityWell* addWell(float x, float y, float z, float radius);	// null when one lies within 0.01
+	void connectWell(gravityWell* a, gravityWell* b);	// a link already there is not added again
+	int getWellNum(const gravityWell* w);	// -1 when not in the list
+	void clearWells();						// also forgets currentWell and targetWell
+	void checkForWellHover(int x, int y);	// pointer in window pixels from the top left
+	bool wellMapShipPos(Vector* out);		// the own ship on the map, false without one
+	int checkWellArrival();					// index of the target once passed, else -1
+	void drawWellMap(int mode);				// 1 inset, 2 full window
+	// Multiplayer progress file (game/MultiplayerProgress.cpp). Save on
+	// every end of a connection; load on Connect, which keeps unsaved
+	// roster or score changes instead of reading the file over them.
+	bool saveMultiplayerProgress();
+	void loadMultiplayerProgress();
+	bool multiplayerProgressUnsaved();
 	bool playerShipDestroyed();
 };
 

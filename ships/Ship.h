@@ -8,6 +8,7 @@
 #include "GameBase.h"
 #include "LevelMarker.h"
 #include "Matrix.h"
+#include "NetPredict.h"
 #include "Vector.h"
 #include "VectorMath.h"
 
@@ -414,8 +415,12 @@ public:
 	void update();
 	void mapUpdate();
 	void flightStep();
-	void netPredict(int ticks);
+	// Dead reckoning of the network copy (ShipNet.cpp)
+	void netPredict(int ticks);		// at most NET_MAX_PREDICT_TICKS steps
 	void netStep();
+	void netBlend();				// eases a remote-piloted flying ship toward its copy
+	bool netCopyFinite() const;		// no NaN or infinity in the copy
+	void netResetCopy();			// copy := the ship's own motion state
 
 	// Docking and turrets (ShipDock.cpp)
 	Ship* Dock(Ship* carrier, int side);

@@ -257,10 +257,11 @@ TEST_F(MissionMapGL, BriefingTypesTheTextAndShowsWireframesAndButtons) {
 	auto text = [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; };
 	EXPECT_EQ(0, countPixels(px, 100, 420, 700, 580, text));
 
-	// Five characters in: "abc" whole, then "01" of the next line.
+	// Five characters in: "abc" whole, the empty line costs nothing, then
+	// "01" of the third line.
 	for (int i = 0; i < BRIEFING_LINES; i++) level.briefing[i][0] = 0;
 	snprintf(level.briefing[0], BRIEFING_LINE_SIZE, "abc");
-	snprintf(level.briefing[1], BRIEFING_LINE_SIZE, "0123456789");
+	snprintf(level.briefing[2], BRIEFING_LINE_SIZE, "0123456789");
 	level.briefingCounter = 5;
 	briefingBackground();
 	level.drawWireframe();
@@ -268,9 +269,9 @@ TEST_F(MissionMapGL, BriefingTypesTheTextAndShowsWireframesAndButtons) {
 	px = readRGB(W, H);
 	// Line i's top is at 3 - 0.2 i units up, 10 units off in a 45 degree
 	// view: about 560 - 15.7 i pixels; each character about 12 pixels.
-	int line1Top = 560 - 16, left = 122;
-	EXPECT_GT(countPixels(px, left, line1Top - 14, left + 24, line1Top + 2, text), 10) << "01 shows";
-	EXPECT_EQ(0, countPixels(px, left + 30, line1Top - 14, left + 130, line1Top + 2, text)) << "2..9 not yet";
+	int line2Top = 560 - 31, left = 122;
+	EXPECT_GT(countPixels(px, left, line2Top - 14, left + 24, line2Top + 2, text), 10) << "01 shows";
+	EXPECT_EQ(0, countPixels(px, left + 30, line2Top - 14, left + 130, line2Top + 2, text)) << "2..9 not yet";
 	EXPECT_GT(countPixels(px, left, 560 - 14, left + 36, 562, text), 10) << "abc shows";
 
 	// The whole briefing, as it stands once typed out.
