@@ -21,7 +21,8 @@ keep_artifacts() {
 	local dir
 	dir=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/$TEST_NAME-$(date +%Y%m%d-%H%M%S)-$$
 	mkdir -p "$dir" || return 0
-	[ -n "${WINDOW:-}" ] && import -window "$WINDOW" "$dir/at-failure.png" 2>/dev/null
+	# A window that is gone can leave import waiting for ever: bound it.
+	[ -n "${WINDOW:-}" ] && timeout 20 import -window "$WINDOW" "$dir/at-failure.png" 2>/dev/null
 	cp "$WORKDIR"/*.png "$WORKDIR"/game.log "$dir"/ 2>/dev/null
 	[ -d "$WORKDIR/shots" ] && cp -r "$WORKDIR/shots" "$dir"/
 	[ -d "$WORKDIR/cfg" ] && cp -r "$WORKDIR/cfg" "$dir"/
@@ -65,7 +66,7 @@ start_game() { prepare_game "$1" "$2"; launch_game; }
 game_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 # screenshot FILE: grabs the game window.
-screenshot() { import -window "$WINDOW" "$1" 2>/dev/null || import -window root "$1"; }
+screenshot() { timeout 30 import -window "$WINDOW" "$1" 2>/dev/null || timeout 30 import -window root "$1"; }
 
 # not_blank FILE: the picture has more than one colour.
 not_blank() {
@@ -155,6 +156,14 @@ expect_clean_exit() {
 press() {
 	focus_game
 	xdotool keydown --window "$WINDOW" "$1"; sleep 0.15; xdotool keyup --window "$WINDOW" "$1"; sleep 0.1
+}
+
+# hold KEY SECONDS [KEY2]: holds one or two keys down for a while.
+hold() {
+	focus_game
+	xdotool keydown --window "$WINDOW" "$1" ${3:+$3}
+	sleep "$2"
+	xdotool keyup --window "$WINDOW" "$1" ${3:+$3}
 }
 
 # differ A B [N]: the menu text of the two pictures differs in more than N

@@ -50,13 +50,6 @@ still() {
 	done
 	return 1
 }
-# hold KEY SECONDS [KEY2]: holds one or two keys down for a while.
-hold() {
-	focus_game
-	xdotool keydown --window "$WINDOW" "$1" ${3:+$3}
-	sleep "$2"
-	xdotool keyup --window "$WINDOW" "$1" ${3:+$3}
-}
 
 start_creative
 still "$shots/1-docked.png" || fail "the docked ship did not come to rest"

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# A fight in the real game. Free play, with a hostile frigate ahead of the
+# carrier's hangar in place of the level's other ships. The player undocks
+# and flies at it, firing: the screenshots must show bolts, a hit and
+# an explosion, and openal-soft's wave output must carry the laser, impact
+# and explosion effects (effects are heard only near the player, so the
+# fight has to come to the player's ship). The screenshots and the sound are
+# kept in build*/test-artifacts/combat.
+set -u
+source "$(dirname "$0")/lib.sh"
+command -v oggdec >/dev/null || { echo "needs oggdec (vorbis-tools)" >&2; exit 1; }
+prepare_game "$1" "$2"
+# The level keeps the carrier (its first ship, with its turrets) and the
+# planets, and no other ship. A hostile frigate waits on the line the
+# player leaves the hangar by, about 1600 units out (the formation cruises
+# towards it behind the menu, 33 units a second faster than it). Its hull
+# is cut to a few volleys and its shield taken away, so the player's guns
+# bring it down; its guns answer meanwhile. The player's fighter gets a
+# hull and shield that last through the fight.
+/usr/bin/python3 - "$WORKDIR" <<'PY'
+import re, sys
+root = sys.argv[1]
+path = root + "/Levels/Intro.txt"
+lines = open(path, encoding="latin-1").read().split("\n")
+out, first = [], True
+for line in lines:
+    f = line.split("\t")
+    if line.startswith("Ships/") and len(f) == 19:
+        if not first:
+            continue
+        first = False
+    out.append(line)
+frigate = "Ships/icarus.ship\t-130\t-110\t1900\t0\t0\t0\t0\t0\t-1\t0\t1\t0\t1\t0\t0\t1\t0\t3"
+at = out.index("Ships:") + 2
+out[at:at] = [frigate]
+open(path, "w", encoding="latin-1").write("\n".join(out))
+path = root + "/Ships/icarus.ship"
+text = open(path, encoding="latin-1").read()
+for key, value in (("maxHull", "60"), ("maxShield", "0")):
+    text = re.sub(r"^%s: .*$" % key, "%s: %s" % (key, value), text, flags=re.M)
+open(path, "w", encoding="latin-1").write(text)
+path = root + "/Ships/Fighter1.ship"
+text = open(path, encoding="latin-1").read()
+for key, value in (("maxHull", "5000"), ("maxShield", "5000")):
+    text = re.sub(r"^%s: .*$" % key, "%s: %s" % (key, value), text, flags=re.M)
+open(path, "w", encoding="latin-1").write(text)
+PY
+# No music: what is heard is the effects. The wave output is complete once
+# the game closes its device.
+mkdir -p "$WORKDIR/cfg"
+printf 'musicLevel: 0.000000\nsfxLevel: 1.000000\n' > "$WORKDIR/cfg/cfg.txt"
+printf 'drivers = wave\nsample-type = int16\n[wave]\nfile = %s\n' "$WORKDIR/fight.wav" > "$WORKDIR/alsoft.conf"
+export ALSOFT_DRIVERS=wave ALSOFT_CONF=$WORKDIR/alsoft.conf
+launch_game
+wait_for_menu 60 || fail "the main menu was not drawn"
+
+# hold KEY SECONDS [KEY2]: holds one or two keys down for a while.
+hold() {
+	focus_game
+	xdotool keydown --window "$WINDOW" "$1" ${3:+$3}
+	sleep "$2"
+	xdotool keyup --window "$WINDOW" "$1" ${3:+$3}
+}
+
+start_creative
+deadline=$((SECONDS + 30 * SLOW))
+until /usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/play.png"; do
+	[ $SECONDS -lt $deadline ] || fail "no flight instruments in the cockpit"
+	sleep 0.2
+	screenshot "$shots/play.png"
+done
+
+# Out of the hangar: undock, thrust until the dock prompt goes.
+press shift
+deadline=$((SECONDS + 30 * SLOW))
+while screenshot "$shots/out.png" && /usr/bin/python3 "$E2E_DIR/picture.py" prompt "$shots/out.png"; do
+	[ $SECONDS -lt $deadline ] || fail "the ship did not leave the hangar"
+	hold w 1
+done
+
+# At the frigate: boost towards it, then fire bursts of the guns while
+# looking until bolts and a hit have been seen, then missiles until its
+# explosion is seen (a missile kill keeps the guns quiet, so the explosion
+# is heard clear of them). The first shot of each is kept.
+deadline=$((SECONDS + 120 * SLOW)) i=0
+while [ ! -f "$shots/bolts.png" ] || [ ! -f "$shots/hit.png" ] || [ ! -f "$shots/explosion.png" ]; do
+	[ $SECONDS -lt $deadline ] ||
+		fail "no fight within $((120 * SLOW)) s: seen $(cd "$shots" && ls bolts.png hit.png explosion.png 2>/dev/null | tr '\n' ' ')"
+	game_alive || fail "the game ended in the fight"
+	i=$((i + 1))
+	if [ $i -le 3 ]; then
+		hold w 1 shift
+		continue
+	fi
+	missiles=
+	if [ -f "$shots/bolts.png" ] && [ -f "$shots/hit.png" ]; then
+		missiles=1
+		press ctrl
+	else
+		hold space 0.6
+	fi
+	for k in 1 2 3; do
+		screenshot "$shots/now.png"
+		for what in $(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.7); do
+			[ "$what" = explosion ] && [ -z "$missiles" ] && continue
+			[ -f "$shots/$what.png" ] || cp "$shots/now.png" "$shots/$what.png"
+		done
+	done
+done
+echo "fight seen after $i rounds"
+# Then the fight is let run to its end (three seconds without a bolt or a
+# glow), so that the sound of it is whole.
+quiet=0 deadline=$((SECONDS + 60 * SLOW))
+while [ $quiet -lt 3 ] && [ $SECONDS -lt $deadline ]; do
+	sleep 1
+	screenshot "$shots/now.png"
+	if [ -z "$(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.7)" ]; then
+		quiet=$((quiet + 1))
+	else
+		quiet=0
+	fi
+done
+# Last a burst of the player's guns alone, so that they are heard clear of
+# the fight.
+hold space 1.5
+# The player holds: the instruments are still there once it is over.
+/usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/now.png" || fail "no instruments after the fight"
+
+art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/combat
+rm -rf "$art" && mkdir -p "$art" && cp "$shots"/*.png "$art"/ 2>/dev/null
+expect_clean_exit
+
+# The sound of the fight.
+wav=$WORKDIR/fight.wav
+[ -s "$wav" ] || fail "no wave output written"
+cp "$wav" "$art"/ 2>/dev/null
+/usr/bin/python3 "$E2E_DIR/sound.py" loud "$wav" 1 || fail "no second of sound without silence in the fight"
+# match OGG PITCH: how well the effect is heard in the output (0..1).
+match() { /usr/bin/python3 "$E2E_DIR/sound.py" match "$wav" "$WORKDIR/Sounds/$1.ogg" "$2"; }
+above() { /usr/bin/python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
+# The player's own guns play the blue laser at 0.4 of its pitch.
+blue=$(match "Vexdu Ship laser Blue 2" 0.4)
+echo "lasers: $blue"
+above "$blue" 0.8 || fail "no laser shot heard (match $blue)"
+hull=$(match laser_explosion 1) shield=$(match "Vexdu Laser Colide Shield" 1)
+echo "impacts: hull $hull, shield $shield"
+above "$hull" 0.8 || above "$shield" 0.8 || fail "no impact heard (match $hull / $shield)"
+boom=$(match "Vexdu Capitol Explosion 1" 1)
+echo "explosion: $boom"
+above "$boom" 0.8 || fail "no explosion heard (match $boom)"
+echo "combat test passed; screenshots and sound in $art"
