@@ -1,0 +1,315 @@
+// The shipped campaign on the real data tree: the mission map's graph, every
+// mission's file (briefing, commander voice, triggers numbered from 0 with
+// their voices), and each mission flown to success at Veteran by a scripted
+// pilot through the game's own load and the level's tick. The pilot is what
+// a plain player does: leave the hangar, fly to the next radio marker whose
+// condition holds, fight whatever comes within reach, and get out of a blast
+// zone once its clock runs. Its ship is flown by the computer pilot's
+// manoeuvres, without break-offs.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "Globals.h"
+#include "Lazers.h"
+#include "MissionNode.h"
+#include "Planet.h"
+#include "test_ship_util.h"
+
+using namespace shiptest;
+
+namespace {
+
+const int NODE_COUNT = 10;
+const int FINALE_NODE = 7;
+const long MAX_TICKS = 40000;		// 20 minutes of play at 30 ms a tick
+const float ENGAGE_RANGE = 1500.0f;	// the pilot turns to fight enemies this close
+const float ZONE_MARGIN = 600.0f;	// how far past a blast zone's edge the pilot flees
+
+bool fileExists(const char* path) {
+	struct stat st;
+	return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A computer-flown ship of a side the player fights, not parked.
+bool activeEnemy(const Ship* s) {
+	return s->aiControlled != AI_CONTROL_NONE && s->shipState != SHIP_INACTIVE && s->shipState != SHIP_PARKED &&
+	       s->allegiance >= 0 && s->allegiance != ALLEGIANCE_SERVICE;
+}
+
+// Ships the mission could still wait for (parked and non-flying ones too).
+int enemiesLeft(const SolarSystem& level) {
+	int n = 0;
+	for (const Ship* s = level.shipList; s; s = s->nextShip)
+		n += s->shipState != SHIP_INACTIVE && s->allegiance >= 0 && s->allegiance != ALLEGIANCE_SERVICE;
+	return n;
+}
+
+struct MissionRun {
+	bool over = false;
+	bool success = false;
+	long ticks = 0;
+	int enemiesAtStart = 0;
+	int enemiesAtEnd = 0;
+	int playerHull = 0;
+	int missilesFired = 0;
+	std::vector<std::string> log;	// what the pilot did, in order
+	std::vector<int> firedTriggers;	// voice indexes in firing order
+};
+
+class Missions : public ShipTree {
+protected:
+	int mode = MODE_MENU;
+
+	void SetUp() override {
+		ShipTree::SetUp();
+		linkData({"Models", "Textures", "Planets", "Ships", "Sounds", "Levels", "Music"});
+		mode = MODE_MENU;
+		game.gameModePtr = &mode;
+		game.player.setLevel(&game.solarSystem, &game.interior);
+		game.difficulty = DIFF_VETERAN;
+		game.missionState = MISSION_STATE_IDLE;
+		game.solarSystem.difficulty = &game.difficulty;
+		game.solarSystem.missionEndTimer = &game.missionState;
+		game.solarSystem.destinationNodeID = 1;
+	}
+	void TearDown() override {
+		game.solarSystem.Destroy();
+		game.player.ship = nullptr;
+		game.missionState = MISSION_STATE_IDLE;
+		ShipTree::TearDown();
+	}
+
+	// The mission files of the map, by node id (index 0 unused).
+	std::vector<std::string> missionFiles() {
+		std::vector<std::string> files(NODE_COUNT + 1);
+		game.solarSystem.Load("Levels/missionMap.mission");
+		for (MissionNode* n = game.solarSystem.nodeList; n; n = n->next)
+			if (n->nodeId >= 1 && n->nodeId <= NODE_COUNT) files[n->nodeId] = n->missionFile;
+		return files;
+	}
+
+	static void note(MissionRun* run, long tick, const char* what, const Vector& where) {
+		char line[200];
+		snprintf(line, sizeof(line), "t%ld %s (%.0f %.0f %.0f)", tick, what, where.x, where.y, where.z);
+		run->log.push_back(line);
+	}
+
+	// Flies the loaded mission from the hangar until it ends or the time is
+	// up.
+	MissionRun fly() {
+		SolarSystem& level = game.solarSystem;
+		Ship* me = game.player.ship;
+		MissionRun run;
+		if (!me) return run;
+		run.enemiesAtStart = enemiesLeft(level);
+		int startAmmo = me->missileAmmo;
+		// Out of the bay, then the computer's hands on the stick.
+		me->Dock(nullptr, 0);
+		me->aiControlled = AI_CONTROL_ON;
+		me->aiRoutine = AI_ROUTINE_STANDARD;
+		me->targetShip = nullptr;
+		note(&run, 0, "launch", me->pos);
+		std::vector<char> fired;
+		for (Trigger* t = level.triggerList; t; t = t->next) fired.push_back(0);
+		const Trigger* heading = nullptr;
+		int phase = -1;		// 0 fight, 1 marker, 2 flee
+		for (long tick = 1; tick <= MAX_TICKS; tick++) {
+			const Trigger* zone = level.triggerList;
+			if (game.missionState < 0 && zone) {
+				// The clock runs: out of the blast zone, away from the
+				// zone towards the carrier.
+				Vector away = level.shipList->pos - zone->pos;
+				away.normalize();
+				me->destination = zone->pos + away * (zone->bbMax.x + ZONE_MARGIN);
+				me->aiMode = AI_MODE_GOTO;
+				if (phase != 2) note(&run, tick, "countdown: leave the blast zone", me->destination);
+				phase = 2;
+			} else {
+				bool threat = false;
+				for (const Ship* s = level.shipList; s && !threat; s = s->nextShip)
+					threat = activeEnemy(s) && (s->pos - me->pos).magnitude() < ENGAGE_RANGE;
+				const Trigger* next = nullptr;
+				if (!threat)
+					for (Trigger* t = level.triggerList; t && !next; t = t->next)
+						if (!t->fired && level.triggerConditionHolds(t, TRIG_EVENT_NONE)) next = t;
+				if (next) {
+					me->destination = next->pos;
+					me->aiMode = AI_MODE_GOTO;
+					if (phase != 1 || heading != next) {
+						char what[64];
+						snprintf(what, sizeof(what), "fly to marker %d", next->voiceIndex);
+						note(&run, tick, what, next->pos);
+					}
+					heading = next;
+					phase = 1;
+				} else {
+					if (me->aiMode != AI_MODE_ATTACK || !me->targetShip ||
+					    me->targetShip->shipState == SHIP_INACTIVE)
+						me->switchToAttackMode();
+					if (phase != 0 && me->targetShip) note(&run, tick, "engage", me->targetShip->pos);
+					if (me->targetShip) phase = 0;
+				}
+			}
+			level.Update(false, TRIG_EVENT_NONE);
+			// What the drawing does once a frame and the message layer
+			// once a tick: the cannons' recharge and the countdown.
+			for (Ship* s = level.shipList; s; s = s->nextShip)
+				for (int c = 0; c < s->laserCount && s->laserCannons; c++) s->laserCannons[c].recharge();
+			level.advanceCountdown();
+			int i = 0;
+			for (Trigger* t = level.triggerList; t; t = t->next, i++) {
+				if (t->fired && !fired[i]) {
+					fired[i] = 1;
+					run.firedTriggers.push_back(t->voiceIndex);
+					char what[64];
+					snprintf(what, sizeof(what), "marker %d fired", t->voiceIndex);
+					note(&run, tick, what, t->pos);
+				}
+			}
+			if (game.missionState >= MISSION_STATE_OVER) {
+				run.over = true;
+				run.ticks = tick;
+				break;
+			}
+		}
+		if (!run.over) run.ticks = MAX_TICKS;
+		// The end screen's rule: the player's ship still flies.
+		run.success = run.over && me->shipState != SHIP_INACTIVE;
+		run.enemiesAtEnd = enemiesLeft(level);
+		run.playerHull = me->currentHull;
+		run.missilesFired = startAmmo - me->missileAmmo;
+		return run;
+	}
+};
+
+}  // namespace
+
+TEST_F(Missions, MapHoldsTenLinkedNodesAroundAStar) {
+	SolarSystem& level = game.solarSystem;
+	level.Load("Levels/missionMap.mission");
+	std::vector<MissionNode*> nodes;
+	for (MissionNode* n = level.nodeList; n; n = n->next) nodes.push_back(n);
+	ASSERT_EQ((size_t)NODE_COUNT, nodes.size());
+	for (int i = 0; i < NODE_COUNT; i++) {
+		MissionNode* n = nodes[i];
+		SCOPED_TRACE(n->missionName);
+		EXPECT_EQ(i + 1, n->nodeId);
+		EXPECT_EQ(0.0f, n->pos.y) << "nodes lie in the map's plane";
+		EXPECT_GE(strlen(n->missionName), 4u);
+		EXPECT_GT(strlen(n->missionFile), 3u);
+		EXPECT_TRUE(fileExists(n->missionFile)) << n->missionFile;
+		// A fresh campaign opens nodes 1 and 2.
+		EXPECT_EQ(n->nodeId <= 2 ? 0 : 1, n->locked);
+		ASSERT_LE(n->connectionCount, 3);
+		EXPECT_GE(n->connectionCount, 1);
+		for (int c = 0; c < n->connectionCount; c++) {
+			MissionNode* o = n->connections[c];
+			ASSERT_NE(nullptr, o);
+			EXPECT_NE(n, o);
+			EXPECT_TRUE(o->isConnected(n)) << "one-sided link to " << o->nodeId;
+			// The map draws and writes an edge from one end by z.
+			EXPECT_NE(n->pos.z, o->pos.z);
+		}
+	}
+	// Every node is reached from node 1, and the finale only through the
+	// later missions 8 to 10.
+	std::vector<int> seen(NODE_COUNT + 1, 0);
+	std::vector<MissionNode*> todo = {nodes[0]};
+	seen[1] = 1;
+	while (!todo.empty()) {
+		MissionNode* n = todo.back();
+		todo.pop_back();
+		for (int c = 0; c < n->connectionCount; c++) {
+			MissionNode* o = n->connections[c];
+			if (!seen[o->nodeId]) {
+				seen[o->nodeId] = 1;
+				todo.push_back(o);
+			}
+		}
+	}
+	for (int id = 1; id <= NODE_COUNT; id++) EXPECT_TRUE(seen[id]) << "node " << id << " cannot be reached";
+	MissionNode* finale = nodes[FINALE_NODE - 1];
+	for (int c = 0; c < finale->connectionCount; c++) EXPECT_GE(finale->connections[c]->nodeId, 8);
+	// The star sits first at the sun position; the map moves its sun there.
+	ASSERT_NE(nullptr, level.planetList);
+	EXPECT_NE(nullptr, strstr(level.planetList->planetPath, "star"));
+	EXPECT_LT((level.planetList->pos - level.sun.pos).magnitude(), 0.01f);
+	int planets = 0;
+	for (Planet* p = level.planetList; p; p = p->next) planets++;
+	EXPECT_GE(planets, 5);
+}
+
+// Each mission file: a Service capital ship first (the hangar the player
+// starts in), a briefing, a commander voice, triggers numbered 0..n-1 in
+// order with voices that exist, something that ends the mission, and the
+// credits' text.
+TEST_F(Missions, EveryMissionLoadsWithItsBriefingAndVoicedTriggers) {
+	std::vector<std::string> files = missionFiles();
+	SolarSystem& level = game.solarSystem;
+	for (int node = 1; node <= NODE_COUNT; node++) {
+		SCOPED_TRACE(files[node]);
+		level.Load(files[node].c_str());
+		ASSERT_NE(nullptr, level.shipList);
+		EXPECT_TRUE(level.shipList->isCapitalShip());
+		EXPECT_EQ(ALLEGIANCE_SERVICE, level.shipList->allegiance);
+		EXPECT_GE(strlen(level.briefing[0]), 8u);
+		int briefingLines = 0;
+		for (int i = 0; i < BRIEFING_LINES; i++) briefingLines += level.briefing[i][0] != 0;
+		EXPECT_GE(briefingLines, 8);
+		EXPECT_TRUE(fileExists(level.commanderVoice)) << level.commanderVoice;
+		int expected = 0;
+		bool ends = level.missionObjective == OBJECTIVE_DESTROY_AI || level.missionObjective == OBJECTIVE_DESTROY_ALL;
+		for (Trigger* t = level.triggerList; t; t = t->next, expected++) {
+			EXPECT_EQ(expected, t->voiceIndex) << "triggers are numbered from 0 without gaps";
+			EXPECT_TRUE(fileExists(t->voiceFile)) << t->voiceFile;
+			ends = ends || t->action == TRIG_END_MISSION || t->action == TRIG_START_COUNTDOWN;
+		}
+		EXPECT_GE(expected, 2);
+		EXPECT_TRUE(ends) << "nothing ends this mission";
+		int enemies = enemiesLeft(level);
+		EXPECT_GE(enemies, 3);
+	}
+	level.Load("Levels/credits.txt");
+	EXPECT_GE(strlen(level.briefing[0]), 4u);
+	EXPECT_TRUE(fileExists("Levels/Intro.txt"));
+	level.Load("Levels/Intro.txt");
+	EXPECT_GE(strlen(level.briefing[0]), 4u) << "the intro text of a new game";
+	// The end screen's success and failure lines.
+	for (const char* v : {"Sounds/vessa_success1.ogg", "Sounds/vessa_success2.ogg", "Sounds/vessa_success3.ogg",
+	                      "Sounds/vessa_fail1.ogg", "Sounds/vessa_fail2.ogg", "Sounds/vessa_fail3.ogg"})
+		EXPECT_TRUE(fileExists(v)) << v;
+}
+
+// Every mission, loaded the way the map launches it (the node decides the
+// player's ship) and flown at Veteran from a fixed seed, ends in success.
+TEST_F(Missions, EveryMissionIsWonAtVeteran) {
+	std::vector<std::string> files = missionFiles();
+	for (int node = 1; node <= NODE_COUNT; node++) {
+		SCOPED_TRACE(files[node]);
+		srand(1);
+		game.missionState = MISSION_STATE_IDLE;
+		game.solarSystem.destinationNodeID = node;
+		game.loadMission(files[node].c_str());
+		Ship* me = game.player.ship;
+		ASSERT_NE(nullptr, me);
+		EXPECT_STREQ(node >= 7 ? "Ships/erisblue.ship" : "Ships/Fighter1.ship", me->shipFile);
+		MissionRun run = fly();
+		printf("[mission %d] %s: %s in %ld ticks (%.0f s), enemies %d -> %d, hull %d, missiles %d\n", node,
+		       files[node].c_str(), run.success ? "won" : (run.over ? "LOST" : "TIMED OUT"), run.ticks,
+		       run.ticks * 0.03, run.enemiesAtStart, run.enemiesAtEnd, run.playerHull, run.missilesFired);
+		for (const std::string& l : run.log) printf("    %s\n", l.c_str());
+		EXPECT_TRUE(run.success);
+		// Triggers fire in file order here: each is the next step of its
+		// mission.
+		for (size_t i = 1; i < run.firedTriggers.size(); i++)
+			EXPECT_LT(run.firedTriggers[i - 1], run.firedTriggers[i]);
+	}
+}
