@@ -32,6 +32,7 @@ const int FINALE_NODE = 7;
 const long MAX_TICKS = 40000;		// 20 minutes of play at 30 ms a tick
 const float ENGAGE_RANGE = 1500.0f;	// the pilot turns to fight enemies this close
 const float ZONE_MARGIN = 600.0f;	// how far past a blast zone's edge the pilot flees
+const float BREAK_RANGE = 300.0f;	// a homing missile this close: break across its path
 
 bool fileExists(const char* path) {
 	struct stat st;
@@ -52,7 +53,44 @@ int enemiesLeft(const SolarSystem& level) {
 	return n;
 }
 
+// A missile in flight that homes on ship, close enough to break from.
+const Ship* incomingMissile(const SolarSystem& level, const Ship* ship) {
+	for (const Ship* s = level.shipList; s; s = s->nextShip)
+		for (int m = 0; m < s->launcherCount && s->missiles; m++) {
+			const Ship& x = s->missiles[m];
+			if (x.shipState != SHIP_INACTIVE && x.targetShip == ship && (x.pos - ship->pos).magnitude() < BREAK_RANGE)
+				return &x;
+		}
+	return nullptr;
+}
+
+// An enemy with missiles holds ship in its sights: the cockpit's missile
+// warning. Changing speed spoils its aim.
+bool lockWarning(const SolarSystem& level, const Ship* ship) {
+	for (const Ship* s = level.shipList; s; s = s->nextShip)
+		if (activeEnemy(s) && s->targetShip == ship && s->missileAmmo > 0 && s->launcherCount > 0 &&
+		    s->aimQuality > 0.3f)
+			return true;
+	return false;
+}
+
+// The nearest ship the mission still waits for, wherever it is.
+const Ship* nearestEnemy(const SolarSystem& level, const Ship* ship) {
+	const Ship* best = nullptr;
+	float bestDistance = 1e30f;
+	for (const Ship* s = level.shipList; s; s = s->nextShip) {
+		if (s->shipState == SHIP_INACTIVE || s->allegiance < 0 || s->allegiance == ALLEGIANCE_SERVICE) continue;
+		float d = (s->pos - ship->pos).magnitude();
+		if (d < bestDistance) {
+			bestDistance = d;
+			best = s;
+		}
+	}
+	return best;
+}
+
 struct MissionRun {
+	int evasions = 0;
 	bool over = false;
 	bool success = false;
 	long ticks = 0;
@@ -104,6 +142,43 @@ protected:
 
 	// Flies the loaded mission from the hangar until it ends or the time is
 	// up.
+	// Stick and throttle towards a world direction: the autopilot's turn
+	// (it reads the heading with x negated), full thrust, or the brake while
+	// the nose is far off and the ship still fast, to turn tighter.
+	static void steer(Ship* me, Vector dir, bool brakeInTurns, bool jink = false) {
+		dir.normalize();
+		me->desiredDir = Vector(-dir.x, dir.y, dir.z);
+		me->autopilot();
+		float a = dir.x * me->forward.x + dir.y * me->forward.y + dir.z * me->forward.z;
+		if ((brakeInTurns && a < 0.5f && me->velocity.magnitude() > 1.5f) || (jink && me->frameTicks % 6 < 3))
+			me->move_backward();
+		else
+			me->move_forward();
+	}
+
+	// The ship the pilot fights: the current one while it lives, else the
+	// nearest flying enemy, else the nearest ship the mission waits for.
+	static Ship* pickTarget(SolarSystem& level, Ship* me) {
+		Ship* t = me->targetShip;
+		if (t && t->shipState != SHIP_INACTIVE && t->shipState != SHIP_PARKED && t->allegiance >= 0 &&
+		    t->allegiance != ALLEGIANCE_SERVICE && activeEnemy(t))
+			return t;
+		Ship* best = nullptr;
+		float bestDistance = 1e30f;
+		for (Ship* s = level.shipList; s; s = s->nextShip) {
+			if (!activeEnemy(s) || s->isCapitalShip()) continue;
+			float d = (s->pos - me->pos).magnitude();
+			if (d < bestDistance) {
+				bestDistance = d;
+				best = s;
+			}
+		}
+		return best ? best : const_cast<Ship*>(nearestEnemy(level, me));
+	}
+
+	// Flies the loaded mission from the hangar until it ends or the time is
+	// up: aim with lead, fire when on target, missiles once locked, break
+	// across incoming missiles, extend past a target that got too close.
 	MissionRun fly() {
 		SolarSystem& level = game.solarSystem;
 		Ship* me = game.player.ship;
@@ -111,27 +186,42 @@ protected:
 		if (!me) return run;
 		run.enemiesAtStart = enemiesLeft(level);
 		int startAmmo = me->missileAmmo;
-		// Out of the bay, then the computer's hands on the stick.
-		me->Dock(nullptr, 0);
-		me->aiControlled = AI_CONTROL_ON;
-		me->aiRoutine = AI_ROUTINE_STANDARD;
+		Vector spawn = me->pos;
+		Vector bayOut = me->forward;
+		me->Dock(nullptr, 0);	// out of the bay
 		me->targetShip = nullptr;
 		note(&run, 0, "launch", me->pos);
 		std::vector<char> fired;
 		for (Trigger* t = level.triggerList; t; t = t->next) fired.push_back(0);
-		const Trigger* heading = nullptr;
-		int phase = -1;		// 0 fight, 1 marker, 2 flee
+		const void* heading = nullptr;
+		int phase = -1;		// 0 fight, 1 marker, 2 flee, 3 missile break, 4 hunt
+		int extend = 0;		// ticks left of flying on past a target
+		int missileRest = 0;	// ticks until the next missile
 		for (long tick = 1; tick <= MAX_TICKS; tick++) {
 			const Trigger* zone = level.triggerList;
-			if (game.missionState < 0 && zone) {
-				// The clock runs: out of the blast zone, away from the
-				// zone towards the carrier.
+			const Ship* missile = incomingMissile(level, me);
+			if (missileRest > 0) missileRest--;
+			if ((me->pos - spawn).magnitude() < 300.0f && tick < 400) {
+				// Straight out of the hangar along the bay first.
+				steer(me, bayOut, false);
+			} else if (game.missionState < 0 && zone) {
+				// The clock runs: out of the blast zone, towards the carrier.
 				Vector away = level.shipList->pos - zone->pos;
 				away.normalize();
-				me->destination = zone->pos + away * (zone->bbMax.x + ZONE_MARGIN);
-				me->aiMode = AI_MODE_GOTO;
-				if (phase != 2) note(&run, tick, "countdown: leave the blast zone", me->destination);
+				Vector point = zone->pos + away * (zone->bbMax.x + ZONE_MARGIN);
+				steer(me, point - me->pos, false);
+				if (phase != 2) note(&run, tick, "countdown: leave the blast zone", point);
 				phase = 2;
+			} else if (missile) {
+				// Break across the missile's path.
+				Vector across = Vector().cross(missile->velocity, me->upAxis);
+				if (across.magnitude() < 0.01f) across = me->sideAxis;
+				steer(me, across, false);
+				if (phase != 3) {
+					note(&run, tick, "break from a missile", missile->pos);
+					run.evasions++;
+				}
+				phase = 3;
 			} else {
 				bool threat = false;
 				for (const Ship* s = level.shipList; s && !threat; s = s->nextShip)
@@ -140,9 +230,9 @@ protected:
 				if (!threat)
 					for (Trigger* t = level.triggerList; t && !next; t = t->next)
 						if (!t->fired && level.triggerConditionHolds(t, TRIG_EVENT_NONE)) next = t;
+				Ship* target = next ? nullptr : pickTarget(level, me);
 				if (next) {
-					me->destination = next->pos;
-					me->aiMode = AI_MODE_GOTO;
+					steer(me, next->pos - me->pos, false);
 					if (phase != 1 || heading != next) {
 						char what[64];
 						snprintf(what, sizeof(what), "fly to marker %d", next->voiceIndex);
@@ -150,14 +240,51 @@ protected:
 					}
 					heading = next;
 					phase = 1;
-				} else {
-					if (me->aiMode != AI_MODE_ATTACK || !me->targetShip ||
-					    me->targetShip->shipState == SHIP_INACTIVE)
-						me->switchToAttackMode();
-					if (phase != 0 && me->targetShip) note(&run, tick, "engage", me->targetShip->pos);
-					if (me->targetShip) phase = 0;
+				} else if (target) {
+					if (me->targetShip != target) me->lockCounter = 0;
+					me->targetShip = target;
+					Vector aimAt = target->pos + target->rotatedCenter;
+					float distance = (aimAt - me->pos).magnitude();
+					float flight = me->laserSpeed > 0.0f ? distance / (3.0f * me->laserSpeed) : 0.0f;
+					Vector lead = aimAt + target->velocity * flight - me->pos;
+					Vector dir = lead;
+					dir.normalize();
+					float onTarget = dir.x * me->forward.x + dir.y * me->forward.y + dir.z * me->forward.z;
+					float tooClose = target->isCapitalShip() ? target->shipRadius + 250.0f : 120.0f;
+					if (distance < tooClose && extend == 0) extend = target->isCapitalShip() ? 150 : 60;
+					if (extend > 0) {
+						extend--;
+						Vector out = me->pos - aimAt;
+						out.normalize();
+						steer(me, me->forward + out, false);
+					} else {
+						steer(me, lead, true, lockWarning(level, me));
+						// The cross-hair on the lead point, as the mouse
+						// puts it; fire while it is well inside the view.
+						me->aimPoint = me->pos + lead;
+						if (onTarget > 0.93f && distance < 1500.0f) me->fire_gun();
+					}
+					// The lock builds while the target stays in the aiming cone.
+					me->lockCounter = onTarget > 0.9f ? me->lockCounter + 1 : 0;
+					if (me->lockCounter > 50 && missileRest == 0 && distance < 1500.0f && me->fireMissile())
+						missileRest = 200;
+					if (phase != 0 || heading != target) note(&run, tick, "engage", target->pos);
+					heading = target;
+					phase = 0;
 				}
 			}
+			if (getenv("TALVOK_PILOT_TRACE") && getenv("TALVOK_MISSILE_TRACE"))
+				for (const Ship* s = level.shipList; s; s = s->nextShip)
+					for (int m = 0; m < s->launcherCount && s->missiles; m++)
+						if (s->missiles[m].shipState != SHIP_INACTIVE && s->missiles[m].targetShip == me)
+							printf("      t%ld missile from %s d %.0f speed %.2f mine %.2f\n", tick, s->shipFile,
+							       (s->missiles[m].pos - me->pos).magnitude(), s->missiles[m].velocity.magnitude(),
+							       me->velocity.magnitude());
+			if (getenv("TALVOK_PILOT_TRACE") && tick % 250 == 0)
+				printf("      t%ld pos %.0f %.0f %.0f vel %.2f fwd %.2f %.2f %.2f hull %d shield %d collider %s\n", tick,
+				       me->pos.x, me->pos.y, me->pos.z, me->velocity.magnitude(), me->forward.x, me->forward.y,
+				       me->forward.z, me->currentHull, me->currentShield,
+				       level.nearestCollider ? level.nearestCollider->shipFile : "-");
 			level.Update(false, TRIG_EVENT_NONE);
 			// What the drawing does once a frame and the message layer
 			// once a tick: the cannons' recharge and the countdown.
@@ -302,14 +429,14 @@ TEST_F(Missions, EveryMissionIsWonAtVeteran) {
 		ASSERT_NE(nullptr, me);
 		EXPECT_STREQ(node >= 7 ? "Ships/erisblue.ship" : "Ships/Fighter1.ship", me->shipFile);
 		MissionRun run = fly();
-		printf("[mission %d] %s: %s in %ld ticks (%.0f s), enemies %d -> %d, hull %d, missiles %d\n", node,
+		printf("[mission %d] %s: %s in %ld ticks (%.0f s), enemies %d -> %d, hull %d, missiles %d, missile breaks %d\n", node,
 		       files[node].c_str(), run.success ? "won" : (run.over ? "LOST" : "TIMED OUT"), run.ticks,
-		       run.ticks * 0.03, run.enemiesAtStart, run.enemiesAtEnd, run.playerHull, run.missilesFired);
+		       run.ticks * 0.03, run.enemiesAtStart, run.enemiesAtEnd, run.playerHull, run.missilesFired, run.evasions);
 		for (const std::string& l : run.log) printf("    %s\n", l.c_str());
 		EXPECT_TRUE(run.success);
-		// Triggers fire in file order here: each is the next step of its
-		// mission.
-		for (size_t i = 1; i < run.firedTriggers.size(); i++)
-			EXPECT_LT(run.firedTriggers[i - 1], run.firedTriggers[i]);
+		// Every marker is a step of its mission: all of them fire.
+		int triggers = 0;
+		for (Trigger* t = game.solarSystem.triggerList; t; t = t->next) triggers++;
+		EXPECT_EQ((size_t)triggers, run.firedTriggers.size());
 	}
 }

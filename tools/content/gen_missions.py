@@ -156,7 +156,7 @@ MISSIONS = [
         ],
     ),
     dict(
-        node=3, name="Rock Hounds", sky=GREEN, objective=OBJ_DESTROY_AI,
+        node=3, name="Rock Hounds", sky=GREEN, objective=OBJ_DESTROY_AI, radar=2500,
         commander="We traced the raiders to the Kessel asteroid field. "
                   "There are fighters parked in the rocks. Go in and wake them up. Leave nothing flying.",
         briefing=[
@@ -176,23 +176,23 @@ MISSIONS = [
         ships=[ship("Talvok1.ship", (0.0, 0.0, 0.0))]
         + wing("Fighter1.ship", (0.0, 20.0, 320.0), 2, N, SERVICE, AI_ON, STANDARD, 90.0)
         + wing("erispirate.ship", (-200.0, 0.0, 1800.0), 2, S, PIRATE)
-        + wing("cobraInterceptor", (400.0, -60.0, 3300.0), 3, W, PIRATE, AI_DORMANT)
-        + [ship("asteroidcol.ship", (700.0, -200.0, 3500.0), W, NEUTRAL)]
+        + wing("cobraInterceptor", (400.0, -60.0, 4700.0), 3, W, PIRATE, AI_DORMANT)
+        + [ship("asteroidcol.ship", (700.0, -200.0, 4900.0), W, NEUTRAL)]
         + [ship(("asteroid.ship", "asteroid2.ship", "icecrys1.ship")[i % 3],
-                (200.0 + 170.0 * ((i * 7) % 5) - 350.0, -150.0 + 60.0 * ((i * 3) % 5), 2800.0 + 140.0 * i),
+                (200.0 + 170.0 * ((i * 7) % 5) - 350.0, -150.0 + 60.0 * ((i * 3) % 5), 3900.0 + 140.0 * i),
                 alleg=NEUTRAL, spin=(0.0001 * (i % 3), 0.0002, 0.0001 * ((i + 1) % 2)))
            for i in range(8)],
         planets=[("jupiter", (2200.0, 600.0, 4500.0), (0.0, 0.05, 0.0), 3.6),
                  ("pluto", (-900.0, -400.0, 2000.0), (0.0, 0.01, 0.0), 0.6)],
-        nebula=(110, 380.0, 500.0, 160.0, (500.0, -100.0, 3200.0), (0.03, 0.09, 0.05), 0.05),
+        nebula=(110, 380.0, 500.0, 160.0, (500.0, -100.0, 4400.0), (0.03, 0.09, 0.05), 0.05),
         triggers=[
             trig((-200.0, 0.0, 1500.0), 700.0, WING, "Patrol pair at the edge of the field. Engage!", ATTACK_NEAR),
-            trig((350.0, -60.0, 3000.0), 700.0, VESSA,
+            trig((350.0, -60.0, 4200.0), 800.0, VESSA,
                  "Power signatures in the rocks! They are launching, three interceptors!", LAUNCH_PARKED),
         ],
     ),
     dict(
-        node=4, name="Station Siege", sky=RED, objective=OBJ_DESTROY_AI,
+        node=4, name="Station Siege", sky=RED, objective=OBJ_DESTROY_AI, radar=2500,
         commander="Talvok station is under attack. A raider wing is already on the guns, and more are coming. "
                   "Launch now and hold them off the station.",
         briefing=[
@@ -214,7 +214,7 @@ MISSIONS = [
                ship("spacestation.ship", (200.0, 0.0, 1800.0), S, spin=(0.0, 0.0, 0.00004))]
         + wing("Fighter1.ship", (120.0, 30.0, 900.0), 2, N, SERVICE, AI_ON, STANDARD, 90.0)
         + wing("erispirate.ship", (200.0, 80.0, 2400.0), 3, S, HOSTILE, AI_ON, PERSISTENT)
-        + wing("cobraInterceptor", (900.0, -100.0, 3400.0), 3, W, HOSTILE, AI_DORMANT, PERSISTENT),
+        + wing("cobraInterceptor", (1600.0, -100.0, 5000.0), 3, W, HOSTILE, AI_DORMANT, PERSISTENT),
         planets=[("mars", (1400.0, -200.0, 3600.0), (0.0, 0.04, 0.0), 1.2),
                  ("saturn", (-2200.0, 700.0, 2500.0), (0.0, 0.02, 0.0), 3.2)],
         nebula=(100, 400.0, 500.0, 180.0, (-600.0, 300.0, 2200.0), (0.09, 0.03, 0.03), 0.05),
@@ -250,6 +250,7 @@ MISSIONS = [
                ship("asteroidcol.ship", (0.0, -100.0, 3000.0), S, NEUTRAL)]
         + wing("Fighter1.ship", (0.0, 20.0, 320.0), 2, N, SERVICE, AI_ON, STANDARD, 90.0)
         + wing("erispirate.ship", (300.0, 50.0, 2900.0), 2, W, PIRATE, AI_ON, CLOSE_GUARD)
+        + [ship("cobraInterceptor", (-250.0, -40.0, 3150.0), E, PIRATE, AI_ON, CLOSE_GUARD)]
         + [ship("asteroid2.ship", (-200.0, 80.0, 2700.0), alleg=NEUTRAL, spin=(0.0002, 0.0, 0.0001)),
            ship("icecrys2.ship", (250.0, -180.0, 3250.0), alleg=NEUTRAL, spin=(0.0, 0.0002, 0.0))],
         planets=[("neptune", (-1600.0, 500.0, 4200.0), (0.0, 0.02, 0.0), 2.0),
@@ -259,7 +260,8 @@ MISSIONS = [
             trig((0.0, -100.0, 3000.0), 700.0, HALE,
                  "Code sent. The reactor is going critical. Sixty three seconds. Get out of there, pilot!",
                  START_COUNTDOWN),
-            trig((0.0, 0.0, 1200.0), 500.0, VESSA, "You are clear of the blast zone. Keep going, do not look back."),
+            trig((0.0, -50.0, 2100.0), 1000.0, VESSA, "Depot guards are scrambling. Do not let them pin you down in there.",
+                 ATTACK_NEAR),
         ],
     ),
     dict(
@@ -329,12 +331,12 @@ MISSIONS = [
                  ATTACK_NEAR),
             trig((0.0, 200.0, 3400.0), 900.0, SCOUT, "The hive is opening. Warriors coming out, two of them!",
                  LAUNCH_PARKED, NO_ENEMIES),
-            trig((0.0, 200.0, 3400.0), 1400.0, HALE, "Only the hive is left. Hit it with everything!",
+            trig((0.0, 200.0, 3400.0), 700.0, HALE, "Only the hive is left. Hit it with everything!",
                  NO_ACTION, NO_ENEMIES),
         ],
     ),
     dict(
-        node=8, name="Outer Buoys", sky=PURPLE, objective=OBJ_DESTROY_AI,
+        node=8, name="Outer Buoys", sky=PURPLE, objective=OBJ_DESTROY_AI, radar=2500,
         commander="Maren's logs name a buyer past the outer buoys, and the buoys have gone silent. "
                   "Take the new Eris fighters out there and find out why.",
         briefing=[
@@ -355,7 +357,7 @@ MISSIONS = [
         ships=[ship("spacestation.ship", (0.0, 0.0, 0.0), spin=(0.0, 0.0, 0.00004))]
         + wing("erisblue.ship", (0.0, 20.0, 400.0), 2, N, SERVICE, AI_ON, STANDARD, 90.0)
         + wing("alien.ship", (-300.0, 100.0, 2500.0), 3, S, ALIEN, AI_ON, STANDARD)
-        + wing("alien.ship", (500.0, -100.0, 3300.0), 2, W, ALIEN, AI_DORMANT, STANDARD),
+        + wing("alien.ship", (1500.0, -100.0, 5200.0), 2, W, ALIEN, AI_DORMANT, STANDARD),
         planets=[("neptune", (-1500.0, 600.0, 3800.0), (0.0, 0.02, 0.0), 2.2),
                  ("uranus", (1700.0, 300.0, 2600.0), (0.0, 0.02, 0.0), 1.8)],
         nebula=(100, 420.0, 600.0, 180.0, (-200.0, 0.0, 3000.0), (0.06, 0.04, 0.11), 0.05),
@@ -398,7 +400,7 @@ MISSIONS = [
         ],
     ),
     dict(
-        node=10, name="Burning Bridges", sky=GREEN, objective=OBJ_DESTROY_ALL,
+        node=10, name="Burning Bridges", sky=GREEN, objective=OBJ_DESTROY_ALL, radar=2500,
         commander="The last raiders have thrown in with the Xel. Their fortified colony rock guards the way to the hive. "
                   "Destroy the colony and everything that flies from it.",
         briefing=[
@@ -421,7 +423,7 @@ MISSIONS = [
         + wing("erisblue.ship", (0.0, 20.0, 400.0), 3, N, SERVICE, AI_ON, STANDARD, 90.0)
         + wing("erispirate.ship", (-300.0, 100.0, 2600.0), 3, S, HOSTILE, AI_ON, STANDARD)
         + wing("alien.ship", (200.0, 0.0, 2800.0), 2, S, HOSTILE, AI_ON, STANDARD)
-        + wing("cobraInterceptor", (-300.0, 0.0, 4000.0), 3, S, HOSTILE, AI_DORMANT, PERSISTENT),
+        + wing("cobraInterceptor", (-400.0, 0.0, 5600.0), 3, S, HOSTILE, AI_DORMANT, PERSISTENT),
         planets=[("saturn", (2400.0, 500.0, 4600.0), (0.0, 0.02, 0.0), 3.0),
                  ("mars", (-1800.0, -500.0, 2000.0), (0.0, 0.04, 0.0), 1.1)],
         nebula=(120, 400.0, 600.0, 200.0, (-300.0, 0.0, 3600.0), (0.04, 0.09, 0.05), 0.05),
@@ -581,7 +583,7 @@ def mission_level(m):
     triggers = [(t, trigger_voice(m, i)) for i, t in enumerate(m["triggers"])]
     return level_text(m["ships"], [(p[0], p[1], p[2], p[3], 0.0) for p in m["planets"]], m["objective"],
                       nebula=m["nebula"], triggers=triggers, sky=m["sky"], voice=commander_voice(m),
-                      briefing=m["briefing"])
+                      briefing=m["briefing"], global_range=m.get("radar", 4000))
 
 
 def map_level():
