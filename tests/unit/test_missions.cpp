@@ -33,6 +33,7 @@ const long MAX_TICKS = 40000;		// 20 minutes of play at 30 ms a tick
 const float ENGAGE_RANGE = 1500.0f;	// the pilot turns to fight enemies this close
 const float ZONE_MARGIN = 600.0f;	// how far past a blast zone's edge the pilot flees
 const float BREAK_RANGE = 300.0f;	// a homing missile this close: break across its path
+const float FIRE_RANGE = 650.0f;	// bolts fly about this far before their ring slot is reused
 
 bool fileExists(const char* path) {
 	struct stat st;
@@ -142,6 +143,25 @@ protected:
 
 	// Flies the loaded mission from the hangar until it ends or the time is
 	// up.
+	// The mission of node loaded as the map launches it (the node decides
+	// the player's ship) and flown from the seed.
+	MissionRun launch(int node, const std::string& file, unsigned seed) {
+		srand(seed);
+		game.missionState = MISSION_STATE_IDLE;
+		game.solarSystem.destinationNodeID = node;
+		game.loadMission(file.c_str());
+		Ship* me = game.player.ship;
+		EXPECT_NE(nullptr, me);
+		if (!me) return MissionRun();
+		EXPECT_STREQ(node >= 7 ? "Ships/erisblue.ship" : "Ships/Fighter1.ship", me->shipFile);
+		return fly();
+	}
+
+	// A range to a target's centre: a capital ship is hit on its hull.
+	static float reachOf(const Ship* target, float range) {
+		return range + (target->isCapitalShip() ? target->shipRadius : 0.0f);
+	}
+
 	// Stick and throttle towards a world direction: the autopilot's turn
 	// (it reads the heading with x negated), full thrust, or the brake while
 	// the nose is far off and the ship still fast, to turn tighter.
@@ -197,6 +217,7 @@ protected:
 		int phase = -1;		// 0 fight, 1 marker, 2 flee, 3 missile break, 4 hunt
 		int extend = 0;		// ticks left of flying on past a target
 		int missileRest = 0;	// ticks until the next missile
+		bool trace = getenv("TALVOK_PILOT_TRACE") != nullptr;
 		for (long tick = 1; tick <= MAX_TICKS; tick++) {
 			const Trigger* zone = level.triggerList;
 			const Ship* missile = incomingMissile(level, me);
@@ -250,7 +271,7 @@ protected:
 					Vector dir = lead;
 					dir.normalize();
 					float onTarget = dir.x * me->forward.x + dir.y * me->forward.y + dir.z * me->forward.z;
-					float tooClose = target->isCapitalShip() ? target->shipRadius + 250.0f : 120.0f;
+					float tooClose = target->isCapitalShip() ? target->shipRadius + 150.0f : 45.0f;
 					if (distance < tooClose && extend == 0) extend = target->isCapitalShip() ? 150 : 60;
 					if (extend > 0) {
 						extend--;
@@ -262,25 +283,22 @@ protected:
 						// The cross-hair on the lead point, as the mouse
 						// puts it; fire while it is well inside the view.
 						me->aimPoint = me->pos + lead;
-						if (onTarget > 0.93f && distance < 1500.0f) me->fire_gun();
+						// A capital ship is hit on its hull, well before its centre.
+						float reach = reachOf(target, FIRE_RANGE);
+						if (onTarget > 0.93f && distance < reach) me->fire_gun();
 					}
 					// The lock builds while the target stays in the aiming cone.
 					me->lockCounter = onTarget > 0.9f ? me->lockCounter + 1 : 0;
-					if (me->lockCounter > 50 && missileRest == 0 && distance < 1500.0f && me->fireMissile())
+					if (me->lockCounter > 50 && missileRest == 0 && distance < reachOf(target, 1500.0f) &&
+					    me->fireMissile())
 						missileRest = 200;
 					if (phase != 0 || heading != target) note(&run, tick, "engage", target->pos);
 					heading = target;
 					phase = 0;
 				}
 			}
-			if (getenv("TALVOK_PILOT_TRACE") && getenv("TALVOK_MISSILE_TRACE"))
-				for (const Ship* s = level.shipList; s; s = s->nextShip)
-					for (int m = 0; m < s->launcherCount && s->missiles; m++)
-						if (s->missiles[m].shipState != SHIP_INACTIVE && s->missiles[m].targetShip == me)
-							printf("      t%ld missile from %s d %.0f speed %.2f mine %.2f\n", tick, s->shipFile,
-							       (s->missiles[m].pos - me->pos).magnitude(), s->missiles[m].velocity.magnitude(),
-							       me->velocity.magnitude());
-			if (getenv("TALVOK_PILOT_TRACE") && tick % 250 == 0)
+			// TALVOK_PILOT_TRACE=1: where the pilot is, every 250 ticks.
+			if (trace && tick % 250 == 0)
 				printf("      t%ld pos %.0f %.0f %.0f vel %.2f fwd %.2f %.2f %.2f hull %d shield %d collider %s\n", tick,
 				       me->pos.x, me->pos.y, me->pos.z, me->velocity.magnitude(), me->forward.x, me->forward.y,
 				       me->forward.z, me->currentHull, me->currentShield,
@@ -421,16 +439,9 @@ TEST_F(Missions, EveryMissionIsWonAtVeteran) {
 	std::vector<std::string> files = missionFiles();
 	for (int node = 1; node <= NODE_COUNT; node++) {
 		SCOPED_TRACE(files[node]);
-		srand(1);
-		game.missionState = MISSION_STATE_IDLE;
-		game.solarSystem.destinationNodeID = node;
-		game.loadMission(files[node].c_str());
-		Ship* me = game.player.ship;
-		ASSERT_NE(nullptr, me);
-		EXPECT_STREQ(node >= 7 ? "Ships/erisblue.ship" : "Ships/Fighter1.ship", me->shipFile);
-		MissionRun run = fly();
-		printf("[mission %d] %s: %s in %ld ticks (%.0f s), enemies %d -> %d, hull %d, missiles %d, missile breaks %d\n", node,
-		       files[node].c_str(), run.success ? "won" : (run.over ? "LOST" : "TIMED OUT"), run.ticks,
+		MissionRun run = launch(node, files[node], 1);
+		printf("[mission %d] %s: %s in %ld ticks (%.0f s), enemies %d -> %d, hull %d, missiles %d, missile breaks %d\n",
+		       node, files[node].c_str(), run.success ? "won" : (run.over ? "LOST" : "TIMED OUT"), run.ticks,
 		       run.ticks * 0.03, run.enemiesAtStart, run.enemiesAtEnd, run.playerHull, run.missilesFired, run.evasions);
 		for (const std::string& l : run.log) printf("    %s\n", l.c_str());
 		EXPECT_TRUE(run.success);
@@ -438,5 +449,29 @@ TEST_F(Missions, EveryMissionIsWonAtVeteran) {
 		int triggers = 0;
 		for (Trigger* t = game.solarSystem.triggerList; t; t = t->next) triggers++;
 		EXPECT_EQ((size_t)triggers, run.firedTriggers.size());
+	}
+}
+
+// How often the same pilot wins each mission over more seeds: a figure for
+// tuning the missions, not a pass mark (TALVOK_MISSION_SEEDS=n).
+TEST_F(Missions, WinsOverSeeds) {
+	const char* env = getenv("TALVOK_MISSION_SEEDS");
+	int seeds = env ? atoi(env) : 0;
+	if (seeds <= 0) GTEST_SKIP() << "set TALVOK_MISSION_SEEDS to a count of seeds";
+	std::vector<std::string> files = missionFiles();
+	for (int node = 1; node <= NODE_COUNT; node++) {
+		int won = 0, lost = 0;
+		long ticks = 0, most = 0;
+		for (int seed = 1; seed <= seeds; seed++) {
+			MissionRun run = launch(node, files[node], (unsigned)seed);
+			won += run.success;
+			lost += run.over && !run.success;
+			if (run.success) {
+				ticks += run.ticks;
+				if (run.ticks > most) most = run.ticks;
+			}
+		}
+		printf("[mission %d] won %d of %d seeds (lost %d, out of time %d), mean %ld ticks, longest %ld\n", node, won,
+		       seeds, lost, seeds - won - lost, won ? ticks / won : 0, most);
 	}
 }
