@@ -321,15 +321,15 @@ MISSIONS = [
         ships=[ship("Talvok1.ship", (0.0, 0.0, 0.0)),
                ship("aliensat.ship", (0.0, 200.0, 3400.0), S, ALIEN, spin=(0.0, 0.0002, 0.0))]
         + wing("erisblue.ship", (0.0, 20.0, 320.0), 3, N, SERVICE, AI_ON, STANDARD, 90.0)
-        + wing("alien.ship", (0.0, 150.0, 2600.0), 3, S, ALIEN, AI_ON, STANDARD)
-        + wing("alien2.ship", (0.0, 250.0, 3150.0), 2, S, ALIEN, AI_DORMANT, PERSISTENT, 140.0),
+        + wing("alien.ship", (0.0, 150.0, 2600.0), 5, S, ALIEN, AI_ON, PERSISTENT)
+        + wing("alien2.ship", (0.0, 250.0, 3150.0), 3, S, ALIEN, AI_DORMANT, PERSISTENT, 140.0),
         planets=[("jupiter", (-2600.0, 900.0, 5200.0), (0.0, 0.05, 0.0), 4.0),
                  ("venus", (1800.0, -800.0, 1600.0), (0.0, 0.01, 0.0), 1.6)],
         nebula=(130, 450.0, 700.0, 220.0, (0.0, 300.0, 3800.0), (0.04, 0.10, 0.06), 0.05),
         triggers=[
             trig((0.0, 150.0, 2000.0), 900.0, WING, "Xel guards coming out to meet us. Everyone pick a target!",
                  ATTACK_NEAR),
-            trig((0.0, 200.0, 3400.0), 900.0, SCOUT, "The hive is opening. Warriors coming out, two of them!",
+            trig((0.0, 200.0, 3400.0), 900.0, SCOUT, "The hive is opening. Warriors coming out, three of them!",
                  LAUNCH_PARKED, NO_ENEMIES),
             trig((0.0, 200.0, 3400.0), 700.0, HALE, "Only the hive is left. Hit it with everything!",
                  NO_ACTION, NO_ENEMIES),
@@ -390,7 +390,7 @@ MISSIONS = [
         ships=[ship("Talvok1.ship", (0.0, 0.0, 0.0))]
         + wing("erisblue.ship", (0.0, 30.0, 400.0), 3, N, SERVICE, AI_ON, STANDARD, 90.0)
         + wing("alien.ship", (0.0, 50.0, 2600.0), 4, S, ALIEN, AI_ON, PERSISTENT)
-        + wing("alien2.ship", (200.0, -50.0, 3100.0), 2, S, ALIEN, AI_ON, STANDARD, 120.0),
+        + wing("alien2.ship", (200.0, -50.0, 3100.0), 3, S, ALIEN, AI_ON, PERSISTENT, 120.0),
         planets=[("earth", (-1900.0, -400.0, 2600.0), (0.0, 0.03, 0.0), 2.2),
                  ("mercury", (1300.0, 400.0, 3800.0), (0.0, 0.01, 0.0), 0.8)],
         nebula=(110, 420.0, 600.0, 200.0, (600.0, 100.0, 2800.0), (0.10, 0.05, 0.03), 0.05),
