@@ -4,8 +4,12 @@
 // pilot through the game's own load and the level's tick. The pilot is what
 // a plain player does: leave the hangar, fly to the next radio marker whose
 // condition holds, fight whatever comes within reach, and get out of a blast
-// zone once its clock runs. Its ship is flown by the computer pilot's
-// manoeuvres, without break-offs.
+// zone once its clock runs. It has only a player's controls: the stick
+// (turned through the ship's autopilot), throttle and brake, the cross-hair
+// on the lead point, the guns within bolt range, a missile once the lock
+// holds; it varies its speed while the missile warning sounds and breaks
+// across a missile close in. TALVOK_MISSION_SEEDS=n reports wins over n
+// seeds (WinsOverSeeds), TALVOK_PILOT_TRACE=1 where the pilot flies.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -91,7 +95,6 @@ const Ship* nearestEnemy(const SolarSystem& level, const Ship* ship) {
 }
 
 struct MissionRun {
-	int evasions = 0;
 	bool over = false;
 	bool success = false;
 	long ticks = 0;
@@ -99,6 +102,7 @@ struct MissionRun {
 	int enemiesAtEnd = 0;
 	int playerHull = 0;
 	int missilesFired = 0;
+	int evasions = 0;		// breaks from a missile
 	std::vector<std::string> log;	// what the pilot did, in order
 	std::vector<int> firedTriggers;	// voice indexes in firing order
 };
@@ -141,8 +145,6 @@ protected:
 		run->log.push_back(line);
 	}
 
-	// Flies the loaded mission from the hangar until it ends or the time is
-	// up.
 	// The mission of node loaded as the map launches it (the node decides
 	// the player's ship) and flown from the seed.
 	MissionRun launch(int node, const std::string& file, unsigned seed) {
@@ -180,9 +182,7 @@ protected:
 	// nearest flying enemy, else the nearest ship the mission waits for.
 	static Ship* pickTarget(SolarSystem& level, Ship* me) {
 		Ship* t = me->targetShip;
-		if (t && t->shipState != SHIP_INACTIVE && t->shipState != SHIP_PARKED && t->allegiance >= 0 &&
-		    t->allegiance != ALLEGIANCE_SERVICE && activeEnemy(t))
-			return t;
+		if (t && activeEnemy(t)) return t;
 		Ship* best = nullptr;
 		float bestDistance = 1e30f;
 		for (Ship* s = level.shipList; s; s = s->nextShip) {
@@ -214,7 +214,7 @@ protected:
 		std::vector<char> fired;
 		for (Trigger* t = level.triggerList; t; t = t->next) fired.push_back(0);
 		const void* heading = nullptr;
-		int phase = -1;		// 0 fight, 1 marker, 2 flee, 3 missile break, 4 hunt
+		int phase = -1;		// 0 fight, 1 marker, 2 flee, 3 missile break
 		int extend = 0;		// ticks left of flying on past a target
 		int missileRest = 0;	// ticks until the next missile
 		bool trace = getenv("TALVOK_PILOT_TRACE") != nullptr;
@@ -283,9 +283,7 @@ protected:
 						// The cross-hair on the lead point, as the mouse
 						// puts it; fire while it is well inside the view.
 						me->aimPoint = me->pos + lead;
-						// A capital ship is hit on its hull, well before its centre.
-						float reach = reachOf(target, FIRE_RANGE);
-						if (onTarget > 0.93f && distance < reach) me->fire_gun();
+						if (onTarget > 0.93f && distance < reachOf(target, FIRE_RANGE)) me->fire_gun();
 					}
 					// The lock builds while the target stays in the aiming cone.
 					me->lockCounter = onTarget > 0.9f ? me->lockCounter + 1 : 0;
@@ -422,8 +420,14 @@ TEST_F(Missions, EveryMissionLoadsWithItsBriefingAndVoicedTriggers) {
 		int enemies = enemiesLeft(level);
 		EXPECT_GE(enemies, 3);
 	}
-	level.Load("Levels/credits.txt");
+	// The credits roll as the game loads them after the finale: a level
+	// of its own, whose briefing is the scrolling text.
+	game.solarSystem.destinationNodeID = FINALE_NODE;
+	game.loadMission("Levels/credits.txt");
 	EXPECT_GE(strlen(level.briefing[0]), 4u);
+	int creditLines = 0;
+	for (int i = 0; i < BRIEFING_LINES; i++) creditLines += level.briefing[i][0] != 0;
+	EXPECT_GE(creditLines, 10);
 	EXPECT_TRUE(fileExists("Levels/Intro.txt"));
 	level.Load("Levels/Intro.txt");
 	EXPECT_GE(strlen(level.briefing[0]), 4u) << "the intro text of a new game";
