@@ -178,6 +178,34 @@ protected:
 			me->move_forward();
 	}
 
+	// The guns' charge as the cockpit shows it: a pilot holding the trigger
+	// down keeps the cannons from ever recharging, so fire until a cannon
+	// runs dry and let them fill again before the next burst.
+	static bool gunsReady(const Ship* me, bool* holding) {
+		bool dry = false, full = true;
+		for (int c = 0; c < me->laserCount && me->laserCannons; c++) {
+			const LaserCannon& k = me->laserCannons[c];
+			if (k.charge < 1.0f) dry = true;
+			if (k.charge < 0.8f * k.capacity) full = false;
+		}
+		if (dry) *holding = true;
+		if (full) *holding = false;
+		return !*holding;
+	}
+
+	// Nose on a capital ship from a stand-off: close in to it, brake while
+	// closing inside it, drift while holding it.
+	static void holdOff(Ship* me, Vector dir, float distance, float standOff) {
+		dir.normalize();
+		me->desiredDir = Vector(-dir.x, dir.y, dir.z);
+		me->autopilot();
+		float closing = me->velocity.x * dir.x + me->velocity.y * dir.y + me->velocity.z * dir.z;
+		if (distance > standOff + 150.0f)
+			me->move_forward();
+		else if (closing > 0.2f || distance < standOff)
+			me->move_backward();
+	}
+
 	// The ship the pilot fights: the current one while it lives, else the
 	// nearest flying enemy, else the nearest ship the mission waits for.
 	static Ship* pickTarget(SolarSystem& level, Ship* me) {
@@ -217,6 +245,7 @@ protected:
 		int phase = -1;		// 0 fight, 1 marker, 2 flee, 3 missile break
 		int extend = 0;		// ticks left of flying on past a target
 		int missileRest = 0;	// ticks until the next missile
+		bool holdFire = false;	// letting the guns recharge
 		bool trace = getenv("TALVOK_PILOT_TRACE") != nullptr;
 		for (long tick = 1; tick <= MAX_TICKS; tick++) {
 			const Trigger* zone = level.triggerList;
@@ -271,19 +300,28 @@ protected:
 					Vector dir = lead;
 					dir.normalize();
 					float onTarget = dir.x * me->forward.x + dir.y * me->forward.y + dir.z * me->forward.z;
-					float tooClose = target->isCapitalShip() ? target->shipRadius + 150.0f : 45.0f;
-					if (distance < tooClose && extend == 0) extend = target->isCapitalShip() ? 150 : 60;
+					// Keep off a capital ship's hull (and out of its bays):
+					// turn away and run out before the next pass.
+					bool capital = target->isCapitalShip();
+					float tooClose = capital ? target->shipRadius + 300.0f : 45.0f;
+					if (distance < tooClose && extend == 0) extend = capital ? 200 : 60;
 					if (extend > 0) {
 						extend--;
 						Vector out = me->pos - aimAt;
 						out.normalize();
-						steer(me, me->forward + out, false);
+						steer(me, capital ? out : me->forward + out, false);
+					} else if (capital) {
+						holdOff(me, lead, distance, target->shipRadius + 450.0f);
+						me->aimPoint = me->pos + lead;
+						if (onTarget > 0.93f && distance < reachOf(target, FIRE_RANGE) && gunsReady(me, &holdFire))
+							me->fire_gun();
 					} else {
 						steer(me, lead, true, lockWarning(level, me));
 						// The cross-hair on the lead point, as the mouse
 						// puts it; fire while it is well inside the view.
 						me->aimPoint = me->pos + lead;
-						if (onTarget > 0.93f && distance < reachOf(target, FIRE_RANGE)) me->fire_gun();
+						if (onTarget > 0.93f && distance < reachOf(target, FIRE_RANGE) && gunsReady(me, &holdFire))
+							me->fire_gun();
 					}
 					// The lock builds while the target stays in the aiming cone.
 					me->lockCounter = onTarget > 0.9f ? me->lockCounter + 1 : 0;
@@ -297,10 +335,11 @@ protected:
 			}
 			// TALVOK_PILOT_TRACE=1: where the pilot is, every 250 ticks.
 			if (trace && tick % 250 == 0)
-				printf("      t%ld pos %.0f %.0f %.0f vel %.2f fwd %.2f %.2f %.2f hull %d shield %d collider %s\n", tick,
-				       me->pos.x, me->pos.y, me->pos.z, me->velocity.magnitude(), me->forward.x, me->forward.y,
-				       me->forward.z, me->currentHull, me->currentShield,
-				       level.nearestCollider ? level.nearestCollider->shipFile : "-");
+				printf("      t%ld pos %.0f %.0f %.0f speed %.2f hull %d shield %d target %s %.0f away, hull %d shield %d\n",
+				       tick, me->pos.x, me->pos.y, me->pos.z, me->velocity.magnitude(), me->currentHull,
+				       me->currentShield, me->targetShip ? me->targetShip->shipFile : "-",
+				       me->targetShip ? (me->targetShip->pos - me->pos).magnitude() : 0.0f,
+				       me->targetShip ? me->targetShip->currentHull : 0, me->targetShip ? me->targetShip->currentShield : 0);
 			level.Update(false, TRIG_EVENT_NONE);
 			// What the drawing does once a frame and the message layer
 			// once a tick: the cannons' recharge and the countdown.
@@ -313,7 +352,8 @@ protected:
 					fired[i] = 1;
 					run.firedTriggers.push_back(t->voiceIndex);
 					char what[64];
-					snprintf(what, sizeof(what), "marker %d fired", t->voiceIndex);
+					snprintf(what, sizeof(what), "marker %d fired, %d enemies left", t->voiceIndex,
+					         enemiesLeft(level));
 					note(&run, tick, what, t->pos);
 				}
 			}

@@ -299,7 +299,7 @@ MISSIONS = [
         ],
     ),
     dict(
-        node=7, name="The Hive", sky=GREEN, objective=OBJ_DESTROY_ALL,
+        node=7, name="The Hive", sky=GREEN, objective=OBJ_DESTROY_ALL, radar=2500,
         commander="This is it, pilots. The hive is awake and its guards are in the air. "
                   "Break through, bring the hive down, and come home. Hale out.",
         briefing=[
@@ -311,8 +311,8 @@ MISSIONS = [
             "",
             "The Talvok-1 takes the whole wing in. Break through",
             "the guard fighters, then pour everything you have",
-            "into the hive itself. When it is hurt it will wake",
-            "the warriors it keeps inside. Kill them too.",
+            "into the hive itself. When you reach it, it will wake",
+            "the warriors it keeps in its shadow. Kill them too.",
             "",
             "Every pilot we have is flying tonight. Make it count.",
             "",
@@ -322,14 +322,14 @@ MISSIONS = [
                ship("aliensat.ship", (0.0, 200.0, 3400.0), S, ALIEN, spin=(0.0, 0.0002, 0.0))]
         + wing("erisblue.ship", (0.0, 20.0, 320.0), 3, N, SERVICE, AI_ON, STANDARD, 90.0)
         + wing("alien.ship", (0.0, 150.0, 2600.0), 5, S, ALIEN, AI_ON, PERSISTENT)
-        + wing("alien2.ship", (0.0, 250.0, 3150.0), 3, S, ALIEN, AI_DORMANT, PERSISTENT, 140.0),
+        + wing("alien2.ship", (0.0, 250.0, 5300.0), 2, S, ALIEN, AI_DORMANT, PERSISTENT, 140.0),
         planets=[("jupiter", (-2600.0, 900.0, 5200.0), (0.0, 0.05, 0.0), 4.0),
                  ("venus", (1800.0, -800.0, 1600.0), (0.0, 0.01, 0.0), 1.6)],
         nebula=(130, 450.0, 700.0, 220.0, (0.0, 300.0, 3800.0), (0.04, 0.10, 0.06), 0.05),
         triggers=[
             trig((0.0, 150.0, 2000.0), 900.0, WING, "Xel guards coming out to meet us. Everyone pick a target!",
                  ATTACK_NEAR),
-            trig((0.0, 200.0, 3400.0), 900.0, SCOUT, "The hive is opening. Warriors coming out, three of them!",
+            trig((0.0, 200.0, 3400.0), 900.0, SCOUT, "The hive is opening. Warriors coming out, two of them!",
                  LAUNCH_PARKED, NO_ENEMIES),
             trig((0.0, 200.0, 3400.0), 700.0, HALE, "Only the hive is left. Hit it with everything!",
                  NO_ACTION, NO_ENEMIES),
