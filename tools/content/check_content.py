@@ -13,7 +13,8 @@ Usage: check_content.py [data dir]      (exit status 1 on any failure)
 - every .glf font covers ASCII 32-126 with glyphs of positive width;
 - every ship file names a model, docked ships and textures that exist, and a
   capital ship (one with a dockingStation line) has at least 20000
-  triangles; planet files and the levels name files that exist.
+  triangles; planet files and the levels (ships, planets, billboards, trigger
+  and commander voices, mission nodes) name files that exist.
 """
 import os
 import struct
@@ -151,6 +152,14 @@ def check_references(root):
                 if line in ("Ships:", "Planets:", "Billboards:", "Lights:", "Briefing:"):
                     section = line
                     continue
+                key, _, rest = line.partition(": ")
+                if key in ("Trigger", "commanderVoice", "node") and section != "Briefing:":
+                    # Voices and mission files the level names.
+                    w = rest.split()
+                    ref = {"Trigger": w[5] if len(w) > 5 else "", "commanderVoice": w[0] if w else "",
+                           "node": w[3] if len(w) > 3 else ""}[key]
+                    if len(ref) > 3 and not exists(ref):
+                        failures.append("Levels/%s: %s %s is missing" % (name, key, ref))
                 if ": " in line or not line:
                     continue
                 first = line.split("\t")[0]

@@ -148,6 +148,15 @@ def pluto():
     return np.clip(col * (1 + 0.2 * cr)[..., None], 0, 1)
 
 
+def star():
+    """The system's sun for the mission map: white-hot granulation, darker
+    towards the limb's cooler spots."""
+    x, y, z, lat = sphere_points()
+    g = fbm("Planets/star", x, y, z, 9.0, 5) + 0.5 * fbm("Planets/star-s", x, y, z, 2.0, 3)
+    return np.clip(ramp(g, [(-0.8, (0.85, 0.35, 0.05)), (-0.1, (1.0, 0.72, 0.25)), (0.4, (1.0, 0.95, 0.75)),
+                            (0.9, (1.0, 1.0, 0.95))]), 0, 1)
+
+
 def ring_texture():
     """Saturn's rings across u (inner edge at u = 0), alpha carries the gaps."""
     w, h = 256, 8
@@ -176,6 +185,7 @@ PLANETS = [
     ("uranus", "Planets/uranus.png", False, None, (0.10, 0.2, 0.22)),
     ("neptune", "Planets/neptune.png", False, None, (0.06, 0.1, 0.3)),
     ("pluto", "Planets/pluto.png", False, None, None),
+    ("star", "Planets/star.png", False, None, (0.5, 0.3, 0.08)),
 ]
 
 
@@ -199,6 +209,7 @@ def main():
         "Planets/neptune", [(0.0, (0.1, 0.2, 0.55)), (0.6, (0.2, 0.36, 0.78)), (1.0, (0.45, 0.6, 0.9))], 9, 0.5,
         (-1.0, -0.3, 0.25, 0.1, (0.06, 0.1, 0.3))))
     save_png(root, "Planets/pluto.png", pluto())
+    save_png(root, "Planets/star.png", star())
     rgb, alpha = ring_texture()
     save_png(root, "Planets/saturn_ring.png", rgb, alpha)
     for name, tex, has_clouds, ring, haze in PLANETS:

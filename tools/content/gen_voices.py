@@ -17,6 +17,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
+import gen_missions  # noqa: E402
 
 RATE = 22050
 QUALITY = 1
@@ -106,6 +107,12 @@ VOICES = [
     ("Sounds/trigger_05.ogg", "Capital ship detected. Target its engines.", COMMANDER, 155, 36, "radio"),
     ("Sounds/trigger_06.ogg", "Jump gate is open. All ships, fall back.", VESSA, 160, 56, "radio"),
 ]
+
+# The campaign's lines: each mission's commander briefing and its radio
+# triggers, texts and speakers from the mission table.
+SPEED = {gen_missions.HALE: (150, 35), gen_missions.VESSA: (160, 58), gen_missions.WING: (165, 48),
+         gen_missions.SCOUT: (165, 42)}
+VOICES += [(path, text, voice) + SPEED[voice] + ("radio",) for path, text, voice in gen_missions.voice_lines()]
 
 SOX_CHAIN = {
     "radio": ["highpass", "-2", "300", "highpass", "-2", "300", "lowpass", "-2", "3400", "lowpass", "-2", "3400",
