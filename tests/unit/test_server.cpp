@@ -13,11 +13,18 @@ using namespace simnet;
 
 namespace {
 
+// TALVOK_SERVER in the environment runs the tests against another build of
+// the server (for example one with the sanitizers).
+const char* serverExe() {
+	const char* e = getenv("TALVOK_SERVER");
+	return e && *e ? e : TALVOK_SERVER_EXE;
+}
+
 class ServerTest : public ::testing::Test {
 protected:
 	ServerProcess server;
 
-	void SetUp() override { ASSERT_TRUE(server.start(TALVOK_SERVER_EXE, {})); }
+	void SetUp() override { ASSERT_TRUE(server.start(serverExe(), {})); }
 	void TearDown() override { server.stop(); }
 
 	// Two clients in the home area of the Service, A placed first.
@@ -369,7 +376,7 @@ TEST_F(ServerTest, GarbageFromAClientHurtsNobody) {
 
 TEST(ServerHostile, SendsMalformedFramesAndCloses) {
 	ServerProcess server;
-	ASSERT_TRUE(server.start(TALVOK_SERVER_EXE, {"--hostile", "--frames", "3000", "--seed", "7"}, false));
+	ASSERT_TRUE(server.start(serverExe(), {"--hostile", "--frames", "3000", "--seed", "7"}, false));
 	SimClient c;
 	ASSERT_TRUE(c.connectTo(server.port));
 	// Count the TCP reads that end inside a frame (split segments) and the
