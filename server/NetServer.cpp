@@ -253,6 +253,7 @@ void NetServer::writeClient(ServerClient* c) {
 
 void NetServer::send(ServerClient* c, const NetFrame& f) {
 	if (!c || c->state == CLIENT_CLOSING) return;
+	if (f.kind() == NET_SHIP_LIST) c->pendingAcks++;
 	if (!c->out.push(f)) {
 		// A peer that stopped reading for SERVER_SEND_FRAMES frames is gone.
 		c->out.reset();

@@ -102,7 +102,7 @@ public:
 	int boardShipId;			// ship the body is in, -1 its own
 	int piloting;
 	int wellsAnswers;			// NET_WELLS answers still expected
-	int pendingAcks;			// ship-list answers still expected
+	int pendingAcks;			// ship lists sent and not yet answered, any kind
 	int chosenShip;				// NET_SHIP_CHOICE, -1 none
 	long long bytesIn;
 	long long bytesOut;

@@ -196,7 +196,7 @@ void NetServer::shipRecord(const ServerShip& s, ServerClient* to, ShipListRecord
 void NetServer::sendShipLists(ServerClient* c, ServerArea& a) {
 	ShipList l;
 	l.slot = c->slot;
-	c->pendingAcks = 0;
+	int frames = 0;
 	NetFrame f;
 	for (int i = 0; i < a.shipCount; i++) {
 		if (a.ships[i].destroyed) continue;
@@ -204,14 +204,13 @@ void NetServer::sendShipLists(ServerClient* c, ServerArea& a) {
 		if (l.count == NET_SHIP_LIST_MAX) {
 			l.Write(f);
 			send(c, f);
-			c->pendingAcks++;
+			frames++;
 			l.count = 0;
 		}
 	}
-	if (l.count > 0 || c->pendingAcks == 0) {
+	if (l.count > 0 || frames == 0) {
 		l.Write(f);
 		send(c, f);
-		c->pendingAcks++;
 	}
 }
 
@@ -237,10 +236,14 @@ void NetServer::enterArea(ServerClient* c, int index) {
 }
 
 void NetServer::onShipListAck(ServerClient* c, const NetFrame& f) {
-	if (c->state != CLIENT_SHIP_LIST) return;	// answers to lists of others' ships
+	// The client answers every list in the order received, so answers to
+	// lists of others' ships sent before a placement come first; the
+	// placement is complete when every list sent so far is answered.
+	if (c->pendingAcks > 0) c->pendingAcks--;
+	if (c->state != CLIENT_SHIP_LIST) return;
 	ShipListAck ack;
 	if (ack.Read(f) && ack.slot == c->slot && ack.name[0]) snprintf(c->name, sizeof(c->name), "%s", ack.name);
-	if (--c->pendingAcks > 0) return;
+	if (c->pendingAcks > 0) return;
 	finishPlacement(c);
 }
 

@@ -150,8 +150,8 @@ static void validFrame(NetServer* s, ServerClient* c, NetFrame& f) {
 		w.links = pick(c, 2);
 		w.count = pick(c, (w.links ? NET_WELL_LINKS_MAX : NET_WELL_RECORDS_MAX) + 1);
 		for (int j = 0; j < w.count; j++) {
-			w.wells[j] = {moderate(c, 20.0f), moderate(c, 20.0f), (float)pick(c, 100) / 1000.0f, pick(c, 4)};
-			w.wellLinks[j % NET_WELL_LINKS_MAX] = {pick(c, 24) - 2, pick(c, 24) - 2};
+			if (w.links) w.wellLinks[j] = {pick(c, 24) - 2, pick(c, 24) - 2};
+			else w.wells[j] = {moderate(c, 20.0f), moderate(c, 20.0f), (float)pick(c, 100) / 1000.0f, pick(c, 4)};
 		}
 		w.Write(f);
 		break;

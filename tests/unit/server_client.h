@@ -45,6 +45,8 @@ public:
 	int port = 0;
 	std::string logPath;
 
+	~ServerProcess() { stop(); }
+
 	// Starts the server with the given extra arguments and waits for its
 	// "listening on port N" line. False when it does not come up.
 	bool start(const char* exe, const std::vector<std::string>& extra, bool withLog = true) {
@@ -100,6 +102,7 @@ public:
 			pid = -1;
 		}
 		if (!logPath.empty()) unlink(logPath.c_str());
+		logPath.clear();
 	}
 
 	// Waits until the relay log holds the line "from to kind".
@@ -213,6 +216,16 @@ public:
 
 	bool waitFor(int kind, NetFrame& out, int timeoutMs = 10000) {
 		return waitFor(kind, out, [](const NetFrame&) { return true; }, timeoutMs);
+	}
+
+	// The next frame of any kind.
+	bool waitAny(NetFrame& out, int timeoutMs = 10000) {
+		long long until = nowMs() + timeoutMs;
+		while (seen.empty() && !closed && nowMs() < until) pump(50);
+		if (seen.empty()) return false;
+		out = seen.front();
+		seen.erase(seen.begin());
+		return true;
 	}
 
 	bool waitClosed(int timeoutMs = 10000) {

@@ -81,11 +81,19 @@ TEST_F(ServerTest, SeventeenthConnectionIsBusy) {
 	NetFrame f;
 	EXPECT_TRUE(extra.waitFor(NET_SERVER_BUSY, f));
 	EXPECT_TRUE(extra.waitClosed());
-	// A freed slot takes the next one.
+	// A freed slot takes the next one, once the server has seen it go.
 	clients[5]->disconnect();
-	SimClient next;
-	ASSERT_TRUE(next.connectTo(server.port));
-	EXPECT_TRUE(next.waitFor(NET_VERSION, f));
+	bool accepted = false;
+	long long until = nowMs() + 10000;
+	while (!accepted && nowMs() < until) {
+		SimClient next;
+		ASSERT_TRUE(next.connectTo(server.port));
+		NetFrame g;
+		ASSERT_TRUE(next.waitAny(g));
+		EXPECT_TRUE(g.kind() == NET_VERSION || g.kind() == NET_SERVER_BUSY);
+		accepted = g.kind() == NET_VERSION;
+	}
+	EXPECT_TRUE(accepted);
 }
 
 TEST_F(ServerTest, LaunchPlacesTheClientInItsArea) {
@@ -393,9 +401,16 @@ TEST(ServerHostile, SendsMalformedFramesAndCloses) {
 		if ((total + r) % NET_FRAME_SIZE != 0) splitReads++;
 		if (r >= 2 * NET_FRAME_SIZE) multiReads++;
 		total += r;
-		ASSERT_EQ(c.in.feed(buf, (int)r), r);
-		NetFrame f;
-		while (c.in.next(f)) {
+		// Big reads go in as the buffer drains.
+		std::vector<NetFrame> frames;
+		for (int at = 0; at < r;) {
+			int taken = c.in.feed(buf + at, (int)r - at);
+			ASSERT_GT(taken, 0);
+			at += taken;
+			NetFrame g;
+			while (c.in.next(g)) frames.push_back(g);
+		}
+		for (const NetFrame& f : frames) {
 			if (!netIsServerKind(f.kind())) {
 				unknown++;
 				continue;
