@@ -137,10 +137,12 @@ void NetServer::run() {
 bool NetServer::step(int timeoutMs) {
 	pollfd fds[1 + SERVER_MAX_CLIENTS];
 	ServerClient* who[1 + SERVER_MAX_CLIENTS];
+	int slotOf[1 + SERVER_MAX_CLIENTS];
 	int n = 0;
 	fds[n].fd = listenFd;
 	fds[n].events = POLLIN;
 	fds[n].revents = 0;
+	slotOf[n] = -1;
 	who[n++] = nullptr;
 	bool busy = false;	// a hostile connection has bytes staged: come back soon
 	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
@@ -149,6 +151,7 @@ bool NetServer::step(int timeoutMs) {
 		fds[n].fd = c->fd;
 		fds[n].events = POLLIN | (c->out.empty() ? 0 : POLLOUT);
 		fds[n].revents = 0;
+		slotOf[n] = i;
 		who[n++] = c;
 		if (c->state == CLIENT_HOSTILE) busy = true;
 	}
@@ -159,10 +162,12 @@ bool NetServer::step(int timeoutMs) {
 	if (r > 0) {
 		if (fds[0].revents & POLLIN) acceptClients();
 		for (int i = 1; i < n; i++) {
+			// A handler may drop (and free) only the client it serves, so
+			// compare pointers by the slot taken before the call.
 			ServerClient* c = who[i];
-			if (clients[c->slot] != c) continue;	// dropped meanwhile
+			int slot = slotOf[i];
 			if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readClient(c);
-			if (clients[c->slot] != c) continue;
+			if (clients[slot] != c) continue;
 			if (fds[i].revents & POLLOUT) writeClient(c);
 		}
 	}
@@ -211,6 +216,7 @@ void NetServer::acceptClients() {
 }
 
 void NetServer::readClient(ServerClient* c) {
+	int slot = c->slot;
 	for (;;) {
 		int room = c->in.space();
 		ssize_t got = recv(c->fd, c->in.writePtr(), room, 0);
@@ -231,7 +237,7 @@ void NetServer::readClient(ServerClient* c) {
 			c->framesIn++;
 			if (c->state == CLIENT_HOSTILE || c->state == CLIENT_CLOSING) continue;
 			handleFrame(c, f);
-			if (clients[c->slot] != c) return;	// dropped by the handler
+			if (clients[slot] != c) return;	// dropped by the handler
 		}
 		if (got < room) return;
 	}
