@@ -8,6 +8,14 @@
                                 normalised cross-correlation (0..1) of the
                                 effect's first quarter second with the
                                 output, other sounds mixed in or not
+  sound.py aligned WAV OGG PITCH
+                                prints how many of the effect's first six
+                                quarter seconds are each found best at the
+                                place one start of the effect puts them:
+                                loud sounds mixed in lower the match of
+                                every piece, but not where each is found,
+                                and an effect that was not played has its
+                                pieces scattered over the output (0..6)
 The effect is decoded with oggdec (vorbis-tools). The output is mixed to
 mono; the effect is resampled to the output's rate and stretched by the
 pitch (OpenAL plays a source at pitch 0.4 two and a half times as long)."""
@@ -77,13 +85,19 @@ def decode(ogg):
         os.unlink(tmp)
 
 
-def match(path, ogg, pitch):
+def effect(path, ogg, pitch):
+    """The output and the effect resampled to its rate and pitch."""
     x, rate = read_wave(path)
     e, erate = decode(ogg)
     n = int(len(e) * rate / erate / pitch)
-    t = np.interp(np.arange(n) * (erate * pitch / rate), np.arange(len(e)), e)[:rate // 4]
+    t = np.interp(np.arange(n) * (erate * pitch / rate), np.arange(len(e)), e)
+    return x, rate, t
+
+
+def correlate(x, t):
+    """Normalised cross-correlation of t at every place in x."""
     if len(x) < len(t) or not np.any(t):
-        return 0.0
+        return None
     size = 1 << (len(x) + len(t) - 1).bit_length()
     c = np.fft.irfft(np.fft.rfft(x, size) * np.conj(np.fft.rfft(t, size)), size)[:len(x) - len(t) + 1]
     s = np.concatenate(([0.0], np.cumsum(x * x)))
@@ -92,7 +106,26 @@ def match(path, ogg, pitch):
     quiet = energy < len(t) * 1e-6
     v = c / (np.linalg.norm(t) * np.sqrt(np.maximum(energy, 1e-12)))
     v[quiet] = 0.0
-    return float(v.max())
+    return v
+
+
+def match(path, ogg, pitch):
+    x, rate, t = effect(path, ogg, pitch)
+    v = correlate(x, t[:rate // 4])
+    return 0.0 if v is None else float(v.max())
+
+
+def aligned(path, ogg, pitch):
+    x, rate, t = effect(path, ogg, pitch)
+    piece = rate // 4
+    starts = []
+    for k in range(6):
+        v = correlate(x, t[k * piece:(k + 1) * piece])
+        if v is not None and len(t) >= (k + 1) * piece:
+            starts.append(int(v.argmax()) - k * piece)
+    # The largest group of starts within 10 ms of each other.
+    tol = rate // 100
+    return max((sum(1 for b in starts if abs(b - a) <= tol) for a in starts), default=0)
 
 
 if __name__ == "__main__":
@@ -101,6 +134,9 @@ if __name__ == "__main__":
             sys.exit(0 if loud_stretch(sys.argv[2], float(sys.argv[3])) else 1)
         if len(sys.argv) == 5 and sys.argv[1] == "match":
             print("%.3f" % match(sys.argv[2], sys.argv[3], float(sys.argv[4])))
+            sys.exit(0)
+        if len(sys.argv) == 5 and sys.argv[1] == "aligned":
+            print(aligned(sys.argv[2], sys.argv[3], float(sys.argv[4])))
             sys.exit(0)
     except (OSError, ValueError, subprocess.CalledProcessError) as e:
         print("sound.py: %s" % e, file=sys.stderr)

@@ -45,10 +45,11 @@ for key, value in (("maxHull", "5000"), ("maxShield", "5000")):
     text = re.sub(r"^%s: .*$" % key, "%s: %s" % (key, value), text, flags=re.M)
 open(path, "w", encoding="latin-1").write(text)
 PY
-# No music: what is heard is the effects. The wave output is complete once
+# No music: what is heard is the effects, at a level where the loudest
+# (an explosion at gain 2) does not clip. The wave output is complete once
 # the game closes its device.
 mkdir -p "$WORKDIR/cfg"
-printf 'musicLevel: 0.000000\nsfxLevel: 1.000000\n' > "$WORKDIR/cfg/cfg.txt"
+printf 'musicLevel: 0.000000\nsfxLevel: 0.400000\n' > "$WORKDIR/cfg/cfg.txt"
 printf 'drivers = wave\nsample-type = int16\n[wave]\nfile = %s\n' "$WORKDIR/fight.wav" > "$WORKDIR/alsoft.conf"
 export ALSOFT_DRIVERS=wave ALSOFT_CONF=$WORKDIR/alsoft.conf
 launch_game
@@ -145,7 +146,11 @@ above "$blue" 0.8 || fail "no laser shot heard (match $blue)"
 hull=$(match laser_explosion 1) shield=$(match "Vexdu Laser Colide Shield" 1)
 echo "impacts: hull $hull, shield $shield"
 above "$hull" 0.8 || above "$shield" 0.8 || fail "no impact heard (match $hull / $shield)"
+# The explosion rolls on for seconds under the guns and the debris: its
+# start may be masked, so it is also heard when at least half of its first
+# six quarter seconds are found where one start puts them.
 boom=$(match "Vexdu Capitol Explosion 1" 1)
-echo "explosion: $boom"
-above "$boom" 0.8 || fail "no explosion heard (match $boom)"
+pieces=$(/usr/bin/python3 "$E2E_DIR/sound.py" aligned "$wav" "$WORKDIR/Sounds/Vexdu Capitol Explosion 1.ogg" 1)
+echo "explosion: $boom, $pieces of 6 pieces in place"
+above "$boom" 0.8 || [ "$pieces" -ge 3 ] || fail "no explosion heard (match $boom, $pieces of 6 pieces in place)"
 echo "combat test passed; screenshots and sound in $art"
