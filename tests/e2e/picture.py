@@ -25,6 +25,9 @@
                                "hit" (an impact's white-hot glow, wider
                                than any star) and "explosion" (a ship's
                                breaking-up flash or an orange fireball)
+  picture.py near FILE         exit status 0 when a ship's hull fills at
+                               least half of the middle ninth of
+                               FILE (grey or lit hull, not the dark sky)
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
                                named "Talvok-1" shows its menu, then prints
@@ -117,6 +120,19 @@ def erode(mask, k):
     return np.asarray(im) > 0
 
 
+def near(path):
+    px = load(path)
+    h, w, _ = px.shape
+    c = px[h // 3:2 * h // 3, w // 3:2 * w // 3]
+    r, g, b = c[..., 0], c[..., 1], c[..., 2]
+    hi = np.maximum(np.maximum(r, g), b)
+    lo = np.minimum(np.minimum(r, g), b)
+    # Hull: bright enough and nearly grey; the sky is dark or purple, the
+    # instruments are thin green lines.
+    hull = (hi > 70) & (hi - lo < 60)
+    return hull.mean() >= 0.5
+
+
 def combat_seen(path, rows=1.0):
     """What of a fight FILE shows in its top rows (a fraction of the
     height; the deck of a docked view has warm stripes of its own)."""
@@ -179,9 +195,11 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near"):
         sys.exit(2)
     try:
+        if sys.argv[1] == "near":
+            sys.exit(0 if near(sys.argv[2]) else 1)
         if sys.argv[1] == "combat":
             print(" ".join(combat_seen(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 1.0)))
             sys.exit(0)

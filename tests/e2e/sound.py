@@ -10,7 +10,8 @@
                                 output, other sounds mixed in or not
   sound.py aligned WAV OGG PITCH
                                 prints how many of the effect's first six
-                                quarter seconds are each found best at the
+                                pieces (quarter seconds, or sixths of a
+                                shorter effect) are each found best at the
                                 place one start of the effect puts them:
                                 loud sounds mixed in lower the match of
                                 every piece, but not where each is found,
@@ -117,7 +118,7 @@ def match(path, ogg, pitch):
 
 def aligned(path, ogg, pitch):
     x, rate, t = effect(path, ogg, pitch)
-    piece = rate // 4
+    piece = min(rate // 4, len(t) // 6)
     starts = []
     for k in range(6):
         v = correlate(x, t[k * piece:(k + 1) * piece])

@@ -14,8 +14,8 @@ prepare_game "$1" "$2"
 # planets, and no other ship. A hostile frigate waits on the line the
 # player leaves the hangar by, about 1600 units out (the formation cruises
 # towards it behind the menu, 33 units a second faster than it). Its hull
-# is cut to a few volleys and its shield taken away, so the player's guns
-# bring it down; its guns answer meanwhile. The player's fighter gets a
+# is cut to what two missiles break and its shield taken away; its guns
+# answer meanwhile. The player's fighter gets a
 # hull and shield that last through the fight.
 /usr/bin/python3 - "$WORKDIR" <<'PY'
 import re, sys
@@ -36,7 +36,7 @@ out[at:at] = [frigate]
 open(path, "w", encoding="latin-1").write("\n".join(out))
 path = root + "/Ships/icarus.ship"
 text = open(path, encoding="latin-1").read()
-for key, value in (("maxHull", "60"), ("maxShield", "0")):
+for key, value in (("maxHull", "300"), ("maxShield", "0")):
     text = re.sub(r"^%s: .*$" % key, "%s: %s" % (key, value), text, flags=re.M)
 open(path, "w", encoding="latin-1").write(text)
 path = root + "/Ships/Fighter1.ship"
@@ -79,34 +79,46 @@ while screenshot "$shots/out.png" && /usr/bin/python3 "$E2E_DIR/picture.py" prom
 	hold w 1
 done
 
-# At the frigate: boost towards it, then fire bursts of the guns while
-# looking until bolts and a hit have been seen, then missiles until its
-# explosion is seen (a missile kill keeps the guns quiet, so the explosion
-# is heard clear of them). The first shot of each is kept.
+# look: one screenshot, and what of the fight it shows kept (the first
+# shot of each of bolts, hit and explosion; explosions only once missiles
+# fly, since a close hit's glow looks like one).
+look() {
+	screenshot "$shots/now.png"
+	for what in $(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.7); do
+		[ "$what" = explosion ] && [ -z "$missiles" ] && continue
+		[ -f "$shots/$what.png" ] || cp "$shots/now.png" "$shots/$what.png"
+	done
+}
+missiles=
+
+# Boost at the frigate until it fills the middle of the view: impacts are
+# heard only within 400 units of the player.
+deadline=$((SECONDS + 90 * SLOW))
+until /usr/bin/python3 "$E2E_DIR/picture.py" near "$shots/now.png"; do
+	[ $SECONDS -lt $deadline ] || fail "the frigate did not come near"
+	game_alive || fail "the game ended on the way to the frigate"
+	hold w 0.5 shift
+	look
+done
+
+# Bursts of the guns from where the player stands, at least six and until
+# bolts and a hit have been seen, while the frigate's guns answer (its hits
+# on the player's shield are heard at full strength), then missiles until its
+# explosion is seen: a missile kill keeps the guns quiet, so the explosion
+# is heard clear of them.
 deadline=$((SECONDS + 120 * SLOW)) i=0
 while [ ! -f "$shots/bolts.png" ] || [ ! -f "$shots/hit.png" ] || [ ! -f "$shots/explosion.png" ]; do
 	[ $SECONDS -lt $deadline ] ||
 		fail "no fight within $((120 * SLOW)) s: seen $(cd "$shots" && ls bolts.png hit.png explosion.png 2>/dev/null | tr '\n' ' ')"
 	game_alive || fail "the game ended in the fight"
 	i=$((i + 1))
-	if [ $i -le 3 ]; then
-		hold w 1 shift
-		continue
-	fi
-	missiles=
-	if [ -f "$shots/bolts.png" ] && [ -f "$shots/hit.png" ]; then
+	if [ -f "$shots/bolts.png" ] && [ -f "$shots/hit.png" ] && [ $i -gt 6 ]; then
 		missiles=1
 		press ctrl
 	else
 		hold space 0.6
 	fi
-	for k in 1 2 3; do
-		screenshot "$shots/now.png"
-		for what in $(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.7); do
-			[ "$what" = explosion ] && [ -z "$missiles" ] && continue
-			[ -f "$shots/$what.png" ] || cp "$shots/now.png" "$shots/$what.png"
-		done
-	done
+	look; look; look
 done
 echo "fight seen after $i rounds"
 # Then the fight is let run to its end (three seconds without a bolt or a
@@ -143,9 +155,16 @@ above() { /usr/bin/python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= f
 blue=$(match "Vexdu Ship laser Blue 2" 0.4)
 echo "lasers: $blue"
 above "$blue" 0.8 || fail "no laser shot heard (match $blue)"
-hull=$(match laser_explosion 1) shield=$(match "Vexdu Laser Colide Shield" 1)
-echo "impacts: hull $hull, shield $shield"
-above "$hull" 0.8 || above "$shield" 0.8 || fail "no impact heard (match $hull / $shield)"
+# An impact is short and often lands under the guns: it is also heard when
+# at least half of its six pieces are found where one start puts them.
+heard() {
+	local m n
+	m=$(match "$1" 1)
+	n=$(/usr/bin/python3 "$E2E_DIR/sound.py" aligned "$wav" "$WORKDIR/Sounds/$1.ogg" 1)
+	echo "$1: match $m, $n of 6 pieces in place"
+	above "$m" 0.8 || [ "$n" -ge 3 ]
+}
+heard laser_explosion || heard "Vexdu Laser Colide Shield" || fail "no impact heard"
 # The explosion rolls on for seconds under the guns and the debris: its
 # start may be masked, so it is also heard when at least half of its first
 # six quarter seconds are found where one start puts them.
