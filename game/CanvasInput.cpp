@@ -295,6 +295,7 @@ void GLCanvas::runMenuCommand(int id) {
 		break;
 	}
 	case CMD_DISCONNECT:
+		if (frame->connected) game.saveMultiplayerProgress();
 		game.missionState = 0;
 		game.playStarted = false;
 		game.player.playerId = -1;

@@ -2,6 +2,7 @@
 #define TALVOK_GAME_H
 
 #include "Menu.h"
+#include "MultiplayerProgress.h"
 #include "Settings.h"
 #include "ShipInterior.h"
 #include "SolarSystem.h"
@@ -79,6 +80,8 @@ public:
 	bool (*loadPump)(void* data);			// lets the window answer between loading steps; null headless
 	void* loadPumpData;						// handed to loadPump
 	bool loadCancelled;						// loadPump said stop: the window is closing
+	unsigned char mpProgressKnown[MP_PROGRESS_MAX_BYTES];	// roster and scores as last loaded or saved
+	int mpProgressKnownSize = 0;			// bytes in mpProgressKnown, 0 before the first load or save
 
 	Game();
 	~Game();
@@ -188,7 +191,12 @@ public:
 	void findWell(int index);
 	bool areWellsConnected(gravityWell* from, gravityWell* to);
 	void startWellTrip();
-	void saveMultiplayerProgress();
+	// Multiplayer progress file (game/MultiplayerProgress.cpp). Save on
+	// every end of a connection; load on Connect, which keeps unsaved
+	// roster or score changes instead of reading the file over them.
+	bool saveMultiplayerProgress();
+	void loadMultiplayerProgress();
+	bool multiplayerProgressUnsaved();
 	bool playerShipDestroyed();
 };
 

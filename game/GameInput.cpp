@@ -292,5 +292,4 @@ bool Game::areWellsConnected(gravityWell* from, gravityWell* to) { return false;
 void Game::startWellTrip() {
 	if (!player.ship) return;
 }
-void Game::saveMultiplayerProgress() {}
 bool Game::playerShipDestroyed() { return false; }

@@ -84,6 +84,7 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
 }
 
 MyFrame::~MyFrame() {
+	if (connected) game.saveMultiplayerProgress();
 	networkTimer.Stop();
 	if (socket) {
 		socket->Close();

@@ -89,6 +89,10 @@ const int SHIP_GRID = 10;		// grid cells per axis
 const int SHIP_FIRE_POINTS = 100;
 const int SHIP_DEBRIS_PIECES = 8;
 const float TURRET_MAX_PITCH = 1.573f;	// radians; the lower limit is the ship's own
+// A relayed state older than this many ticks (1.8 s) is predicted only this
+// far: the age comes from the network and a stale or forged tick must not
+// cost millions of steps.
+const int NET_MAX_PREDICT_TICKS = 60;
 
 // One cell of a capital ship's collision grid: the faces that touch it.
 class ShipSegment {
@@ -414,8 +418,12 @@ public:
 	void update();
 	void mapUpdate();
 	void flightStep();
-	void netPredict(int ticks);
+	// Dead reckoning of the network copy (ShipNet.cpp)
+	void netPredict(int ticks);		// at most NET_MAX_PREDICT_TICKS steps
 	void netStep();
+	void netBlend();				// eases a remote-piloted flying ship toward its copy
+	bool netCopyFinite() const;		// no NaN or infinity in the copy
+	void netResetCopy();			// copy := the ship's own motion state
 
 	// Docking and turrets (ShipDock.cpp)
 	Ship* Dock(Ship* carrier, int side);

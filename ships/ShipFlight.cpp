@@ -150,7 +150,7 @@ void Ship::flightStep() {
 	angularVelocity += angularImpulse;
 	angularVelocity += rotForce;
 	turnAxes(this);
-	// A remote-piloted ship eases toward its network copy here later.
+	if (remotePiloted) netBlend();
 	upAxis.normalize();
 	sideAxis.normalize();
 	forward.normalize();
@@ -176,10 +176,3 @@ void Ship::mapUpdate() {
 	angularImpulse = Vector();
 	for (LevelMarker* m = dockingStations; m; m = m->next) m->pos = m->offset + pos;
 }
-
-// Dead reckoning of the network copy comes with the multiplayer step.
-void Ship::netPredict(int ticks) {
-	for (int i = 0; i < ticks; i++) netStep();
-}
-
-void Ship::netStep() {}
