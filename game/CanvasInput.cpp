@@ -206,7 +206,7 @@ void GLCanvas::OnMouseEvent(wxMouseEvent& event) {
 			if (event.LeftIsDown()) game.processMouseDrag(dx, dy, lastMouseX, lastMouseY);
 			if (event.RightDown()) {
 				int well = game.findWellOver();
-				game.findWell(well);
+				game.targetWell = game.findWell(well);
 				// The trip flies the player's own ship: without one there is none.
 				if (well >= 0 && game.player.ship && game.areWellsConnected(game.currentWell, game.targetWell))
 					game.startWellTrip();
@@ -295,7 +295,6 @@ void GLCanvas::runMenuCommand(int id) {
 		break;
 	}
 	case CMD_DISCONNECT:
-		if (frame->connected) game.saveMultiplayerProgress();
 		game.missionState = 0;
 		game.playStarted = false;
 		game.player.playerId = -1;

@@ -44,6 +44,7 @@ Game::Game()
 Game::~Game() {
 	// Runs at process exit, after the GL context is gone: nothing here may
 	// touch GL or OpenAL.
+	clearWells();
 	delete[] messageLines;
 	delete[] messageColours;
 	messageLines = nullptr;

@@ -188,9 +188,18 @@ public:
 	void processMouseLook(int dx, int dy);
 	void checkForMapClick(int x, int y, bool leftPress);
 	int findWellOver();
-	void findWell(int index);
+	gravityWell* findWell(int index);		// null outside the list
 	bool areWellsConnected(gravityWell* from, gravityWell* to);
 	void startWellTrip();
+	// Gravity-well map (game/GravityWell.cpp; drawing in GravityWellDraw.cpp).
+	gravityWell* addWell(float x, float y, float z, float radius);	// null when one lies within 0.01
+	void connectWell(gravityWell* a, gravityWell* b);	// a link already there is not added again
+	int getWellNum(const gravityWell* w);	// -1 when not in the list
+	void clearWells();						// also forgets currentWell and targetWell
+	void checkForWellHover(int x, int y);	// pointer in window pixels from the top left
+	bool wellMapShipPos(Vector* out);		// the own ship on the map, false without one
+	int checkWellArrival();					// index of the target once passed, else -1
+	void drawWellMap(int mode);				// 1 inset, 2 full window
 	// Multiplayer progress file (game/MultiplayerProgress.cpp). Save on
 	// every end of a connection; load on Connect, which keeps unsaved
 	// roster or score changes instead of reading the file over them.

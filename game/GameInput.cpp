@@ -282,14 +282,9 @@ void Game::connectFail() {
 
 // The hooks below are filled in by the editor, the campaign screens, the
 // area map, piloting and the multiplayer client.
-void Game::checkForMouseHover(int x, int y) {}
-void Game::checkForMapClick(int x, int y, bool leftPress) {}
-int Game::findWellOver() { return -1; }
-void Game::findWell(int index) {}
-bool Game::areWellsConnected(gravityWell* from, gravityWell* to) { return false; }
-// The trip itself comes with the area map; it flies the player's own ship,
-// so without one there is nothing to start.
-void Game::startWellTrip() {
-	if (!player.ship) return;
+// The well map's hover while it is shown; the editor's hover otherwise.
+void Game::checkForMouseHover(int x, int y) {
+	if (overlay == OVERLAY_WELL_INSET || overlay == OVERLAY_WELL_FULL) checkForWellHover(x, y);
 }
+void Game::checkForMapClick(int x, int y, bool leftPress) {}
 bool Game::playerShipDestroyed() { return false; }

@@ -197,6 +197,10 @@ void Game::drawGameScene() {
 		setupOrtho();
 		solarSystem.drawShipHud();
 	}
+	if (overlay == OVERLAY_WELL_INSET)
+		drawWellMap(1);
+	else if (overlay == OVERLAY_WELL_FULL)
+		drawWellMap(2);
 	// The in-game menu over play; the main menu draws its own.
 	if (menuVisible && (!gameModePtr || *gameModePtr != MODE_MENU)) {
 		menu.CheckForMouseOver(menuMouseX, viewHeight - menuMouseY, viewWidth, viewHeight);

@@ -84,7 +84,6 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
 }
 
 MyFrame::~MyFrame() {
-	if (connected) game.saveMultiplayerProgress();
 	networkTimer.Stop();
 	if (socket) {
 		socket->Close();
@@ -381,5 +380,21 @@ void GLCanvas::OnEraseBackground(wxEraseEvent& event) {}
 // release here: forget them, so their next press is a press.
 void GLCanvas::OnFocus(wxFocusEvent& event) { canvasKeys.clear(); }
 
-// The gravity-well map fills this in.
-void GLCanvas::checkForNewWell() {}
+// While a well map is shown: once the own ship has flown past the target
+// well, leave the area and ask the server for the next one.
+void GLCanvas::checkForNewWell() {
+	int index = game.checkWellArrival();
+	if (index < 0) return;
+	mainTimer.Stop();
+	frame->networkTimer.Stop();
+	gameMode = MODE_INIT;
+	game.Initialize(4);
+	game.player.playerId = -2;
+	game.online = false;
+	// NET_WELL_JUMP (16) with the target's index at [5..8], little-endian.
+	unsigned char jump[250] = {16};
+	for (int i = 0; i < 4; i++) jump[5 + i] = (unsigned char)((unsigned)index >> (8 * i));
+	if (frame->socket) frame->socket->Write(jump, sizeof(jump));
+	game.overlay = OVERLAY_NONE;
+	setCursorShape(false);
+}
