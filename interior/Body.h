@@ -2,6 +2,7 @@
 #define TALVOK_BODY_H
 
 #include "GameBase.h"
+#include "NetPredict.h"
 #include "Vector.h"
 
 class ShipInterior;
@@ -55,6 +56,11 @@ public:
 	HWeapon* currentWeapon;
 	unsigned char missionEvent;	// trigger event passed to the space level
 	int playerId;
+	Vector netPos, netVel;		// network copy of a remote body's motion
+	float netYaw = 0.0f;		// its view angles as last received
+	float netPitch = 0.0f;
+	bool snapToNet = false;		// jump to netPos once on the next tick
+	bool isRemote = false;		// a remote participant's body
 	ShipInterior* interior;		// the interior the body walks in
 
 	Body()
@@ -87,6 +93,10 @@ public:
 	void applyWindowTransformEditor(const Ship* ship, Vector boxMin, Vector boxMax);
 	// Eases the look offset and the camera shake; once per tick.
 	void updateView();
+
+	// Dead reckoning of the network copy (BodyNet.cpp).
+	void netStep();
+	void netPredict(int ticks);	// at most NET_MAX_PREDICT_TICKS steps
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "GameBase.h"
 #include "LevelMarker.h"
 #include "Matrix.h"
+#include "NetPredict.h"
 #include "Vector.h"
 #include "VectorMath.h"
 
@@ -89,10 +90,6 @@ const int SHIP_GRID = 10;		// grid cells per axis
 const int SHIP_FIRE_POINTS = 100;
 const int SHIP_DEBRIS_PIECES = 8;
 const float TURRET_MAX_PITCH = 1.573f;	// radians; the lower limit is the ship's own
-// A relayed state older than this many ticks (1.8 s) is predicted only this
-// far: the age comes from the network and a stale or forged tick must not
-// cost millions of steps.
-const int NET_MAX_PREDICT_TICKS = 60;
 
 // One cell of a capital ship's collision grid: the faces that touch it.
 class ShipSegment {

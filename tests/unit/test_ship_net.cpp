@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "Body.h"
 #include "Ship.h"
 
 namespace {
@@ -280,7 +281,8 @@ TEST(ShipNet, RemoteShipStaysCloseToTheTruePathWithStatesEvery100ms) {
 		float thrust, turn;
 		float maxBound, meanBound;	// units
 	} cases[] = {
-		{"default fighter", 0.06f, 0.005f, 15.0f, 6.0f},
+		{"default fighter, hard turns", 0.06f, 0.005f, 15.0f, 6.0f},
+		{"default fighter, gentle turns", 0.06f, 0.001f, 6.0f, 4.0f},
 		{"fast, agile ship", 0.2f, 0.01f, 30.0f, 13.0f},
 	};
 	for (const Case& c : cases) {
@@ -334,4 +336,51 @@ TEST(ShipNet, RemoteShipStaysCloseToTheTruePathWithStatesEvery100ms) {
 		EXPECT_LT(worst, c.maxBound) << c.name;
 		EXPECT_LT(sum / measured, c.meanBound) << c.name;
 	}
+}
+
+// A remote body's copy: the replayed impulses without gravity, the walking
+// friction, the same cap on the age.
+TEST(BodyNet, StepAndPrediction) {
+	Body b;
+	b.acceleration = Vector(0.15f, 0, 0);
+	b.netVel = Vector(0, 1.212f, 1.44f);
+	b.netStep();
+	EXPECT_NEAR(0.15f, b.netPos.x, 1e-6f);
+	EXPECT_NEAR(1.212f, b.netPos.y, 1e-6f);
+	EXPECT_NEAR(1.44f, b.netPos.z, 1e-6f);
+	EXPECT_NEAR(0.15f / 1.44f, b.netVel.x, 1e-6f);
+	EXPECT_NEAR(1.0f, b.netVel.y, 1e-6f);
+	EXPECT_NEAR(1.0f, b.netVel.z, 1e-6f);
+	struct Case {
+		int ticks;
+		float x;	// walking at 0.15 per tick from rest: x after the steps
+	} cases[] = {{-3, 0}, {0, 0}, {1, 0.15f}, {60, 0}, {1000000, 0}, {INT_MAX, 0}};
+	float at60 = 0;
+	{
+		Body r;
+		r.acceleration = Vector(0.15f, 0, 0);
+		r.netPredict(60);
+		at60 = r.netPos.x;
+	}
+	for (const Case& c : cases) {
+		Body r;
+		r.acceleration = Vector(0.15f, 0, 0);
+		r.netPredict(c.ticks);
+		EXPECT_FLOAT_EQ(c.ticks >= 60 ? at60 : c.x, r.netPos.x) << c.ticks;
+	}
+	EXPECT_GT(at60, 10.0f);
+}
+
+TEST(BodyNet, NonFiniteCopyRestartsFromTheBody) {
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	Body b;
+	b.pos = Vector(1, 2, 3);
+	b.yaw = 0.5f;
+	b.netPos = Vector(nan, 0, 0);
+	b.netYaw = std::numeric_limits<float>::infinity();
+	b.netPitch = nan;
+	b.netPredict(2);
+	EXPECT_FLOAT_EQ(1.0f, b.netPos.x);
+	EXPECT_FLOAT_EQ(0.5f, b.netYaw);
+	EXPECT_FLOAT_EQ(0.0f, b.netPitch);
 }
