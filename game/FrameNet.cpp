@@ -16,7 +16,10 @@ static const int NET_SERVER_PORT = 3000;
 // The address the keyword "qzt_server" stands for: the local machine, where
 // the project's own test server runs.
 static const char* const defaultServerAddress = "127.0.0.1";
-static const int WATCHDOG_MS = 1000;
+// The socket is polled this often while connected: the toolkit queues
+// socket events for its idle time, and a main loop that is busy drawing
+// (software GL, a slow machine) may not go idle for seconds.
+static const int POLL_MS = 20;
 
 // The address text actually used and the port: the keyword replaced, a
 // ":port" suffix taken off.
@@ -68,11 +71,12 @@ void MyFrame::ServerConnect() {
 	// Returns at once: the result comes as a connection or a loss event,
 	// and the window keeps running meanwhile ("Connecting..." animates).
 	socket->Connect(addr, false);
+	if (trace) fprintf(stderr, "net: connecting to %s port %d\n", host, port);
 	game.setSocket(socket);
 	connected = true;
 	connectWaitMs = 0;
 	modeInitWaitMs = 0;
-	waitTimer.Start(WATCHDOG_MS);
+	waitTimer.Start(POLL_MS);
 }
 
 void MyFrame::NetworkPush(const char* text, int kind) {
@@ -83,36 +87,46 @@ void MyFrame::NetworkPush(const char* text, int kind) {
 }
 
 void MyFrame::OnSocketEvent(wxSocketEvent& event) {
-	wxSocketBase* s = event.GetSocket();
-	if (!socket || s != socket) return;	// an event of a socket already closed
-	switch (event.GetSocketEvent()) {
-	case wxSOCKET_CONNECTION:
-		linkOpen = true;
-		flush();
-		break;
-	case wxSOCKET_OUTPUT:
-		if (socket->IsConnected()) {
-			linkOpen = true;
-			flush();
-		}
-		break;
-	case wxSOCKET_INPUT: {
-		unsigned char bytes[NET_FRAME_SIZE * 8];
-		// Everything the socket holds now, in as many reads as it takes; a
-		// frame split across reads waits in the link for its rest.
-		while (socket) {
-			socket->Read(bytes, sizeof(bytes));
-			int n = (int)socket->LastReadCount();
-			if (n <= 0) break;
-			receive(bytes, n);
-		}
-		break;
-	}
-	case wxSOCKET_LOST:
+	if (!socket || event.GetSocket() != socket) return;	// an event of a socket already closed
+	if (event.GetSocketEvent() == wxSOCKET_LOST) {
+		if (trace) fprintf(stderr, "net: socket lost (%s)\n", linkOpen ? "connected" : "connecting");
 		endConnection(linkOpen ? NET_END_LOST : NET_END_FAILED);
-		break;
-	default: break;
+		return;
 	}
+	pollSocket();
+}
+
+// Everything the socket holds now, in as many reads as it takes (a frame
+// split across reads waits in the link for its rest), and the queued
+// output. A read that fails for another reason than an empty socket means
+// the peer is gone.
+void MyFrame::pollSocket() {
+	if (!socket) return;
+	if (!linkOpen) {
+		if (!socket->IsConnected()) return;
+		linkOpen = true;
+		if (trace) fprintf(stderr, "net: connected\n");
+	}
+	unsigned char bytes[NET_FRAME_SIZE * 8];
+	while (socket) {
+		socket->Read(bytes, sizeof(bytes));
+		int n = (int)socket->LastReadCount();
+		if (n > 0) {
+			receive(bytes, n);
+			continue;
+		}
+		if (socket->Error() && socket->LastError() != wxSOCKET_WOULDBLOCK) {
+			if (trace) fprintf(stderr, "net: read failed (%d)\n", (int)socket->LastError());
+			endConnection(NET_END_LOST);
+			return;
+		}
+		if (!socket->IsConnected()) {
+			endConnection(NET_END_LOST);
+			return;
+		}
+		break;
+	}
+	if (socket) flush();
 }
 
 void MyFrame::OnNetworkTimer(wxTimerEvent& event) {
@@ -122,20 +136,23 @@ void MyFrame::OnNetworkTimer(wxTimerEvent& event) {
 	game.sendFull();
 }
 
-// Once a second while connected: a connection attempt and a halted wait
-// for the server (MODE_INIT, canvas stopped) each have a time limit.
+// Every POLL_MS while connected: the socket is polled, and a connection
+// attempt and a halted wait for the server (MODE_INIT, canvas stopped)
+// each have a time limit.
 void MyFrame::OnWaitTimer(wxTimerEvent& event) {
 	if (!connected) {
 		waitTimer.Stop();
 		return;
 	}
+	pollSocket();
+	if (!connected) return;
 	if (!linkOpen) {
-		connectWaitMs += WATCHDOG_MS;
+		connectWaitMs += POLL_MS;
 		if (connectWaitMs >= NET_CONNECT_TIMEOUT_MS) endConnection(NET_END_FAILED);
 		return;
 	}
 	if (gameMode == MODE_INIT) {
-		modeInitWaitMs += WATCHDOG_MS;
+		modeInitWaitMs += POLL_MS;
 		if (modeInitWaitMs >= NET_WAIT_TIMEOUT_MS) {
 			game.PrintMessage("The server did not answer.");
 			endConnection(NET_END_LOST);

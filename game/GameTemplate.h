@@ -44,7 +44,7 @@ public:
 	wxToolBar* toolbar2;			// editor's horizontal tool bar
 	wxTimer networkTimer;			// 100 ms state sends while online
 	wxSocketClient* socket;			// null until the player connects
-	wxTimer waitTimer;				// 1 s watchdog while connected: connect and MODE_INIT time-outs
+	wxTimer waitTimer;				// 20 ms while connected: socket poll, connect and MODE_INIT time-outs
 	int connectWaitMs;				// time the connection attempt has taken
 	int modeInitWaitMs;				// time play has been halted waiting for the server
 	int platformCount;				// editor's count of platform tools
@@ -70,6 +70,7 @@ public:
 	void OnNetworkTimer(wxTimerEvent& event);
 	void OnSocketEvent(wxSocketEvent& event);
 	void OnWaitTimer(wxTimerEvent& event);
+	void pollSocket();				// reads what arrived, finishes writes, notices the connection
 	// NetLink: the socket, the timers and the cursor (game/FrameNet.cpp).
 	int writeBytes(const unsigned char* bytes, int count) override;
 	bool inputWaiting() override;

@@ -83,6 +83,7 @@ static void setMode(Game* g, int m) {
 
 void NetLink::endConnection(int reason) {
 	bool wasConnected = connected;
+	if (trace) fprintf(stderr, "net: end %d after %d frames, %d dropped\n", reason, framesDispatched, framesDropped);
 	if (netGame) {
 		netGame->connectFail();
 		if (reason == NET_END_WRONG_VERSION) netGame->menu.connectStatus = CONN_WRONG_VERSION;
