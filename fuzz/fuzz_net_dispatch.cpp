@@ -22,7 +22,7 @@
 namespace {
 
 int mode = MODE_MENU;
-NetLink link;
+NetLink netLink;
 
 unsigned int* fakeTexture(const char*, int) { return new unsigned int(1); }
 void releaseTexture(unsigned int* h) { delete h; }
@@ -44,7 +44,7 @@ ShipListRecord fighter(int id, Vector pos, int netDriven) {
 	return r;
 }
 
-void feed(const NetFrame& f) { link.receive(f.bytes, NET_FRAME_SIZE); }
+void feed(const NetFrame& f) { netLink.receive(f.bytes, NET_FRAME_SIZE); }
 
 void enterArea() {
 	game.removeRemotePlayers();
@@ -58,9 +58,9 @@ void enterArea() {
 	game.player.playerId = -1;
 	game.player.body.playerId = -1;
 	mode = MODE_MENU;
-	link.connected = true;
-	link.linkOpen = true;
-	link.reset();
+	netLink.connected = true;
+	netLink.linkOpen = true;
+	netLink.reset();
 
 	ShipList list;
 	list.count = 2;
@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 	modelTextureRelease = releaseTexture;
 	game.gameModePtr = &mode;
 	game.player.setLevel(&game.solarSystem, &game.interior);
-	link.netGame = &game;
-	game.net = &link;
+	netLink.netGame = &game;
+	game.net = &netLink;
 	return 0;
 }
 
@@ -114,20 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	size_t chunk = size ? (size_t)data[0] + 1 : 1;
 	const uint8_t* p = size ? data + 1 : data;
 	size_t left = size ? size - 1 : 0;
-	int before = link.framesDispatched;
+	int before = netLink.framesDispatched;
 	size_t whole = 0;
 	while (left > 0) {
 		size_t n = left < chunk ? left : chunk;
-		link.receive(p, (int)n);
+		netLink.receive(p, (int)n);
 		p += n;
 		left -= n;
 		whole += n;
-		if (!link.connected) break;	// a refusal ends the stream
+		if (!netLink.connected) break;	// a refusal ends the stream
 		game.CheckForInput();
 		game.Update();
 	}
-	if (link.connected && link.framesDispatched - before != (int)(whole / NET_FRAME_SIZE)) abort();
-	if (link.connected && link.input.pendingBytes() != (int)(whole % NET_FRAME_SIZE)) abort();
+	if (netLink.connected && netLink.framesDispatched - before != (int)(whole / NET_FRAME_SIZE)) abort();
+	if (netLink.connected && netLink.input.pendingBytes() != (int)(whole % NET_FRAME_SIZE)) abort();
 	if (!inLevel(game.player.ship)) abort();
 	for (int i = 0; i < MAX_REMOTE_PLAYERS; i++) {
 		Player* r = game.remotePlayers[i];

@@ -102,6 +102,7 @@ connect_and_launch_again() {
 }
 connect_and_launch_again
 screenshot "$shots/sane-area.png"
+echo "sane server: $(tail -n +$(($(wc -l <"$GAME_LOG.before") + 1)) "$GAME_LOG" | grep -m1 '^net: 65 ok online 1')"
 expect_clean_exit
 C_PID[0]=
 CLIENT_PIDS=()
