@@ -823,13 +823,30 @@ TEST_F(NetClient, DestroyedShipsAreReportedOnceWithTheScore) {
 	EXPECT_EQ(score + 1000, game.menu.factionScore[FACTION_SERVICE]);
 	EXPECT_EQ(250, game.player.scoreFlashTimer);
 
-	// The own ship shot down by the other participant names its slot.
+	// The own ship shot down by the other participant names its slot, and
+	// the launched character is lost, with the character page not shown.
+	game.menu.characterCount[FACTION_SERVICE] = 2;
+	snprintf(game.menu.characters[FACTION_SERVICE][0].name, CHARACTER_NAME_LENGTH, "First");
+	snprintf(game.menu.characters[FACTION_SERVICE][1].name, CHARACTER_NAME_LENGTH, "Second");
+	game.menu.selectedCharacter = 0;
+	game.menu.deleteMenu();
 	ship(1)->pendingKill = 1;
 	ship(1)->killerID = ship(2)->shipID;
 	game.syncShips();
 	ASSERT_TRUE(NetSmall::ReadShipDestroyed(*link.lastOfKind(NET_SHIP_DESTROYED), id, killer));
 	EXPECT_EQ(1, id);
 	EXPECT_EQ(1, killer);
+	EXPECT_EQ(1, game.menu.characterCount[FACTION_SERVICE]);
+	EXPECT_STREQ("Second", game.menu.characters[FACTION_SERVICE][0].name);
+	game.menu.characterCount[FACTION_SERVICE] = 0;
+	game.menu.characters[FACTION_SERVICE][0] = Character();
+}
+
+TEST_F(NetClient, RelaunchWaitsForTheOwnShipsDestruction) {
+	enterArea();
+	EXPECT_FALSE(game.playerShipDestroyed());
+	game.solarSystem.destroyShip(ship(1));
+	EXPECT_TRUE(game.playerShipDestroyed());
 }
 
 TEST_F(NetClient, InteriorFramesAreEncoded) {
