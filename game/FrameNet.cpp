@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 // Port of the game server; "host:port" in the address field overrides it.
@@ -36,6 +38,24 @@ static void serverAddress(const char* typed, char* host, size_t hostSize, int* p
 	}
 	snprintf(host, hostSize, "%s", text);
 }
+
+// Where a non-blocking connection attempt stands, asked of the socket
+// itself: 1 connected, -1 refused or failed, 0 still going.
+static int connectState(wxSocketClient* s) {
+	int fd = (int)s->GetSocket();
+	if (fd < 0) return -1;
+	pollfd p;
+	p.fd = fd;
+	p.events = POLLOUT;
+	p.revents = 0;
+	if (poll(&p, 1, 0) <= 0) return 0;
+	int err = 0;
+	socklen_t len = sizeof(err);
+	if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) return -1;
+	return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ? -1 : 1;
+}
+
+static long long nowMs() { return wxGetLocalTimeMillis().GetValue(); }
 
 void MyFrame::ServerConnect() {
 	game.SaveSettings();
@@ -74,8 +94,8 @@ void MyFrame::ServerConnect() {
 	if (trace) fprintf(stderr, "net: connecting to %s port %d\n", host, port);
 	game.setSocket(socket);
 	connected = true;
-	connectWaitMs = 0;
-	modeInitWaitMs = 0;
+	connectStartMs = nowMs();
+	modeInitStartMs = 0;
 	waitTimer.Start(POLL_MS);
 }
 
@@ -103,7 +123,13 @@ void MyFrame::OnSocketEvent(wxSocketEvent& event) {
 void MyFrame::pollSocket() {
 	if (!socket) return;
 	if (!linkOpen) {
-		if (!socket->IsConnected()) return;
+		int state = connectState(socket);
+		if (state == 0) return;
+		if (state < 0) {
+			if (trace) fprintf(stderr, "net: connection refused\n");
+			endConnection(NET_END_FAILED);
+			return;
+		}
 		linkOpen = true;
 		if (trace) fprintf(stderr, "net: connected\n");
 	}
@@ -147,18 +173,17 @@ void MyFrame::OnWaitTimer(wxTimerEvent& event) {
 	pollSocket();
 	if (!connected) return;
 	if (!linkOpen) {
-		connectWaitMs += POLL_MS;
-		if (connectWaitMs >= NET_CONNECT_TIMEOUT_MS) endConnection(NET_END_FAILED);
+		if (nowMs() - connectStartMs >= NET_CONNECT_TIMEOUT_MS) endConnection(NET_END_FAILED);
 		return;
 	}
-	if (gameMode == MODE_INIT) {
-		modeInitWaitMs += POLL_MS;
-		if (modeInitWaitMs >= NET_WAIT_TIMEOUT_MS) {
-			game.PrintMessage("The server did not answer.");
-			endConnection(NET_END_LOST);
-		}
-	} else {
-		modeInitWaitMs = 0;
+	if (gameMode != MODE_INIT) {
+		modeInitStartMs = 0;
+		return;
+	}
+	if (modeInitStartMs == 0) modeInitStartMs = nowMs();
+	if (nowMs() - modeInitStartMs >= NET_WAIT_TIMEOUT_MS) {
+		game.PrintMessage("The server did not answer.");
+		endConnection(NET_END_LOST);
 	}
 }
 

@@ -75,7 +75,7 @@ void Game::Initialize(int stage) {
 		loadMap();
 		break;
 	case 4:
-		loadMission("empty");
+		loadMission("Levels/empty.txt");	// an empty file: the server fills the area
 		player.ship = nullptr;
 		menuVisible = false;
 		playStarted = true;

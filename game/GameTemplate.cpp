@@ -72,8 +72,8 @@ int MyApp::OnExit() {
 
 MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
 	: wxFrame(nullptr, wxID_ANY, title, pos, size), canvas(nullptr), toolbar(nullptr), toolbar2(nullptr),
-	  networkTimer(this, ID_NETWORK_TIMER), socket(nullptr), waitTimer(this, ID_WAIT_TIMER), connectWaitMs(0),
-	  modeInitWaitMs(0), platformCount(0), closeRequested(false), fileField(nullptr), fileCaption(nullptr), nameField(nullptr),
+	  networkTimer(this, ID_NETWORK_TIMER), socket(nullptr), waitTimer(this, ID_WAIT_TIMER), connectStartMs(0),
+	  modeInitStartMs(0), platformCount(0), closeRequested(false), fileField(nullptr), fileCaption(nullptr), nameField(nullptr),
 	  nameCaption(nullptr) {
 	for (int i = 0; i < 3; i++) {
 		positionFields[i] = positionCaptions[i] = nullptr;

@@ -45,8 +45,8 @@ public:
 	wxTimer networkTimer;			// 100 ms state sends while online
 	wxSocketClient* socket;			// null until the player connects
 	wxTimer waitTimer;				// 20 ms while connected: socket poll, connect and MODE_INIT time-outs
-	int connectWaitMs;				// time the connection attempt has taken
-	int modeInitWaitMs;				// time play has been halted waiting for the server
+	long long connectStartMs;		// when the connection attempt began
+	long long modeInitStartMs;		// when play was halted waiting for the server, 0 not halted
 	int platformCount;				// editor's count of platform tools
 	bool closeRequested;			// the window was closed during a load; the canvas closes it after
 	ToolTxt* positionFields[3];		// editor property panel

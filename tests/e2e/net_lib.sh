@@ -39,9 +39,16 @@ net_fail() {
 }
 
 # start_server [ARGS...]: the server on a free port; sets SERVER_PORT.
-start_server() {
+start_server() { start_server_on 0 "$@"; }
+
+# start_server_on PORT [ARGS...]: the server on PORT (0: a free one); sets
+# SERVER_PORT and SERVER_PID.
+start_server_on() {
+	local port=$1
+	shift
 	[ -x "$SERVER_BIN" ] || net_fail "no test server at $SERVER_BIN"
-	"$SERVER_BIN" --port 0 --log "$SERVER_DIR/relay.log" "$@" >"$SERVER_DIR/server.out" 2>"$SERVER_DIR/server.err" &
+	: >"$SERVER_DIR/server.out"
+	"$SERVER_BIN" --port "$port" --log "$SERVER_DIR/relay.log" "$@" >"$SERVER_DIR/server.out" 2>"$SERVER_DIR/server.err" &
 	SERVER_PID=$!
 	local deadline=$((SECONDS + 20 * SLOW))
 	while [ $SECONDS -lt $deadline ]; do
@@ -51,6 +58,14 @@ start_server() {
 		sleep 0.1
 	done
 	net_fail "the server did not listen"
+}
+
+# stop_server: ends the server and waits for it.
+stop_server() {
+	[ -n "$SERVER_PID" ] || return 0
+	kill "$SERVER_PID" 2>/dev/null
+	wait "$SERVER_PID" 2>/dev/null
+	SERVER_PID=
 }
 
 # mp_progress NAME: a progress file with one Service character NAME (ship

@@ -1,27 +1,38 @@
 #!/usr/bin/env bash
-# A real client against the test server in its hostile mode: after the
-# handshake the server sends 20,000 random and malformed frames (every kind
-# with wrong lengths, slots outside 0-15, counts beyond the frame, NaN and
-# infinite floats, huge and stale ticks, unknown kinds, frames split across
-# segments and many in one). The client must not crash and must not freeze:
-# its window keeps being redrawn throughout. Once the hostile server is done
-# and has closed the connection, the same client connects to a sane server on the same port,
-# launches and is placed in an area, then closes with exit status 0.
-# HOSTILE_FRAMES overrides the count (for longer runs by hand).
+# A real client first tries a port where no server listens: the refusal
+# shows on the Connect button at once. Then the test server in its hostile
+# mode sends it 20,000 random and malformed frames (every kind with wrong
+# lengths, slots outside 0-15, counts beyond the frame, NaN and infinite
+# floats, huge and stale ticks, unknown kinds, frames split across segments
+# and many in one) and closes. The client must not crash and must not
+# freeze: its window keeps being redrawn throughout. Then it connects to a
+# sane server on the same port, launches, is placed in an area and closes
+# with exit status 0. HOSTILE_FRAMES overrides the count (longer runs by
+# hand).
 set -u
 GAME_BIN_ARG=$(readlink -f "$1")
 GAME_DATA_ARG=$(readlink -f "$2")
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/net_lib.sh"
 
-start_server --hostile --frames "${HOSTILE_FRAMES:-20000}"
+# A port with no server yet: the attempt is refused, the Connect button
+# says so at once and the window runs on.
+start_server
+PORT=$SERVER_PORT
+stop_server
 start_client 0 Alice
 use_client 0
-
 wait_for_settle "$shots/main.png" || net_fail "the main menu did not settle"
 click 0.5 0.5	# MultiPlayer
 wait_for_change "$shots/main.png" "$shots/multi.png" || net_fail "no multiplayer page"
 wait_for_settle "$shots/multi.png" || net_fail "the multiplayer page did not settle"
+click 0.5 0.3	# Connect
+traced '^net: end 1 ' 20 || net_fail "a refused connection was not noticed"
+screenshot "$shots/refused.png"
+game_alive || net_fail "the client ended after a refused connection"
+
+start_server_on "$PORT" --hostile --frames "${HOSTILE_FRAMES:-20000}"
+wait_for_settle "$shots/multi-again.png" || net_fail "the multiplayer page did not settle after the refusal"
 click 0.5 0.3	# Connect
 
 # While the server rages, the window keeps changing: the level behind the
@@ -30,7 +41,7 @@ click 0.5 0.3	# Connect
 n=0
 same=0
 screenshot "$shots/hostile-0.png"
-until grep -q '^net: end' "$GAME_LOG"; do
+until [ "$(grep -c '^net: end' "$GAME_LOG")" -ge 2 ]; do
 	game_alive || net_fail "the client ended during the hostile run"
 	sleep 1
 	n=$((n + 1))
@@ -44,9 +55,7 @@ until grep -q '^net: end' "$GAME_LOG"; do
 	rm -f "$shots/hostile-$((n - 1)).png"
 	[ $n -ge $((600 * SLOW)) ] && net_fail "the hostile run did not end"
 done
-kill "$SERVER_PID"
-wait "$SERVER_PID" 2>/dev/null
-SERVER_PID=
+stop_server
 sed -n 's/^net: end .*/&/p' "$GAME_LOG"
 dropped=$(grep -cE '^net: [0-9]+ dropped$' "$GAME_LOG")
 handled=$(grep -c ' ok' "$GAME_LOG")
@@ -55,17 +64,7 @@ echo "hostile run: $handled frames handled, $dropped dropped"
 
 # The connection ends with the server; the client is playable again. A
 # sane server on the same port takes it into an area.
-start_server_on() {
-	"$SERVER_BIN" --port "$1" --log "$SERVER_DIR/relay.log" >"$SERVER_DIR/server.out" 2>"$SERVER_DIR/server.err" &
-	SERVER_PID=$!
-	local deadline=$((SECONDS + 20 * SLOW))
-	until grep -q '^listening on port' "$SERVER_DIR/server.out"; do
-		[ $SECONDS -lt $deadline ] || net_fail "the sane server did not listen on $1"
-		kill -0 "$SERVER_PID" 2>/dev/null || net_fail "the sane server ended: $(cat "$SERVER_DIR/server.err")"
-		sleep 0.1
-	done
-}
-start_server_on "$SERVER_PORT"
+start_server_on "$PORT"
 game_alive || net_fail "the client ended after the hostile run"
 # Back at the menu: with the in-game menu closed, Escape opens it.
 deadline=$((SECONDS + 60 * SLOW))
