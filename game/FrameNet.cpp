@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "Globals.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -142,7 +143,9 @@ void MyFrame::pollSocket() {
 			continue;
 		}
 		if (socket->Error() && socket->LastError() != wxSOCKET_WOULDBLOCK) {
-			if (trace) fprintf(stderr, "net: read failed (%d)\n", (int)socket->LastError());
+			if (trace)
+				fprintf(stderr, "net: read failed (%d, errno %d, connected %d)\n", (int)socket->LastError(), errno,
+				        (int)socket->IsConnected());
 			endConnection(NET_END_LOST);
 			return;
 		}

@@ -93,6 +93,10 @@ void NetLink::endConnection(int reason) {
 		netGame->removeRemotePlayers();
 		netGame->player.playerId = -1;
 		netGame->player.body.playerId = -1;
+		// The character page belongs to a connection: the multiplayer page
+		// offers "Connect" again.
+		if (reason != NET_END_DROPPED && netGame->menu.pendingPage == PAGE_CHARACTER)
+			netGame->menu.switchToMenu(PAGE_MULTI_PLAYER);
 	}
 	connected = false;
 	linkOpen = false;

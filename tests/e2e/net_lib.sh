@@ -48,7 +48,7 @@ start_server_on() {
 	shift
 	[ -x "$SERVER_BIN" ] || net_fail "no test server at $SERVER_BIN"
 	: >"$SERVER_DIR/server.out"
-	"$SERVER_BIN" --port "$port" --log "$SERVER_DIR/relay.log" "$@" >"$SERVER_DIR/server.out" 2>"$SERVER_DIR/server.err" &
+	"$SERVER_BIN" --port "$port" --log "$SERVER_DIR/relay.log" --verbose "$@" >"$SERVER_DIR/server.out" 2>"$SERVER_DIR/server.err" &
 	SERVER_PID=$!
 	local deadline=$((SECONDS + 20 * SLOW))
 	while [ $SECONDS -lt $deadline ]; do

@@ -55,8 +55,10 @@ until [ "$(grep -c '^net: end' "$GAME_LOG")" -ge 2 ]; do
 	rm -f "$shots/hostile-$((n - 1)).png"
 	[ $n -ge $((600 * SLOW)) ] && net_fail "the hostile run did not end"
 done
+grep -E 'hostile session|dropped' "$SERVER_DIR/server.err"
+kill -0 "$SERVER_PID" 2>/dev/null || echo "note: the hostile server had ended by itself"
 stop_server
-sed -n 's/^net: end .*/&/p' "$GAME_LOG"
+grep -aE "^net: (end|read|socket|connection)" "$GAME_LOG"
 dropped=$(grep -cE '^net: [0-9]+ dropped$' "$GAME_LOG")
 handled=$(grep -c ' ok' "$GAME_LOG")
 echo "hostile run: $handled frames handled, $dropped dropped"
@@ -75,7 +77,12 @@ done
 : >"$GAME_LOG.mark"
 cp "$GAME_LOG" "$GAME_LOG.before"
 connect_and_launch_again() {
-	wait_for_settle "$shots/main2.png" || net_fail "the menu did not settle after the hostile run"
+	# The multiplayer page or the main page: "Back" leads from the first to
+	# the second, and is nothing on the second.
+	wait_for_settle "$shots/menu2.png" || net_fail "the menu did not settle after the hostile run"
+	click 0.2 0.5	# Back
+	sleep 1
+	wait_for_settle "$shots/main2.png" || net_fail "the main page did not settle after the hostile run"
 	click 0.5 0.5	# MultiPlayer
 	wait_for_change "$shots/main2.png" "$shots/multi2.png" || net_fail "no multiplayer page after the hostile run"
 	wait_for_settle "$shots/multi2.png" || net_fail "the multiplayer page did not settle"

@@ -738,6 +738,14 @@ TEST_F(NetClient, RefusalsEndTheConnectionAndShowTheReason) {
 	}
 }
 
+TEST_F(NetClient, LossOnTheCharacterPageOffersConnectAgain) {
+	NetFrame f;
+	NetSmall::WriteKind(f, NET_CHARACTER);
+	link.feed(f);
+	link.endConnection(NET_END_LOST);
+	EXPECT_EQ(PAGE_MULTI_PLAYER, game.menu.pendingPage);
+}
+
 TEST_F(NetClient, LossWhileWaitingForTheServerReturnsToTheMenu) {
 	bool menuReady = game.menuReady;
 	game.menuReady = true;
