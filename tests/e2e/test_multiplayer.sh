@@ -16,6 +16,7 @@ start_server
 start_client 0 Alice
 start_client 1 Bobby
 connect_and_launch 0
+T0=$SECONDS
 connect_and_launch 1
 
 # Both in the area: each client knows the other.
@@ -74,6 +75,12 @@ wait_for_settle "$shots/ingame.png" || net_fail "the in-game menu did not settle
 click 0.2 0.1	# Disconnect: the menu opens on the character page it showed last
 use_client 1
 traced "^net: 66 ok text $A_SLOT\$" 30 || net_fail "client 1 did not see client 0 leave"
+# Bandwidth: frames each way of the client that left, over its time in play.
+T1=$SECONDS
+grep -E "slot $A_SLOT dropped" "$SERVER_DIR/server.err" | sed -n 's/.*in \([0-9]*\) frames, out \([0-9]*\) frames/\1 \2/p' | {
+	read -r fin fout && [ $((T1 - T0)) -gt 0 ] &&
+		echo "bandwidth of client 0 over $((T1 - T0)) s: $((fin * 250 / (T1 - T0))) B/s up, $((fout * 250 / (T1 - T0))) B/s down"
+} || true
 screenshot "$shots/after-leave.png"
 
 # Both close with status 0, and still answer after the disconnect.
