@@ -301,21 +301,7 @@ void GLCanvas::runMenuCommand(int id) {
 		frame->NetworkPush("", characterFrameKind);
 		break;
 	}
-	case CMD_DISCONNECT:
-		game.missionState = 0;
-		game.playStarted = false;
-		game.player.playerId = -1;
-		game.connectFail();
-		frame->connected = false;
-		frame->networkTimer.Stop();
-		if (frame->socket) {
-			frame->socket->Close();
-			frame->socket->Destroy();
-			frame->socket = nullptr;
-		}
-		game.loadMission("Levels/Intro.txt");
-		game.menu.switchToMenu(PAGE_MAIN);
-		break;
+	case CMD_DISCONNECT: frame->disconnect(); break;
 	case CMD_SHADER_OBJECTS:
 		if (useShader == 1 && hasShaders) glUseProgramObjectARB(0);
 		game.runMenuCommand(id, hasOcclusion, hasShaders);
@@ -339,7 +325,4 @@ void GLCanvas::runMenuCommand(int id) {
 	}
 }
 
-// The multiplayer client and the campaign's start fill these in.
-void MyFrame::ServerConnect() {}
 void MyFrame::StartSingleplayer() { game.startNewGame(); }
-void MyFrame::NetworkPush(const char* text, int kind) {}

@@ -31,7 +31,7 @@ Game::Game()
 	  fullscreen(0), currentWell(nullptr), targetWell(nullptr), wells(nullptr), musicState(0),
 	  lastHostility(0), loadPump(nullptr), loadPumpData(nullptr), loadCancelled(false),
 	  missionShip(nullptr), missionSuccess(false),
-	  endScreenOpen(false), endScreenFrames(0) {
+	  endScreenOpen(false), endScreenFrames(0), net(nullptr) {
 	for (int i = 0; i < MAX_REMOTE_PLAYERS; i++) remotePlayers[i] = nullptr;
 	chatText[0] = 0;
 	// The log exists from the start: loading may already report messages.
@@ -77,7 +77,7 @@ void Game::Initialize(int stage) {
 		loadMap();
 		break;
 	case 4:
-		loadMission("empty");
+		loadMission("Levels/empty.txt");	// an empty file: the server fills the area
 		player.ship = nullptr;
 		menuVisible = false;
 		playStarted = true;
@@ -170,6 +170,10 @@ void Game::Update() {
 			solarSystem.dust.update();
 			interior.Update(editorActive);
 		}
+	}
+	if (online) {
+		setPlayerShipNames();
+		syncShips();
 	}
 	sound.update();
 }
@@ -287,15 +291,14 @@ void Game::loadMission(const char* path) {
 	if (player.ship) player.ship->targetShip = nullptr;
 	if (gameModePtr && *gameModePtr == MODE_MISSION_MAP) solarSystem.saveMapProgress(1, "cfg/mapProgress.txt", "");
 	solarSystem.Load(path);
-	// The load freed every ship of the level, the player's among them.
+	// The load freed every ship of the level, the player's and the remote
+	// players' among them.
 	player.ship = nullptr;
 	missionShip = nullptr;
 	endScreenOpen = false;
-	if (strstr(path, "empty")) {
-		for (int i = 0; i < remotePlayerCount && i < MAX_REMOTE_PLAYERS; i++)
-			if (remotePlayers[i]) remotePlayers[i]->ship = nullptr;
-		return;
-	}
+	for (int i = 0; i < remotePlayerCount && i < MAX_REMOTE_PLAYERS; i++)
+		if (remotePlayers[i]) remotePlayers[i]->ship = nullptr;
+	if (strstr(path, "empty")) return;
 	Ship* ship = AddShip(shipForNode(solarSystem.destinationNodeID), 1);
 	missionShip = ship;
 	if (ship) {
@@ -307,8 +310,9 @@ void Game::loadMission(const char* path) {
 
 // Puts ship id at a spawn point: the docking stations of the level's ships
 // whose height (scale y) is above 1. A non-negative index chooses the
-// point, else a random one; markers after the chosen one that are not
-// spawn points place the ship again, the last placement winning.
+// point, else a random one. The ship is placed once, at the chosen marker
+// (a level without spawn points counts every docking station instead);
+// later markers do not move it again.
 int Game::spawnShip(int id, int index) {
 	int count = 0;
 	for (Ship* s = solarSystem.shipList; s; s = s->nextShip)
@@ -318,15 +322,18 @@ int Game::spawnShip(int id, int index) {
 	if (count > 0) chosen = rand() % count;
 	if (index >= 0) chosen = index;
 	Ship* target = (player.ship && player.ship->shipID == id) ? player.ship : solarSystem.findShipFromID(id);
+	if (!target) return chosen;
+	bool anyMarker = count == 0;
 	int passed = 0;
 	for (Ship* s = solarSystem.shipList; s; s = s->nextShip) {
 		for (LevelMarker* m = s->dockingStations; m; m = m->next) {
-			if (passed == chosen && target) {
-				s->update();
-				Vector p = s->pos + s->getRotationMatrix() * m->offset - s->upAxis * 5.5f - s->forward * 5.0f;
-				solarSystem.respawnShip(target, p, s);
-			}
-			if (m->scale.y > 1.0f) passed++;
+			if (!anyMarker && m->scale.y <= 1.0f) continue;
+			if (passed++ != chosen) continue;
+			if (s == target) return chosen;
+			s->update();
+			Vector p = s->pos + s->getRotationMatrix() * m->offset - s->upAxis * 5.5f - s->forward * 5.0f;
+			solarSystem.respawnShip(target, p, s);
+			return chosen;
 		}
 	}
 	return chosen;

@@ -13,6 +13,11 @@
 
 class wxSocketClient;
 class gravityWell;
+class NetLink;
+class NetFrame;
+class ShipData;
+class ShipList;
+class AreaSetup;
 
 enum { MESSAGE_LINES = 10, MESSAGE_LENGTH = 255, MAX_REMOTE_PLAYERS = 16, PARTICLE_EFFECTS = 15 };
 
@@ -107,6 +112,7 @@ public:
 	int endScreenFrames;					// its frames left
 	unsigned char mpProgressKnown[MP_PROGRESS_MAX_BYTES];	// roster and scores as last loaded or saved
 	int mpProgressKnownSize = 0;			// bytes in mpProgressKnown, 0 before the first load or save
+	NetLink* net;							// the connection frames go out on; null offline
 
 	Game();
 	~Game();
@@ -256,7 +262,53 @@ public:
 	void loadMultiplayerProgress();
 	bool multiplayerProgressUnsaved();
 	bool playerShipDestroyed();
+
+	// Multiplayer client (game/GameNet.cpp). The handlers of server frames
+	// return false for a frame they dropped (a bad slot, count or value).
+	void setSocket(wxSocketClient* s);
+	void connect();
+	void sendFrame(const NetFrame& frame);
+	void sendFull();
+	void sendPilotingInfo(int piloting);
+	void sendBoard(int shipId);
+	void sendDock();
+	void sendPlayerKilled(int killer);		// the local body was shot by slot killer
+	void sendShipChoice(int index);			// shop ship chosen: 0 Aphex, 1 Eris
+	void writeShipData(ShipData& record, const Ship* ship);
+	void readShipData(const ShipData& record, Ship* ship);
+	bool readFull(const NetFrame& frame);
+	bool readBody(const NetFrame& frame);
+	bool syncPiloting(const NetFrame& frame);
+	void syncShips();
+	int findAttackingPlayerNum();
+	bool readShipList(const ShipList& list);
+	bool deleteNetShip(int id);
+	bool addPlayer(const NetFrame& frame);
+	void setupArea(const AreaSetup& area);
+	void chooseAreaMusic(int useSun);
+	bool removePlayer(int slot);
+	void deleteRemotePlayer(int slot);
+	void removeRemotePlayers();
+	bool plusPlayer(int slot);
+	bool plusPlayer(const NetFrame& frame);
+	bool addPlayers(const NetFrame& frame);
+	bool delPlayer(const NetFrame& frame);
+	bool readNetDock(const NetFrame& frame);
+	bool destroyShip(int id, int killer);
+	bool spawnPlayer(const NetFrame& frame);
+	void spawnShip(Ship* ship, Ship* carrier);
+	void creditKill(int killer);
+	void setPlayerShipNames();
+	bool readWells(const NetFrame& frame);
+	void wellsAnswer(const NetFrame& wells, NetFrame& answer);
+	Player* remotePlayerAt(int slot);		// null for an empty, invalid or own slot
+	Player* participantAt(int slot);		// the local player for its own slot
 };
+
+// The ship definition file of a ship-list type, null outside 0-16.
+const char* netShipFile(int type);
+// Ticks a received state is predicted forward: now - sender, within 0-60.
+int netPredictAge(int now, int senderTick);
 
 extern Game game;
 

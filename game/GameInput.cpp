@@ -304,4 +304,5 @@ void Game::connectFail() {
 void Game::checkForMouseHover(int x, int y) {
 	if (overlay == OVERLAY_WELL_INSET || overlay == OVERLAY_WELL_FULL) checkForWellHover(x, y);
 }
-bool Game::playerShipDestroyed() { return false; }
+// Online, a new character launches only once the own ship is destroyed.
+bool Game::playerShipDestroyed() { return player.ship && player.ship->shipState == SHIP_INACTIVE; }

@@ -1,6 +1,7 @@
 #include "GameTemplate.h"
 
 #include "Game.h"
+#include "NetRecords.h"
 #include "KeyInput.h"
 #include "Globals.h"
 #include "RenderSetup.h"
@@ -24,6 +25,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
 	EVT_CLOSE(MyFrame::OnClose)
 	EVT_TIMER(ID_NETWORK_TIMER, MyFrame::OnNetworkTimer)
 	EVT_SOCKET(ID_SOCKET, MyFrame::OnSocketEvent)
+	EVT_TIMER(ID_WAIT_TIMER, MyFrame::OnWaitTimer)
 wxEND_EVENT_TABLE()
 
 wxBEGIN_EVENT_TABLE(GLCanvas, wxGLCanvas)
@@ -70,8 +72,8 @@ int MyApp::OnExit() {
 
 MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
 	: wxFrame(nullptr, wxID_ANY, title, pos, size), canvas(nullptr), toolbar(nullptr), toolbar2(nullptr),
-	  networkTimer(this, ID_NETWORK_TIMER), socket(nullptr), platformCount(0), connected(false),
-	  pendingPlayerId(-1), closeRequested(false), fileField(nullptr), fileCaption(nullptr), nameField(nullptr),
+	  networkTimer(this, ID_NETWORK_TIMER), socket(nullptr), waitTimer(this, ID_WAIT_TIMER), connectStartMs(0),
+	  modeInitStartMs(0), platformCount(0), closeRequested(false), fileField(nullptr), fileCaption(nullptr), nameField(nullptr),
 	  nameCaption(nullptr) {
 	for (int i = 0; i < 3; i++) {
 		positionFields[i] = positionCaptions[i] = nullptr;
@@ -79,18 +81,26 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
 		rotationFields[i] = rotationCaptions[i] = nullptr;
 	}
 	game.menu.connected = &connected;
+	netGame = &game;
+	game.net = this;
 	canvas = new GLCanvas(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER, "GLCanvas");
 	canvas->Init();
 }
 
 MyFrame::~MyFrame() {
+	// Closing the window keeps the session's multiplayer progress.
+	if (connected) game.saveMultiplayerProgress();
 	networkTimer.Stop();
+	waitTimer.Stop();
+	linkOpen = false;
 	if (socket) {
+		socket->Notify(false);
 		socket->Close();
 		socket->Destroy();
 		socket = nullptr;
 	}
 	game.socket = nullptr;
+	game.net = nullptr;
 }
 
 void MyFrame::OnFocus(wxFocusEvent& event) {
@@ -113,12 +123,10 @@ void MyFrame::OnClose(wxCloseEvent& event) {
 	}
 	if (canvas) canvas->mainTimer.Stop();
 	networkTimer.Stop();
+	waitTimer.Stop();
 	event.Skip();
 }
 
-// The multiplayer client fills these in.
-void MyFrame::OnNetworkTimer(wxTimerEvent& event) {}
-void MyFrame::OnSocketEvent(wxSocketEvent& event) {}
 
 // ---------------------------------------------------------------------------
 // Canvas
@@ -391,10 +399,10 @@ void GLCanvas::checkForNewWell() {
 	game.Initialize(4);
 	game.player.playerId = -2;
 	game.online = false;
-	// NET_WELL_JUMP (16) with the target's index at [5..8], little-endian.
-	unsigned char jump[250] = {16};
-	for (int i = 0; i < 4; i++) jump[5 + i] = (unsigned char)((unsigned)index >> (8 * i));
-	if (frame->socket) frame->socket->Write(jump, sizeof(jump));
+	game.player.body.playerId = -2;
+	NetFrame jump;
+	NetSmall::WriteWellJump(jump, index);
+	game.sendFrame(jump);
 	game.overlay = OVERLAY_NONE;
 	setCursorShape(false);
 }

@@ -9,10 +9,12 @@
 
 #include <chrono>
 
+#include "NetClient.h"
+
 class GLCanvas;
 class ToolTxt;
 
-enum { ID_MAIN_TIMER = 1, ID_NETWORK_TIMER = 2, ID_SOCKET = 101 };
+enum { ID_MAIN_TIMER = 1, ID_NETWORK_TIMER = 2, ID_WAIT_TIMER = 3, ID_SOCKET = 101 };
 
 // The main loop's period in milliseconds (the simulation step), and the
 // lag in periods past which missed ticks are dropped instead of made up.
@@ -32,17 +34,20 @@ public:
 };
 
 // The one main window. Holds the canvas, the network timer and socket, and
-// the editor's tool bars and property panel while the editor is on.
-class MyFrame : public wxFrame {
+// the editor's tool bars and property panel while the editor is on. As the
+// NetLink it carries the connection (game/FrameNet.cpp): `connected` and
+// `pendingPlayerId` live in that base.
+class MyFrame : public wxFrame, public NetLink {
 public:
 	GLCanvas* canvas;				// the drawing surface
 	wxToolBar* toolbar;				// editor's vertical tool bar, null outside the editor
 	wxToolBar* toolbar2;			// editor's horizontal tool bar
 	wxTimer networkTimer;			// 100 ms state sends while online
 	wxSocketClient* socket;			// null until the player connects
+	wxTimer waitTimer;				// 20 ms while connected: socket poll, connect and MODE_INIT time-outs
+	long long connectStartMs;		// when the connection attempt began
+	long long modeInitStartMs;		// when play was halted waiting for the server, 0 not halted
 	int platformCount;				// editor's count of platform tools
-	bool connected;					// a connection is attempted and not lost
-	int pendingPlayerId;			// local player id last seen by the client
 	bool closeRequested;			// the window was closed during a load; the canvas closes it after
 	ToolTxt* positionFields[3];		// editor property panel
 	ToolTxt* positionCaptions[3];
@@ -64,6 +69,19 @@ public:
 	void OnClose(wxCloseEvent& event);
 	void OnNetworkTimer(wxTimerEvent& event);
 	void OnSocketEvent(wxSocketEvent& event);
+	void OnWaitTimer(wxTimerEvent& event);
+	void pollSocket();				// reads what arrived, finishes writes, notices the connection
+	// NetLink: the socket, the timers and the cursor (game/FrameNet.cpp).
+	int writeBytes(const unsigned char* bytes, int count) override;
+	bool inputWaiting() override;
+	void stopCanvasTimer() override;
+	void startCanvasTimer() override;
+	void startNetworkTimer() override;
+	void stopNetworkTimer() override;
+	void closeSocket() override;
+	void blankCursor() override;
+	void arrowCursor() override;
+	void disconnect();				// the "Disconnect" command
 	// Editor (editor/EditorFrame.cpp).
 	void ReadValues();
 	void WriteValues();

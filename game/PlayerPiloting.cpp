@@ -87,16 +87,16 @@ void Game::pilotSwitch() {
 		if (!ship) return;
 		if (ship->hasInterior) {
 			player.switchPiloting();
-			if (online) {
-			}
+			if (online) sendPilotingInfo(0);
 			return;
 		}
 		Ship* c = ship->carrier;
 		if (ship->shipState == SHIP_DOCKED && c && strlen(c->interiorLevel) > 3) {
 			player.switchPiloting();
+			if (online) sendPilotingInfo(0);
+			int carrierId = c->shipID;	// taken before the ship changes
 			player.exitShip();
-			if (online) {
-			}
+			if (online) sendBoard(carrierId);
 		}
 		return;
 	}
@@ -105,9 +105,11 @@ void Game::pilotSwitch() {
 	if (b && ((!b->isTurret && b->hasInterior) || !b->remotePiloted)) {
 		player.boardShip(b);
 		if (b->allegiance < 0 && b->laserCount > 0) b->allegiance = ALLEGIANCE_SERVICE;
+		if (online) sendBoard(b->shipID);
 		if (player.mode == PLAYER_PILOTING) {
 			interior.InitPiloting();
 			b->aiControlled = AI_CONTROL_NONE;
+			if (online) sendPilotingInfo(1);
 		}
 		return;
 	}
@@ -115,6 +117,7 @@ void Game::pilotSwitch() {
 		if (!ship->remotePiloted) {
 			player.switchPiloting();
 			interior.SetPiloting(ship->isCapitalShip() ? 1 : 0);
+			if (online) sendPilotingInfo(1);
 		}
 		ship->aiControlled = AI_CONTROL_NONE;
 		return;
@@ -161,20 +164,19 @@ void Game::contextAction() {
 		if ((latch == 0 && !ship->isTurret) || (ship->isTurret && !docked)) {
 			latch++;
 			player.dockShip();
-			if (online) {
-			}
+			if (online) sendDock();
 		}
 		return;
 	}
 	if (ship->shipState == SHIP_DOCKED && SolarSystem::proximityCheck(player.body.pos, &interior.exitMarker)) {
 		Ship* c = ship->carrier;
 		if (!c || strlen(c->interiorLevel) < 4) return;
+		int carrierId = c->shipID;	// taken before the ship changes
 		int saved = gameModePtr ? *gameModePtr : MODE_PLAY;
 		if (gameModePtr) *gameModePtr = MODE_INIT;
 		player.exitShip();
 		if (gameModePtr) *gameModePtr = saved;
-		if (online) {
-		}
+		if (online) sendBoard(carrierId);
 	}
 	// Arming a bomb site comes with the interior's pickups.
 }

@@ -191,7 +191,7 @@ wait_for_change() {
 # and slide in over several ticks, and a click must find the buttons where
 # they rest); the last shot stays in FILE.
 wait_for_settle() {
-	local deadline=$((SECONDS + ${2:-30} * SLOW)) prev="$1.prev" still=0
+	local deadline=$((SECONDS + ${2:-30} * SLOW)) prev="${1%.png}-prev.png" still=0
 	screenshot "$prev"
 	while [ $SECONDS -lt $deadline ]; do
 		sleep 0.5

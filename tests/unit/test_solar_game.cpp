@@ -75,9 +75,10 @@ TEST_F(SolarGame, SpawnPointsAreTheTallDockingStations) {
 	} cases[] = {
 		{"4", "4", 0, 10},	// first spawn point
 		{"4", "4", 1, -10},	// second
-		{"4", "1", 0, 10},	// a lower station after the chosen one is passed by
-		{"1", "4", 0, -10},	// one before it places the ship first; the spawn point wins
-		{"1", "1", 0, -10},	// none: every marker in turn, the last wins
+		{"4", "1", 0, 10},	// a lower station after the chosen one does not move it again
+		{"1", "4", 0, -10},	// a lower station is no spawn point
+		{"1", "1", 0, 10},	// none: the docking stations count in order
+		{"1", "1", 1, -10},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(std::string(c.h1) + " " + c.h2 + " " + std::to_string(c.index));
