@@ -300,6 +300,13 @@ void readout(const char* fmt, int value, float q, float x, float y) {
 	text(buf, x, y, 8.0f);
 }
 
+// A screen is drawn clipped to its 128 x 128 square centred on (cx, cy).
+void panelArea(int cx, int cy) {
+	glScissor(cx - 64, cy - 64, 128, 128);
+}
+
+// The square centred on (cx, cy) into the screen's texture. Reading the
+// frame makes the rasteriser finish everything drawn so far.
 void copyScreen(unsigned int* texture, int cx, int cy) {
 	if (!*texture) glGenTextures(1, texture);
 	glBindTexture(GL_TEXTURE_2D, *texture);
@@ -309,6 +316,12 @@ void copyScreen(unsigned int* texture, int cx, int cy) {
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 	glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Copied, then wiped for the next screen drawn on the same square.
+void copyAndClearScreen(unsigned int* texture, int cx, int cy) {
+	copyScreen(texture, cx, cy);
+	panelArea(cx, cy);
 	glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -444,21 +457,32 @@ void SolarSystem::drawTextures() {
 	// Flat colours: the lighting program may still be on from the last frame.
 	if (useShader && glUseProgramObjectARB) glUseProgramObjectARB(0);
 
+	// The three screens side by side, each clipped to its square, and read
+	// back once all are drawn: each read waits for the rasteriser, and
+	// after the first nothing is left for it to do. A window too narrow
+	// for that draws them one after another on the middle square.
+	glEnable(GL_SCISSOR_TEST);
+	bool apart = viewWidth >= 3 * 128;
+	int ownX = apart ? cx - 128 : cx, radarX = apart ? cx + 128 : cx;
+
 	// Own ship.
-	if (p1Ship) drawShipStatus(mainFont, p1Ship, cx, cy, cy, true);
-	copyScreen(&panelScreenTextures[1], cx, cy);
+	panelArea(ownX, cy);
+	if (p1Ship) drawShipStatus(mainFont, p1Ship, ownX, cy, cy, true);
+	if (!apart) copyAndClearScreen(&panelScreenTextures[1], cx, cy);
 
 	// Target; blank without one.
+	panelArea(cx, cy);
 	Ship* target = p1Ship ? p1Ship->targetShip : nullptr;
 	if (target) drawShipStatus(mainFont, target, cx, cy, cy - 15, false);
-	copyScreen(&panelScreenTextures[2], cx, cy);
+	if (!apart) copyAndClearScreen(&panelScreenTextures[2], cx, cy);
 
 	// Radar: 0.2 pixel per world unit around the player, seen from behind.
+	panelArea(radarX, cy);
 	glBindTexture(GL_TEXTURE_2D, 0);
 	glDisable(GL_TEXTURE_2D);
 	if (p1Ship) {
 		glLoadIdentity();
-		glTranslatef((float)cx, (float)cy, 0.0f);
+		glTranslatef((float)radarX, (float)cy, 0.0f);
 		Vector from = p1Ship->forward * -400.0f;
 		Vector up = p1Ship->upAxis;
 		gluLookAt(from.x, from.y, from.z, 0.0, 0.0, 0.0, up.x, up.y, up.z);
@@ -518,8 +542,15 @@ void SolarSystem::drawTextures() {
 			glPopMatrix();
 		}
 	}
-	copyScreen(&panelScreenTextures[0], cx, cy);
+	copyScreen(&panelScreenTextures[0], radarX, cy);
+	if (apart) {
+		copyScreen(&panelScreenTextures[1], ownX, cy);
+		copyScreen(&panelScreenTextures[2], cx, cy);
+	}
 
+	// Right after a read the whole-frame clear starts the rasteriser's next
+	// batch, where it costs nothing extra: the world is drawn everywhere.
+	glDisable(GL_SCISSOR_TEST);
 	glClear(GL_COLOR_BUFFER_BIT);
 	glLoadIdentity();
 	glEnable(GL_DEPTH_TEST);

@@ -7,6 +7,8 @@
 #include "SolarSystemHud.h"
 #include "glfont.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -107,6 +109,44 @@ TEST_F(SolarHudGL, CockpitScreensFillTheirTextures) {
 	EXPECT_GT(litTexels(1), 20);
 	EXPECT_GT(litTexels(2), 60);
 	level.p1Ship = own;
+}
+
+// The screens are drawn side by side in a wide window and one after another
+// in a narrow one: the textures come out the same either way, and nothing
+// of one screen shows on another.
+TEST_F(SolarHudGL, CockpitScreensTheSameInANarrowWindow) {
+	own->targetShip = foe;
+	foe->viewerDistance = 150;
+	auto texels = [&](int screen) {
+		std::vector<unsigned char> px(128 * 128 * 3);
+		glBindTexture(GL_TEXTURE_2D, level.panelScreenTextures[screen]);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+		glBindTexture(GL_TEXTURE_2D, 0);
+		return px;
+	};
+	std::vector<unsigned char> wide[3], narrow[3];
+	for (int width : {W, 300}) {
+		level.viewWidth = width;
+		glViewport(0, 0, width, H);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		level.drawTextures();
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+		for (int i = 0; i < 3; i++) (width == W ? wide : narrow)[i] = texels(i);
+		std::vector<unsigned char> px = readRGB(W, H);
+		EXPECT_EQ(0, litPixels(px, 0, 0, W, H, W, 0)) << "width " << width;
+		EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+	}
+	level.viewWidth = W;
+	glViewport(0, 0, W, H);
+	for (int i = 0; i < 3; i++) {
+		EXPECT_GT(litPixels(wide[i], 0, 0, 128, 128, 128, 30), 60) << "screen " << i;
+		// Placed elsewhere in the frame, edges may round one step apart.
+		int most = 0;
+		for (size_t k = 0; k < wide[i].size() && k < narrow[i].size(); k++)
+			most = std::max(most, abs((int)wide[i][k] - (int)narrow[i][k]));
+		EXPECT_LE(most, 1) << "screen " << i;
+	}
 }
 
 TEST_F(SolarHudGL, MarkersLandOnTheShipsInView) {
