@@ -8,6 +8,7 @@ extern int useShader;		// draw with the GLSL lighting program
 extern int useNormalMapping;	// normal-mapping shader and tangent attributes
 extern int useOcclusionQuery;	// hardware occlusion queries available and wanted
 extern unsigned int programObject;	// GL handle of the lighting program
+extern unsigned int fieldProgramObject;	// the same lit by light 7 alone, for shield flashes; 0 if it did not build
 extern int tangent1Attrib;	// vertex-attribute location of "tangent1Attrib"
 extern int tangent2Attrib;	// vertex-attribute location of "tangent2Attrib"
 extern int lightEnabledParam;	// uniform location of "lightEnabled"; GL light n is switched at + n

@@ -12,6 +12,30 @@ static bool hasExtension(const char* name) {
 	return glewIsSupported(name) != 0;
 }
 
+// A lighting program from the vertex source and a fragment file, with the
+// tangent attributes where the renderers send them; 0 if it does not build.
+static unsigned int linkLightingProgram(const char* vertex, const char* fragmentFile) {
+	GLhandleARB program = glCreateProgramObjectARB();
+	bool ok = addShader(program, vertex, GL_VERTEX_SHADER_ARB);
+	char* fragment = readCode(fragmentFile);
+	ok = addShader(program, fragment, GL_FRAGMENT_SHADER_ARB) && ok;
+	delete[] fragment;
+	if (useNormalMapping) {
+		glBindAttribLocationARB(program, 14, "tangent1Attrib");
+		glBindAttribLocationARB(program, 15, "tangent2Attrib");
+	}
+	GLint linked = 0;
+	if (ok) {
+		glLinkProgramARB(program);
+		glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+	}
+	if (!linked) {
+		glDeleteObjectARB(program);
+		return 0;
+	}
+	return (unsigned int)program;
+}
+
 void setUpRenderState() {
 	glPointSize(4);
 	glEnable(GL_TEXTURE_2D);
@@ -68,30 +92,25 @@ void setUpRenderState() {
 		return;
 	}
 
-	programObject = glCreateProgramObjectARB();
 	char* vertex = readCode(useNormalMapping ? "Programs/lighting_vertex.glsl"
 	                                         : "Programs/lighting_vertex_nonormal.glsl");
-	bool ok = addShader(programObject, vertex, GL_VERTEX_SHADER_ARB);
+	programObject = linkLightingProgram(vertex, "Programs/lighting_fragment_spotlight.glsl");
+	// Optional: without it the shield flash uses the full program.
+	fieldProgramObject = linkLightingProgram(vertex, "Programs/field_fragment.glsl");
 	delete[] vertex;
-	char* fragment = readCode("Programs/lighting_fragment_spotlight.glsl");
-	ok = addShader(programObject, fragment, GL_FRAGMENT_SHADER_ARB) && ok;
-	delete[] fragment;
-
-	if (useNormalMapping) {
-		glBindAttribLocationARB(programObject, 14, "tangent1Attrib");
-		glBindAttribLocationARB(programObject, 15, "tangent2Attrib");
+	if (fieldProgramObject) {
+		glUseProgramObjectARB(fieldProgramObject);
+		glUniform1iARB(glGetUniformLocationARB(fieldProgramObject, "decalMap"), 0);
+		glUniform1iARB(glGetUniformLocationARB(fieldProgramObject, "normalMap"), 1);
+		glUniform1iARB(glGetUniformLocationARB(fieldProgramObject, "sphereMap"), 0);
+		glUseProgramObjectARB(0);
 	}
-	GLint linked = 0;
-	if (ok) {
-		glLinkProgramARB(programObject);
-		glGetObjectParameterivARB(programObject, GL_OBJECT_LINK_STATUS_ARB, &linked);
-	}
-	if (!linked) {
+	if (!programObject) {
 		// A program that does not build would draw nothing: fall back to
 		// fixed-function lighting instead.
 		fprintf(stderr, "lighting program unavailable; using fixed-function lighting\n");
-		glDeleteObjectARB(programObject);
-		programObject = 0;
+		if (fieldProgramObject) glDeleteObjectARB(fieldProgramObject);
+		fieldProgramObject = 0;
 		useShader = 0;
 		useNormalMapping = 0;
 		return;
