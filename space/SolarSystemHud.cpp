@@ -58,6 +58,15 @@ float shownFraction(float value, float maximum) {
 	return q > 1.0f ? 1.0f : q;
 }
 
+bool samePanelStatus(const PanelStatus& a, const PanelStatus& b) {
+	auto same = [](const Vector& u, const Vector& v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+	return a.valid && b.valid && a.ship == b.ship && a.mesh == b.mesh && a.list == b.list && a.texture == b.texture &&
+	       a.font == b.font && a.width == b.width && a.height == b.height && a.shield == b.shield &&
+	       a.maxShield == b.maxShield && a.hull == b.hull && a.maxHull == b.maxHull && a.missiles == b.missiles &&
+	       a.weapons == b.weapons && a.laser == b.laser && a.charge == b.charge && a.capacity == b.capacity &&
+	       same(a.bbMin, b.bbMin) && same(a.bbMax, b.bbMax) && same(a.centre, b.centre);
+}
+
 // --------------------------------------------- target list and call-outs
 
 Ship* SolarSystem::findNextTarget() {
@@ -325,6 +334,40 @@ void copyAndClearScreen(unsigned int* texture, int cx, int cy) {
 	glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// Everything drawShipStatus reads, for ship s (none: a blank screen).
+PanelStatus panelStatusOf(const Ship* s, bool weapons, unsigned int texture, const GLFONT* font, int width,
+                          int height) {
+	PanelStatus k;
+	k.valid = true;
+	k.ship = s;
+	k.texture = texture;
+	k.font = font;
+	k.width = width;
+	k.height = height;
+	if (!s) return k;
+	k.mesh = s->mesh;
+	k.list = s->mesh ? s->mesh->model.displayList : 0;
+	k.shield = s->currentShield;
+	k.maxShield = s->maxShield;
+	k.hull = s->currentHull;
+	k.maxHull = s->maxHull;
+	k.weapons = weapons && s->gunCount > 0 && s->gunPositions;
+	if (k.weapons) {
+		k.laser = laserReadout(s, &k.charge, &k.capacity);
+		k.missiles = s->missileAmmo;
+	}
+	k.bbMin = s->bbMin;
+	k.bbMax = s->bbMax;
+	k.centre = s->modelCenter;
+	return k;
+}
+
+// A status screen left as it was still moves its model's animated
+// materials on, as drawing it would.
+void stepStatusModel(const Ship* s) {
+	if (s && s->mesh && s->bbMax.z - s->bbMin.z > 0.0f) s->mesh->model.stepAnimatedMaterials();
+}
+
 // Shield and hull lines (with the weapons for the player's own ship), the
 // shield ellipse and the side view of the ship centred at (cx, shipY).
 void drawShipStatus(GLFONT* font, const Ship* s, int cx, int cy, int shipY, bool weapons) {
@@ -465,16 +508,31 @@ void SolarSystem::drawTextures() {
 	bool apart = viewWidth >= 3 * 128;
 	int ownX = apart ? cx - 128 : cx, radarX = apart ? cx + 128 : cx;
 
+	// The status screens change far less often than every frame: one that
+	// would show what its texture holds is not drawn again.
+	Ship* target = p1Ship ? p1Ship->targetShip : nullptr;
+	PanelStatus ownStatus = panelStatusOf(p1Ship, true, panelScreenTextures[1], mainFont, viewWidth, viewHeight);
+	PanelStatus targetStatus = panelStatusOf(target, false, panelScreenTextures[2], mainFont, viewWidth, viewHeight);
+	bool drawOwn = !samePanelStatus(ownStatus, panelStatus[0]);
+	bool drawTarget = !samePanelStatus(targetStatus, panelStatus[1]);
+
 	// Own ship.
 	panelArea(ownX, cy);
-	if (p1Ship) drawShipStatus(mainFont, p1Ship, ownX, cy, cy, true);
-	if (!apart) copyAndClearScreen(&panelScreenTextures[1], cx, cy);
+	if (!drawOwn) {
+		stepStatusModel(p1Ship);
+	} else {
+		if (p1Ship) drawShipStatus(mainFont, p1Ship, ownX, cy, cy, true);
+		if (!apart) copyAndClearScreen(&panelScreenTextures[1], cx, cy);
+	}
 
 	// Target; blank without one.
 	panelArea(cx, cy);
-	Ship* target = p1Ship ? p1Ship->targetShip : nullptr;
-	if (target) drawShipStatus(mainFont, target, cx, cy, cy - 15, false);
-	if (!apart) copyAndClearScreen(&panelScreenTextures[2], cx, cy);
+	if (!drawTarget) {
+		stepStatusModel(target);
+	} else {
+		if (target) drawShipStatus(mainFont, target, cx, cy, cy - 15, false);
+		if (!apart) copyAndClearScreen(&panelScreenTextures[2], cx, cy);
+	}
 
 	// Radar: 0.2 pixel per world unit around the player, seen from behind.
 	panelArea(radarX, cy);
@@ -543,10 +601,13 @@ void SolarSystem::drawTextures() {
 		}
 	}
 	copyScreen(&panelScreenTextures[0], radarX, cy);
-	if (apart) {
-		copyScreen(&panelScreenTextures[1], ownX, cy);
-		copyScreen(&panelScreenTextures[2], cx, cy);
-	}
+	if (apart && drawOwn) copyScreen(&panelScreenTextures[1], ownX, cy);
+	if (apart && drawTarget) copyScreen(&panelScreenTextures[2], cx, cy);
+	// The names the textures have now (the first copy makes them).
+	panelStatus[0] = ownStatus;
+	panelStatus[0].texture = panelScreenTextures[1];
+	panelStatus[1] = targetStatus;
+	panelStatus[1].texture = panelScreenTextures[2];
 
 	// Right after a read the whole-frame clear starts the rasteriser's next
 	// batch, where it costs nothing extra: the world is drawn everywhere.
