@@ -2,27 +2,18 @@
 // one light the field pass leaves on (lights 0..6 are off there, so the
 // vertex lights come in as zero). The full program pays for every light it
 // could have: the rasteriser runs a switched-off light's loop all the same,
-// and a shield seen from inside covers the whole window twice.
+// and a shield seen from inside covers the whole window twice. The shield
+// sphere has no normal map (the flat default), so the normal is the
+// interpolated one: no second texture to read, and no tangents, which the
+// sphere does not send.
 #version 110
 
 uniform sampler2D decalMap;
-uniform sampler2D normalMap;
 
 varying vec3 eyePos;
 varying vec3 tNormal;
-varying vec3 tTangent1;
-varying vec3 tTangent2;
 varying float fogFactor;
 varying vec3 vertexLight;
-
-vec3 surfaceNormal()
-{
-	vec3 n = tNormal;
-	vec3 m = texture2D(normalMap, gl_TexCoord[0].st).xyz * 2.0 - 1.0;
-	vec3 p = tTangent1 * m.x + tTangent2 * m.y + n * m.z;
-	if (dot(tTangent1, tTangent1) < 0.01 || dot(p, p) < 0.0001) p = n;
-	return normalize(p);
-}
 
 // Schlick's stand-in for pow(x, s) on [0, 1].
 float highlight(float x, float s)
@@ -33,7 +24,7 @@ float highlight(float x, float s)
 void main()
 {
 	vec4 base = texture2D(decalMap, gl_TexCoord[0].st) * gl_Color;
-	vec3 n = surfaceNormal();
+	vec3 n = normalize(tNormal);
 	vec3 v = normalize(-eyePos);
 	vec4 pos = gl_LightSource[7].position;
 	vec3 toLight = pos.xyz - eyePos * pos.w;
