@@ -217,7 +217,9 @@ void setUpRenderState() {
 	delete[] fragment;
 
 	glActiveTextureARB(GL_TEXTURE1_ARB);
-	GLuint normal = loadImageName("Textures/defaultNormal.png");
+	// One colour throughout: nearest sampling reads the same value for a
+	// fraction of the rasteriser's work of trilinear filtering.
+	GLuint normal = loadImageName("Textures/defaultNormal.png", TEXTURE_NEAREST);
 	if (normal) defaultNormal = normal;
 	glBindTexture(GL_TEXTURE_2D, defaultNormal);
 	glActiveTextureARB(GL_TEXTURE0_ARB);
