@@ -76,7 +76,10 @@ inline int run(int argc, char** argv, const char* name) {
 		wxMilliSleep(10);
 	}
 	wxGLContext* context = new wxGLContext(canvas);
-	if (canvas->SetCurrent(*context) && chdir(TALVOK_DATA_DIR) == 0) {
+	// TALVOK_BENCH_DATA: another copy of the data (say, the shaders of an
+	// older build, to compare against).
+	const char* data = getenv("TALVOK_BENCH_DATA");
+	if (canvas->SetCurrent(*context) && chdir(data && data[0] ? data : TALVOK_DATA_DIR) == 0) {
 		glewInit();
 		setUpRenderState();
 		sceneReady = target.create(W, H) && loadFreePlay();

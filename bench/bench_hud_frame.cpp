@@ -10,11 +10,20 @@
 #include "FreePlayBench.h"
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 using namespace freeplay;
+
+// CPU time of every thread of the process, the rasteriser's included:
+// steadier than the wall clock on a busy machine.
+double cpuMs() {
+	struct rusage u;
+	getrusage(RUSAGE_SELF, &u);
+	return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
 
 double median(std::vector<double>& v) {
 	if (v.empty()) return 0.0;
@@ -34,6 +43,7 @@ void runFrames(benchmark::State& state, int playerMode, int camera) {
 	frameMs.reserve(4096);
 	hudMs.reserve(4096);
 	wxStopWatch clock;
+	double cpuStart = cpuMs();
 	for (auto _ : state) {
 		long start = clock.TimeInMicro().GetValue();
 		game.Update();
@@ -48,11 +58,14 @@ void runFrames(benchmark::State& state, int playerMode, int camera) {
 		glFinish();
 		hudMs.push_back((double)(clock.TimeInMicro().GetValue() - drawn) / 1000.0);
 	}
+	double cpu = cpuMs() - cpuStart;
 	p.mode = PLAYER_PILOTING;
 	p.cameraMode = CAMERA_COCKPIT;
 	if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
 	state.counters["median_ms"] = median(frameMs);
 	state.counters["hud_ms"] = median(hudMs);
+	// Per frame, the 2D layers drawn a second time included.
+	if (!frameMs.empty()) state.counters["cpu_ms"] = cpu / (double)frameMs.size();
 }
 
 void BM_HudFrameCockpit(benchmark::State& state) {

@@ -45,8 +45,12 @@ bool placeOnLaunchDeck() {
 	return true;
 }
 
-// TALVOK_BENCH_SNAPSHOT=prefix keeps the last frame of each run as
-// prefix-name.png, to judge what a change to the drawing looks like.
+// TALVOK_BENCH_SNAPSHOT=prefix keeps frame SNAPSHOT_FRAME of each run (or
+// the last, in a shorter run) as prefix-name.png, to judge what a change to
+// the drawing looks like: the level runs the same way each time, so two
+// builds give pictures of the same moment.
+const size_t SNAPSHOT_FRAME = 30;
+
 void keepFrame(const char* name) {
 	const char* prefix = getenv("TALVOK_BENCH_SNAPSHOT");
 	if (!prefix || !prefix[0]) return;
@@ -75,13 +79,14 @@ void runFrames(benchmark::State& state, bool queries, bool shader, const char* n
 		game.drawGameScene();
 		glFinish();
 		frameMs.push_back((double)(clock.TimeInMicro().GetValue() - start) / 1000.0);
+		if (frameMs.size() == SNAPSHOT_FRAME) keepFrame(name);
 	}
 	double allCpu = cpuMs(RUSAGE_SELF) - cpuStart;
 	double mainCpu = cpuMs(RUSAGE_THREAD) - mainStart;
 	useOcclusionQuery = savedQueries;
 	useShader = savedShader;
 	if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
-	keepFrame(name);
+	if (frameMs.size() < SNAPSHOT_FRAME) keepFrame(name);
 	if (!frameMs.empty()) {
 		std::sort(frameMs.begin(), frameMs.end());
 		state.counters["median_ms"] = frameMs[frameMs.size() / 2];

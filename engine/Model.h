@@ -191,6 +191,10 @@ public:
 	// current matrices and viewport; the full mesh when near.
 	void drawForView();
 	void DrawSpecial();
+	// What DrawSpecial does to the animated materials' scrolling and turning,
+	// without drawing: for a draw that is skipped because its picture is
+	// known, so the animation keeps its pace.
+	void stepAnimatedMaterials();
 	// The reduced copies for a model of MODEL_LOD_MIN_FACES faces or more
 	// (headless; Build calls it).
 	void buildLods();
@@ -226,6 +230,7 @@ private:
 	void scaleTexCoords();
 	void computeTangents();
 	void emitFaces(int material, bool tangents, const ModelLod* lod, const ModelChunk* chunk) const;
+	void stepAnimatedMaterial(Material& m);	// one material's turn of stepAnimatedMaterials
 	void emitFaceAt(const Face& f, bool tangents, const std::vector<Vector>& positions) const;
 	unsigned int compileList(const ModelLod* lod, const ModelChunk* chunk);
 	void drawChunksInView();

@@ -254,6 +254,22 @@ void Model::drawForView() {
 	if (hasAnimatedMaterials) DrawSpecial();
 }
 
+void Model::stepAnimatedMaterial(Material& m) {
+	if (delayCounter <= 0) {
+		m.scrollOffsetS += m.scrollSpeedS;
+		m.scrollOffsetT += m.scrollSpeedT;
+		m.rotateAngle += m.rotateSpeed;
+		delayCounter = textureTranslateDelay;
+	}
+	delayCounter--;
+}
+
+void Model::stepAnimatedMaterials() {
+	if (!hasAnimatedMaterials) return;
+	for (int i = 0; i < numMaterials; i++)
+		if (materials[i].animated) stepAnimatedMaterial(materials[i]);
+}
+
 void Model::DrawSpecial() {
 	if (useAlpha) {
 		glEnable(GL_ALPHA_TEST);
@@ -270,13 +286,7 @@ void Model::DrawSpecial() {
 			glRotatef(m.rotateAngle, 0.0f, 0.0f, 1.0f);
 			glTranslatef(-0.5f, -0.5f, 1.0f);
 		}
-		if (delayCounter <= 0) {
-			m.scrollOffsetS += m.scrollSpeedS;
-			m.scrollOffsetT += m.scrollSpeedT;
-			m.rotateAngle += m.rotateSpeed;
-			delayCounter = textureTranslateDelay;
-		}
-		delayCounter--;
+		stepAnimatedMaterial(m);
 		setUpMaterial(m, true);
 		if (m.blendMode != BLEND_NONE) applyBlend(m.blendMode);
 		emitFaces(i, useNormalMapping != 0, nullptr, nullptr);

@@ -8,6 +8,13 @@ extern int useShader;		// draw with the GLSL lighting program
 extern int useNormalMapping;	// normal-mapping shader and tangent attributes
 extern int useOcclusionQuery;	// hardware occlusion queries available and wanted
 extern unsigned int programObject;	// GL handle of the lighting program
+// The lighting program built without the per-pixel lights that are off:
+// index bit 0 light 0, bit 1 light 1, bit 2 light 7; the last is the full
+// program. programObject is one of them while they are in use; all 0 when
+// they did not build alike.
+const int LIGHTING_VARIANTS = 8;
+extern unsigned int lightingVariants[LIGHTING_VARIANTS];
+extern unsigned int fieldProgramObject;	// the same lit by light 7 alone, for shield flashes; 0 if it did not build
 extern int tangent1Attrib;	// vertex-attribute location of "tangent1Attrib"
 extern int tangent2Attrib;	// vertex-attribute location of "tangent2Attrib"
 extern int lightEnabledParam;	// uniform location of "lightEnabled"; GL light n is switched at + n

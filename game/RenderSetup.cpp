@@ -3,6 +3,7 @@
 #include "RenderSetup.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Globals.h"
 #include "Shaders.h"
@@ -10,6 +11,108 @@
 
 static bool hasExtension(const char* name) {
 	return glewIsSupported(name) != 0;
+}
+
+// A lighting program from the vertex and fragment sources, with the
+// tangent attributes where the renderers send them; 0 if it does not build.
+static unsigned int linkLightingSources(const char* vertex, const char* fragment) {
+	GLhandleARB program = glCreateProgramObjectARB();
+	bool ok = addShader(program, vertex, GL_VERTEX_SHADER_ARB);
+	ok = addShader(program, fragment, GL_FRAGMENT_SHADER_ARB) && ok;
+	if (useNormalMapping) {
+		glBindAttribLocationARB(program, 14, "tangent1Attrib");
+		glBindAttribLocationARB(program, 15, "tangent2Attrib");
+	}
+	GLint linked = 0;
+	if (ok) {
+		glLinkProgramARB(program);
+		glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+	}
+	if (!linked) {
+		glDeleteObjectARB(program);
+		return 0;
+	}
+	return (unsigned int)program;
+}
+
+static unsigned int linkLightingProgram(const char* vertex, const char* fragmentFile) {
+	char* fragment = readCode(fragmentFile);
+	unsigned int program = linkLightingSources(vertex, fragment);
+	delete[] fragment;
+	return program;
+}
+
+// The fragment source with only the per-pixel lights of mask compiled in
+// (bit 0 light 0, bit 1 light 1, bit 2 light 7): their switches go after
+// the #version line, which must stay first.
+static std::string lightingVariantSource(const char* source, int mask) {
+	std::string text = source;
+	char defines[128];
+	snprintf(defines, sizeof(defines), "#define WITH_LIGHT0 %d\n#define WITH_LIGHT1 %d\n#define WITH_LIGHT7 %d\n",
+	         mask & 1, (mask >> 1) & 1, (mask >> 2) & 1);
+	// A directive starts its line; comments may mention it too.
+	size_t version = text.compare(0, 8, "#version") == 0 ? 0 : text.find("\n#version");
+	size_t at = version == std::string::npos ? 0 : text.find('\n', version + 1);
+	if (at == std::string::npos) return "";	// a #version line and nothing after it
+	if (version != std::string::npos) at++;
+	text.insert(at, defines);
+	return text;
+}
+
+// The uniforms every lighting program starts with: texture units, no sphere
+// map, the headlight and the sun switched on.
+static void initLightingUniforms(unsigned int program) {
+	glUseProgramObjectARB(program);
+	GLint lights = glGetUniformLocationARB(program, "lightEnabled");
+	glUniform1iARB(glGetUniformLocationARB(program, "sphereMap"), 0);
+	if (lights >= 0) {
+		glUniform1iARB(lights, 1);
+		glUniform1iARB(lights + 1, 1);
+	}
+	if (useNormalMapping) glUniform1iARB(glGetUniformLocationARB(program, "normalMap"), 1);
+	glUniform1iARB(glGetUniformLocationARB(program, "decalMap"), 0);
+	glUseProgramObjectARB(0);
+}
+
+// The builds of the lighting program that leave lights out. They are used
+// only if each puts the light switches and the sphere-map switch where the
+// full program has them: display lists hold those locations.
+static void buildLightingVariants(const char* vertex, const char* fragment) {
+	for (int mask = 0; mask < LIGHTING_VARIANTS; mask++) lightingVariants[mask] = 0;
+	lightingVariants[LIGHTING_VARIANTS - 1] = programObject;
+	if (!vertex || !fragment) return;
+	bool usable = true;
+	for (int mask = 0; mask < LIGHTING_VARIANTS - 1 && usable; mask++) {
+		std::string source = lightingVariantSource(fragment, mask);
+		unsigned int program = source.empty() ? 0 : linkLightingSources(vertex, source.c_str());
+		lightingVariants[mask] = program;
+		usable = program != 0 && glGetUniformLocationARB(program, "lightEnabled") == lightEnabledParam &&
+		         glGetUniformLocationARB(program, "sphereMap") == sphereMapParam;
+		// A build without lit pixels has no use for the tangents: -1.
+		if (usable && useNormalMapping) {
+			GLint t1 = glGetAttribLocationARB(program, "tangent1Attrib");
+			GLint t2 = glGetAttribLocationARB(program, "tangent2Attrib");
+			usable = (t1 == tangent1Attrib || t1 < 0) && (t2 == tangent2Attrib || t2 < 0);
+		}
+		for (int n = 0; usable && n < 8; n++) {
+			std::string name = "lightEnabled[" + std::to_string(n) + "]";
+			usable = glGetUniformLocationARB(program, name.c_str()) == lightEnabledParam + n;
+		}
+	}
+	for (int mask = 0; mask < LIGHTING_VARIANTS - 1; mask++) {
+		if (!lightingVariants[mask]) continue;
+		if (usable)
+			initLightingUniforms(lightingVariants[mask]);
+		else
+			glDeleteObjectARB(lightingVariants[mask]);
+		if (!usable) lightingVariants[mask] = 0;
+	}
+	if (!usable) {
+		lightingVariants[LIGHTING_VARIANTS - 1] = 0;
+		return;
+	}
+	// The headlight and the sun are on at the start.
+	programObject = lightingVariants[3];
 }
 
 void setUpRenderState() {
@@ -68,32 +171,30 @@ void setUpRenderState() {
 		return;
 	}
 
-	programObject = glCreateProgramObjectARB();
+	for (int mask = 0; mask < LIGHTING_VARIANTS; mask++) lightingVariants[mask] = 0;
 	char* vertex = readCode(useNormalMapping ? "Programs/lighting_vertex.glsl"
 	                                         : "Programs/lighting_vertex_nonormal.glsl");
-	bool ok = addShader(programObject, vertex, GL_VERTEX_SHADER_ARB);
-	delete[] vertex;
 	char* fragment = readCode("Programs/lighting_fragment_spotlight.glsl");
-	ok = addShader(programObject, fragment, GL_FRAGMENT_SHADER_ARB) && ok;
-	delete[] fragment;
-
-	if (useNormalMapping) {
-		glBindAttribLocationARB(programObject, 14, "tangent1Attrib");
-		glBindAttribLocationARB(programObject, 15, "tangent2Attrib");
+	programObject = linkLightingSources(vertex, fragment);
+	// Optional: without it the shield flash uses the full program.
+	fieldProgramObject = linkLightingProgram(vertex, "Programs/field_fragment.glsl");
+	if (fieldProgramObject) {
+		glUseProgramObjectARB(fieldProgramObject);
+		glUniform1iARB(glGetUniformLocationARB(fieldProgramObject, "decalMap"), 0);
+		glUniform1iARB(glGetUniformLocationARB(fieldProgramObject, "normalMap"), 1);
+		glUniform1iARB(glGetUniformLocationARB(fieldProgramObject, "sphereMap"), 0);
+		glUseProgramObjectARB(0);
 	}
-	GLint linked = 0;
-	if (ok) {
-		glLinkProgramARB(programObject);
-		glGetObjectParameterivARB(programObject, GL_OBJECT_LINK_STATUS_ARB, &linked);
-	}
-	if (!linked) {
+	if (!programObject) {
 		// A program that does not build would draw nothing: fall back to
 		// fixed-function lighting instead.
 		fprintf(stderr, "lighting program unavailable; using fixed-function lighting\n");
-		glDeleteObjectARB(programObject);
-		programObject = 0;
+		if (fieldProgramObject) glDeleteObjectARB(fieldProgramObject);
+		fieldProgramObject = 0;
 		useShader = 0;
 		useNormalMapping = 0;
+		delete[] vertex;
+		delete[] fragment;
 		return;
 	}
 	glValidateProgramARB(programObject);
@@ -111,9 +212,14 @@ void setUpRenderState() {
 	}
 	glUniform1iARB(glGetUniformLocationARB(programObject, "decalMap"), 0);
 	glUseProgramObjectARB(0);
+	buildLightingVariants(vertex, fragment);
+	delete[] vertex;
+	delete[] fragment;
 
 	glActiveTextureARB(GL_TEXTURE1_ARB);
-	GLuint normal = loadImageName("Textures/defaultNormal.png");
+	// One colour throughout: nearest sampling reads the same value for a
+	// fraction of the rasteriser's work of trilinear filtering.
+	GLuint normal = loadImageName("Textures/defaultNormal.png", TEXTURE_NEAREST);
 	if (normal) defaultNormal = normal;
 	glBindTexture(GL_TEXTURE_2D, defaultNormal);
 	glActiveTextureARB(GL_TEXTURE0_ARB);

@@ -166,7 +166,11 @@ void Ship::drawShield() {
 	const Model& sphere = shieldMesh.model;
 	if (!shieldTexture || sphere.numFaces < 1) return;
 	glEnable(GL_LIGHTING);
-	useProgram(true);
+	// The field pass leaves light 7 alone on: the program for just that.
+	if (useShader && fieldProgramObject && glUseProgramObjectARB)
+		glUseProgramObjectARB(fieldProgramObject);
+	else
+		useProgram(true);
 	glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
 
 	float k = fminf(1.0f, (float)ticksSinceHit / 30.0f);

@@ -9,6 +9,7 @@
 #include "GameBase.h"
 #include "Model.h"
 #include "ShipGrid.h"
+#include "SolarSystemHud.h"
 #include "SpaceDust.h"
 #include "Vector.h"
 
@@ -91,6 +92,7 @@ public:
 	int cursorX;			// map / briefing cross-hair, pixels from the bottom
 	int cursorY;
 	unsigned int panelScreenTextures[3];	// cockpit screens, 128 x 128
+	PanelStatus panelStatus[2];		// what the own-ship and target screens last showed
 	SpaceDust dust;			// space dust around the player's ship
 	SoundSystem* sound;		// audio service, set once by Game::Init
 	int numLevelShips;		// ships in shipList as last counted

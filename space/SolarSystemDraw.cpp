@@ -30,9 +30,30 @@ bool shaderOn() {
 	return useShader && programObject && glUseProgramObjectARB;
 }
 
+// The lighting program's build for the per-pixel lights now switched on,
+// bound in place of the current one with the same switches: the program
+// pays for every light it has code for, on or off.
+void pickLightingVariant() {
+	int current = -1;
+	for (int i = 0; i < LIGHTING_VARIANTS; i++)
+		if (lightingVariants[i] && lightingVariants[i] == programObject) current = i;
+	if (current < 0 || !glGetUniformivARB) return;
+	GLint on[8], sphere = 0;
+	for (int n = 0; n < 8; n++) glGetUniformivARB(programObject, lightEnabledParam + n, &on[n]);
+	glGetUniformivARB(programObject, sphereMapParam, &sphere);
+	int want = (on[0] ? 1 : 0) | (on[1] ? 2 : 0) | (on[7] ? 4 : 0);
+	if (want == current || !lightingVariants[want]) return;
+	programObject = lightingVariants[want];
+	glUseProgramObjectARB(programObject);
+	for (int n = 0; n < 8; n++) glUniform1iARB(lightEnabledParam + n, on[n]);
+	glUniform1iARB(sphereMapParam, sphere);
+}
+
 // The shader's switch of GL light n; the lighting program must be bound.
 void lightSwitch(int n, int on) {
-	if (shaderOn() && glUniform1iARB && lightEnabledParam >= 0) glUniform1iARB(lightEnabledParam + n, on);
+	if (!shaderOn() || !glUniform1iARB || lightEnabledParam < 0) return;
+	glUniform1iARB(lightEnabledParam + n, on);
+	if (n == 0 || n == 1 || n == 7) pickLightingVariant();
 }
 
 void bindProgram(bool on) {

@@ -58,6 +58,15 @@ float shownFraction(float value, float maximum) {
 	return q > 1.0f ? 1.0f : q;
 }
 
+bool samePanelStatus(const PanelStatus& a, const PanelStatus& b) {
+	auto same = [](const Vector& u, const Vector& v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+	return a.valid && b.valid && a.ship == b.ship && a.mesh == b.mesh && a.list == b.list && a.texture == b.texture &&
+	       a.font == b.font && a.width == b.width && a.height == b.height && a.shield == b.shield &&
+	       a.maxShield == b.maxShield && a.hull == b.hull && a.maxHull == b.maxHull && a.missiles == b.missiles &&
+	       a.weapons == b.weapons && a.laser == b.laser && a.charge == b.charge && a.capacity == b.capacity &&
+	       same(a.bbMin, b.bbMin) && same(a.bbMax, b.bbMax) && same(a.centre, b.centre);
+}
+
 // --------------------------------------------- target list and call-outs
 
 Ship* SolarSystem::findNextTarget() {
@@ -300,6 +309,13 @@ void readout(const char* fmt, int value, float q, float x, float y) {
 	text(buf, x, y, 8.0f);
 }
 
+// A screen is drawn clipped to its 128 x 128 square centred on (cx, cy).
+void panelArea(int cx, int cy) {
+	glScissor(cx - 64, cy - 64, 128, 128);
+}
+
+// The square centred on (cx, cy) into the screen's texture. Reading the
+// frame makes the rasteriser finish everything drawn so far.
 void copyScreen(unsigned int* texture, int cx, int cy) {
 	if (!*texture) glGenTextures(1, texture);
 	glBindTexture(GL_TEXTURE_2D, *texture);
@@ -309,7 +325,47 @@ void copyScreen(unsigned int* texture, int cx, int cy) {
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 	glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Copied, then wiped for the next screen drawn on the same square.
+void copyAndClearScreen(unsigned int* texture, int cx, int cy) {
+	copyScreen(texture, cx, cy);
+	panelArea(cx, cy);
 	glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Everything drawShipStatus reads, for ship s (none: a blank screen).
+PanelStatus panelStatusOf(const Ship* s, bool weapons, unsigned int texture, const GLFONT* font, int width,
+                          int height) {
+	PanelStatus k;
+	k.valid = true;
+	k.ship = s;
+	k.texture = texture;
+	k.font = font;
+	k.width = width;
+	k.height = height;
+	if (!s) return k;
+	k.mesh = s->mesh;
+	k.list = s->mesh ? s->mesh->model.displayList : 0;
+	k.shield = s->currentShield;
+	k.maxShield = s->maxShield;
+	k.hull = s->currentHull;
+	k.maxHull = s->maxHull;
+	k.weapons = weapons && s->gunCount > 0 && s->gunPositions;
+	if (k.weapons) {
+		k.laser = laserReadout(s, &k.charge, &k.capacity);
+		k.missiles = s->missileAmmo;
+	}
+	k.bbMin = s->bbMin;
+	k.bbMax = s->bbMax;
+	k.centre = s->modelCenter;
+	return k;
+}
+
+// A status screen left as it was still moves its model's animated
+// materials on, as drawing it would.
+void stepStatusModel(const Ship* s) {
+	if (s && s->mesh && s->bbMax.z - s->bbMin.z > 0.0f) s->mesh->model.stepAnimatedMaterials();
 }
 
 // Shield and hull lines (with the weapons for the player's own ship), the
@@ -444,21 +500,47 @@ void SolarSystem::drawTextures() {
 	// Flat colours: the lighting program may still be on from the last frame.
 	if (useShader && glUseProgramObjectARB) glUseProgramObjectARB(0);
 
+	// The three screens side by side, each clipped to its square, and read
+	// back once all are drawn: each read waits for the rasteriser, and
+	// after the first nothing is left for it to do. A window too narrow
+	// for that draws them one after another on the middle square.
+	glEnable(GL_SCISSOR_TEST);
+	bool apart = viewWidth >= 3 * 128;
+	int ownX = apart ? cx - 128 : cx, radarX = apart ? cx + 128 : cx;
+
+	// The status screens change far less often than every frame: one that
+	// would show what its texture holds is not drawn again.
+	Ship* target = p1Ship ? p1Ship->targetShip : nullptr;
+	PanelStatus ownStatus = panelStatusOf(p1Ship, true, panelScreenTextures[1], mainFont, viewWidth, viewHeight);
+	PanelStatus targetStatus = panelStatusOf(target, false, panelScreenTextures[2], mainFont, viewWidth, viewHeight);
+	bool drawOwn = !samePanelStatus(ownStatus, panelStatus[0]);
+	bool drawTarget = !samePanelStatus(targetStatus, panelStatus[1]);
+
 	// Own ship.
-	if (p1Ship) drawShipStatus(mainFont, p1Ship, cx, cy, cy, true);
-	copyScreen(&panelScreenTextures[1], cx, cy);
+	panelArea(ownX, cy);
+	if (!drawOwn) {
+		stepStatusModel(p1Ship);
+	} else {
+		if (p1Ship) drawShipStatus(mainFont, p1Ship, ownX, cy, cy, true);
+		if (!apart) copyAndClearScreen(&panelScreenTextures[1], cx, cy);
+	}
 
 	// Target; blank without one.
-	Ship* target = p1Ship ? p1Ship->targetShip : nullptr;
-	if (target) drawShipStatus(mainFont, target, cx, cy, cy - 15, false);
-	copyScreen(&panelScreenTextures[2], cx, cy);
+	panelArea(cx, cy);
+	if (!drawTarget) {
+		stepStatusModel(target);
+	} else {
+		if (target) drawShipStatus(mainFont, target, cx, cy, cy - 15, false);
+		if (!apart) copyAndClearScreen(&panelScreenTextures[2], cx, cy);
+	}
 
 	// Radar: 0.2 pixel per world unit around the player, seen from behind.
+	panelArea(radarX, cy);
 	glBindTexture(GL_TEXTURE_2D, 0);
 	glDisable(GL_TEXTURE_2D);
 	if (p1Ship) {
 		glLoadIdentity();
-		glTranslatef((float)cx, (float)cy, 0.0f);
+		glTranslatef((float)radarX, (float)cy, 0.0f);
 		Vector from = p1Ship->forward * -400.0f;
 		Vector up = p1Ship->upAxis;
 		gluLookAt(from.x, from.y, from.z, 0.0, 0.0, 0.0, up.x, up.y, up.z);
@@ -518,8 +600,18 @@ void SolarSystem::drawTextures() {
 			glPopMatrix();
 		}
 	}
-	copyScreen(&panelScreenTextures[0], cx, cy);
+	copyScreen(&panelScreenTextures[0], radarX, cy);
+	if (apart && drawOwn) copyScreen(&panelScreenTextures[1], ownX, cy);
+	if (apart && drawTarget) copyScreen(&panelScreenTextures[2], cx, cy);
+	// The names the textures have now (the first copy makes them).
+	panelStatus[0] = ownStatus;
+	panelStatus[0].texture = panelScreenTextures[1];
+	panelStatus[1] = targetStatus;
+	panelStatus[1].texture = panelScreenTextures[2];
 
+	// Right after a read the whole-frame clear starts the rasteriser's next
+	// batch, where it costs nothing extra: the world is drawn everywhere.
+	glDisable(GL_SCISSOR_TEST);
 	glClear(GL_COLOR_BUFFER_BIT);
 	glLoadIdentity();
 	glEnable(GL_DEPTH_TEST);

@@ -22,6 +22,24 @@ public:
 	virtual float depthAt(int x, int y) = 0;
 };
 
+// What a ship-status cockpit screen showed when last drawn: the screen is
+// drawn and read back again only when any of it changed.
+struct PanelStatus {
+	bool valid = false;			// false: draw it
+	const Ship* ship = nullptr;
+	const void* mesh = nullptr;
+	unsigned int list = 0;			// the model's display list
+	unsigned int texture = 0;		// the screen's texture
+	const void* font = nullptr;
+	int width = 0, height = 0;		// window size
+	int shield = 0, maxShield = 0, hull = 0, maxHull = 0, missiles = 0;
+	bool weapons = false, laser = false;
+	float charge = 0.0f, capacity = 0.0f;
+	Vector bbMin, bbMax, centre;
+};
+
+bool samePanelStatus(const PanelStatus& a, const PanelStatus& b);
+
 // Side an attacking ship out of view is called out on.
 enum {
 	CALLOUT_NONE = 0,

@@ -6,10 +6,23 @@
 // lighting.
 //
 // Written for a software rasteriser: a branch whose two sides both run
-// costs them both, so lights are skipped by loops (a loop that no pixel
-// enters is jumped over), the spot cone is worked out for light 0 alone,
-// and the highlight uses a rational curve instead of pow.
+// costs them both, the spot cone is worked out for light 0 alone, and the
+// highlight uses a rational curve instead of pow. llvmpipe runs even a
+// switched-off light's loop once, every pixel masked, so the game also
+// builds this source with WITH_LIGHT0, WITH_LIGHT1 or WITH_LIGHT7 defined
+// as 0 after the #version line, and binds the build that leaves out
+// exactly the lights that are off.
 #version 110
+
+#ifndef WITH_LIGHT0
+#define WITH_LIGHT0 1
+#endif
+#ifndef WITH_LIGHT1
+#define WITH_LIGHT1 1
+#endif
+#ifndef WITH_LIGHT7
+#define WITH_LIGHT7 1
+#endif
 
 uniform sampler2D decalMap;
 uniform sampler2D normalMap;
@@ -71,6 +84,7 @@ void main()
 	diffuseSum = vec3(0.0);
 	specularSum = vec3(0.0);
 	// The headlight, the one spot light: a loop of at most one turn.
+#if WITH_LIGHT0
 	for (int k = 0; k < 1; k++) {
 		if (lightEnabled[0] == 0) break;
 		vec3 l = normalize(gl_LightSource[0].position.xyz - eyePos);
@@ -78,15 +92,20 @@ void main()
 		float cone = c < gl_LightSource[0].spotCosCutoff ? 0.0 : pow(c, gl_LightSource[0].spotExponent);
 		addLight(0, n, v, cone);
 	}
+#endif
 	// The sun and the field light; lights 2..6 come lit per vertex.
+#if WITH_LIGHT1
 	for (int k = 0; k < 1; k++) {
 		if (lightEnabled[1] == 0) break;
 		addLight(1, n, v, 1.0);
 	}
+#endif
+#if WITH_LIGHT7
 	for (int k = 0; k < 1; k++) {
 		if (lightEnabled[7] == 0) break;
 		addLight(7, n, v, 1.0);
 	}
+#endif
 	vec3 light = gl_LightModel.ambient.rgb + vertexLight + ambientSum * gl_FrontMaterial.ambient.rgb + diffuseSum;
 	vec3 colour = base.rgb * light + gl_FrontMaterial.emission.rgb + specularSum * gl_FrontMaterial.specular.rgb;
 	colour = mix(gl_Fog.color.rgb, colour, fogFactor);

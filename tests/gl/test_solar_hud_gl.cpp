@@ -4,10 +4,14 @@
 // ships the screen pass found.
 #include "SceneFixture.h"
 
+#include "Lazers.h"
 #include "SolarSystemHud.h"
 #include "glfont.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -107,6 +111,96 @@ TEST_F(SolarHudGL, CockpitScreensFillTheirTextures) {
 	EXPECT_GT(litTexels(1), 20);
 	EXPECT_GT(litTexels(2), 60);
 	level.p1Ship = own;
+}
+
+// The screens are drawn side by side in a wide window and one after another
+// in a narrow one: the textures come out the same either way, and nothing
+// of one screen shows on another.
+TEST_F(SolarHudGL, CockpitScreensTheSameInANarrowWindow) {
+	own->targetShip = foe;
+	foe->viewerDistance = 150;
+	auto texels = [&](int screen) {
+		std::vector<unsigned char> px(128 * 128 * 3);
+		glBindTexture(GL_TEXTURE_2D, level.panelScreenTextures[screen]);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+		glBindTexture(GL_TEXTURE_2D, 0);
+		return px;
+	};
+	std::vector<unsigned char> wide[3], narrow[3];
+	for (int width : {W, 300}) {
+		level.viewWidth = width;
+		glViewport(0, 0, width, H);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		level.drawTextures();
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+		for (int i = 0; i < 3; i++) (width == W ? wide : narrow)[i] = texels(i);
+		std::vector<unsigned char> px = readRGB(W, H);
+		EXPECT_EQ(0, litPixels(px, 0, 0, W, H, W, 0)) << "width " << width;
+		EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+	}
+	level.viewWidth = W;
+	glViewport(0, 0, W, H);
+	for (int i = 0; i < 3; i++) {
+		EXPECT_GT(litPixels(wide[i], 0, 0, 128, 128, 128, 30), 60) << "screen " << i;
+		// Placed elsewhere in the frame, edges may round one step apart.
+		int most = 0;
+		for (size_t k = 0; k < wide[i].size() && k < narrow[i].size(); k++)
+			most = std::max(most, abs((int)wide[i][k] - (int)narrow[i][k]));
+		EXPECT_LE(most, 1) << "screen " << i;
+	}
+}
+
+// A status screen is drawn again only when what it shows changed: a mark
+// painted into its texture stays while nothing changes and is gone once the
+// hull, the shield, the laser charge or the target changes. The radar is
+// drawn every frame.
+TEST_F(SolarHudGL, StatusScreensRedrawnOnlyOnChange) {
+	own->targetShip = foe;
+	foe->viewerDistance = 150;
+	level.drawTextures();
+	std::vector<unsigned char> red(128 * 128 * 3);
+	for (size_t k = 0; k < red.size(); k += 3) red[k] = 255;
+	auto mark = [&](int screen) {
+		glBindTexture(GL_TEXTURE_2D, level.panelScreenTextures[screen]);
+		glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 128, 128, GL_RGB, GL_UNSIGNED_BYTE, red.data());
+		glBindTexture(GL_TEXTURE_2D, 0);
+	};
+	auto marked = [&](int screen) {
+		std::vector<unsigned char> px(128 * 128 * 3);
+		glBindTexture(GL_TEXTURE_2D, level.panelScreenTextures[screen]);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+		glBindTexture(GL_TEXTURE_2D, 0);
+		return px == red;
+	};
+	struct Case {
+		const char* change;
+		std::function<void()> apply;
+		bool ownRedrawn, targetRedrawn;
+	} cases[] = {
+		{"nothing", [] {}, false, false},
+		{"own hull", [&] { own->currentHull--; }, true, false},
+		{"own shield", [&] { own->currentShield--; }, true, false},
+		{"laser charge", [&] { own->laserCannons[0].charge *= 0.5f; }, true, false},
+		{"target hull", [&] { foe->currentHull--; }, false, true},
+		{"no target", [&] { own->targetShip = nullptr; }, false, true},
+		{"window size", [&] { level.viewHeight = H - 2; }, true, true},
+	};
+	ASSERT_GT(own->laserCount, 0);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.change);
+		for (int i = 0; i < 3; i++) mark(i);
+		c.apply();
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		level.drawTextures();
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+		EXPECT_FALSE(marked(0)) << "radar";
+		EXPECT_EQ(!c.ownRedrawn, marked(1)) << "own ship";
+		EXPECT_EQ(!c.targetRedrawn, marked(2)) << "target";
+	}
+	level.viewHeight = H;
 }
 
 TEST_F(SolarHudGL, MarkersLandOnTheShipsInView) {
