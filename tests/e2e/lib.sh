@@ -224,4 +224,7 @@ start_creative() {
 		[ $SECONDS -lt $deadline ] || fail "Creative did not start play"
 		sleep 0.2
 	done
+	# Mouse look steers by the pointer's offset from the centre: leave it
+	# there, where the game also puts it, so the ship flies straight.
+	xdotool mousemove --window "$WINDOW" $((W / 2)) $((H / 2))
 }

@@ -87,3 +87,49 @@ TEST_F(DockingGame, UndockDockAgainAndBoostOutside) {
 }
 
 }  // namespace
+
+namespace {
+// After docking again in the bay, undocking and thrust fly the fighter out
+// of it, whatever the carrier's drift and however long the ship floated
+// before it docked again.
+TEST_F(DockingGame, AfterDockingAgainThrustLeavesTheBay) {
+	for (int drift : {0, 5, 15, 30}) {
+		for (float speed : {0.0f, 1.0f, 2.0f}) {
+			SCOPED_TRACE("drift " + std::to_string(drift) + " speed " + std::to_string(speed));
+			game.loadMission("Levels/Intro.txt");
+			Ship* ship = game.player.ship;
+			ASSERT_NE(nullptr, ship);
+			Ship* carrier = ship->carrier;
+			ASSERT_NE(nullptr, carrier);
+			carrier->velocity = Vector(0, 0, speed);
+			tapDockKey();
+			for (int i = 0; i < drift; i++) {
+				game.CheckForInput();
+				game.Update();
+			}
+			game.contextAction();
+			game.keyPress(KEY_BOOST, false);
+			for (int i = 0; i < 400 && ship->shipState != SHIP_DOCKED; i++) {
+				game.CheckForInput();
+				game.Update();
+			}
+			ASSERT_EQ(SHIP_DOCKED, ship->shipState);
+			for (int i = 0; i < 30; i++) {
+				game.CheckForInput();
+				game.Update();
+			}
+			Vector start = carrier->modifyInverseVector(ship->pos - carrier->pos);
+			tapDockKey();
+			ASSERT_EQ(SHIP_FLYING, ship->shipState);
+			game.keyPress(KEY_FORWARD, true);
+			for (int i = 0; i < 45; i++) {
+				game.CheckForInput();
+				game.Update();
+			}
+			game.keyPress(KEY_FORWARD, false);
+			Vector now = carrier->modifyInverseVector(ship->pos - carrier->pos);
+			EXPECT_GT((now - start).magnitude(), 20.0f);
+		}
+	}
+}
+}  // namespace
