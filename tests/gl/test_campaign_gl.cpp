@@ -154,15 +154,7 @@ protected:
 		glClearColor(0, 0, 0, 1);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		glLoadIdentity();
-		switch (mode) {
-		case MODE_MENU: game.drawMenu(); break;
-		case MODE_PLAY: game.Draw(); break;
-		case MODE_MISSION_MAP: game.DrawMissionMap(); break;
-		case MODE_INTRO: game.drawInitialBriefing(); break;
-		case MODE_BRIEFING: game.drawMissionBriefing(); break;
-		case MODE_CREDITS: game.drawCredits(); break;
-		default: break;
-		}
+		game.drawScreen(mode);
 		glFinish();
 	}
 	void snapshot(const char* name) {
