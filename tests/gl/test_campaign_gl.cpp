@@ -13,14 +13,13 @@
 #include "MissionNode.h"
 #include "SceneRig.h"
 #include "Ship.h"
+#include "../test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <ftw.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,19 +31,8 @@ const int W = 950, H = 650;
 
 int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
 
-void writeText(const char* path, const char* text) {
-	FILE* f = fopen(path, "w");
-	ASSERT_NE(f, nullptr) << path;
-	fputs(text, f);
-	fclose(f);
-}
-
-std::string readText(const char* path) {
-	std::ifstream in(path);
-	std::stringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
+using testfiles::putFile;
+using testfiles::readFile;
 
 // Seven nodes; 7 is the finale.
 const char* mapLevel =
@@ -117,9 +105,9 @@ protected:
 			ASSERT_EQ(0, symlink((DATA + "/" + d).c_str(), d)) << d;
 		ASSERT_EQ(0, mkdir("Levels", 0755));
 		ASSERT_EQ(0, symlink((DATA + "/Levels/Intro.txt").c_str(), "Levels/Intro.txt"));
-		writeText("Levels/missionMap.mission", mapLevel);
-		writeText("Levels/m1.txt", missionLevel);
-		writeText("Levels/credits.txt", creditsLevel);
+		putFile("Levels/missionMap.mission", mapLevel);
+		putFile("Levels/m1.txt", missionLevel);
+		putFile("Levels/credits.txt", creditsLevel);
 
 		glPushAttrib(GL_ALL_ATTRIB_BITS);
 		ASSERT_TRUE(target.create(W, H));
@@ -210,7 +198,7 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	paint();
 	game.startNewGame();
 	ASSERT_EQ(MODE_INTRO, mode);
-	EXPECT_NE(std::string::npos, readText("cfg/mapProgress.txt").find("destinationNodeID: 1"));
+	EXPECT_NE(std::string::npos, readFile("cfg/mapProgress.txt").find("destinationNodeID: 1"));
 	// The text rises from below the window: its first lines are up after
 	// a few seconds.
 	for (int i = 0; i < 250; i++) {
@@ -257,7 +245,7 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	EXPECT_EQ(PLAYER_MAP, game.player.mode);
 	EXPECT_EQ(0, node(2)->locked);	// node 1's only neighbour
 	EXPECT_EQ(1, node(3)->locked);
-	std::string saved = readText("cfg/mapProgress.txt");
+	std::string saved = readFile("cfg/mapProgress.txt");
 	EXPECT_NE(std::string::npos, saved.find("node:\t2\t0")) << saved;
 	EXPECT_NE(std::string::npos, saved.find("destinationNodeID: 1")) << saved;
 
@@ -273,7 +261,7 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	EXPECT_EQ(0, node(3)->locked);
 	EXPECT_EQ(0, node(4)->locked);
 	EXPECT_EQ(1, node(5)->locked);
-	saved = readText("cfg/mapProgress.txt");
+	saved = readFile("cfg/mapProgress.txt");
 	EXPECT_NE(std::string::npos, saved.find("node:\t4\t0")) << saved;
 	EXPECT_NE(std::string::npos, saved.find("destinationNodeID: 2")) << saved;
 }
@@ -312,7 +300,7 @@ TEST_F(GameCampaignGL, FailureContinuesInPlaceWithTheSameShip) {
 
 TEST_F(GameCampaignGL, WinningTheFinaleRollsTheCreditsBackToTheMap) {
 	mkdir("cfg", 0777);
-	writeText("cfg/mapProgress.txt",
+	putFile("cfg/mapProgress.txt",
 	          "slotName: \nnode:\t1\t0\nnode:\t2\t0\nnode:\t3\t0\nnode:\t4\t0\nnode:\t5\t0\nnode:\t6\t0\nnode:\t7\t0\n"
 	          "destinationNodeID: 7\n");
 	mode = MODE_PLAY;
