@@ -19,6 +19,7 @@
 #include "NetClient.h"
 #include "NetRecords.h"
 #include "test_ship_util.h"
+#include "../net_area.h"
 
 using namespace shiptest;
 
@@ -81,21 +82,12 @@ NetFrame textFrame(int kind, const char* text) {
 	return f;
 }
 
+// A Service fighter flying with some damage taken.
 ShipListRecord fighterRecord(int id, Vector pos, int netDriven) {
-	ShipListRecord r;
-	r.shipId = id;
-	r.shipType = 2;	// Ships/Fighter1.ship
-	r.allegiance = ALLEGIANCE_SERVICE;
-	r.adopt = 1;
-	r.pos = pos;
-	r.forward = Vector(0, 0, 1);
-	r.upAxis = Vector(0, 1, 0);
-	r.sideAxis = Vector(-1, 0, 0);
-	r.netDriven = netDriven;
+	ShipListRecord r = netarea::fighter(id, pos, netDriven);
 	r.currentHull = 90;
 	r.currentShield = 80;
 	r.shipState = SHIP_FLYING;
-	r.carrierId = -1;
 	return r;
 }
 
