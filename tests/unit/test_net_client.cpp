@@ -18,6 +18,7 @@
 #include "GravityWell.h"
 #include "NetClient.h"
 #include "NetRecords.h"
+#include "game_tree.h"
 #include "test_ship_util.h"
 #include "../net_area.h"
 
@@ -124,17 +125,12 @@ NetFrame pilotRelay(int slot, int serverTick, int senderTick, Vector pos) {
 	return f;
 }
 
-class NetClient : public ShipTree {
+class NetClient : public GameTree {
 protected:
 	RecordingLink link;
-	int mode;
 
 	void SetUp() override {
-		ShipTree::SetUp();
-		linkData({"Models", "Textures", "Planets", "Ships", "Sounds", "Levels"});
-		mode = MODE_MENU;
-		game.gameModePtr = &mode;
-		game.player.setLevel(&game.solarSystem, &game.interior);
+		GameTree::SetUp();
 		game.net = &link;
 		link.netGame = &game;
 		link.connected = true;
@@ -158,7 +154,7 @@ protected:
 		game.playStarted = false;
 		game.player.playerId = -1;
 		clearLog();
-		ShipTree::TearDown();
+		GameTree::TearDown();
 	}
 	void clearLog() {
 		while (game.messageCount > 0) game.FadeMessage();
