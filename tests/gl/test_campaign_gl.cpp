@@ -150,6 +150,13 @@ protected:
 		if (!d || !d[0]) return;
 		EXPECT_TRUE(savePNG(std::string(d) + "/" + name, W, H)) << name;
 	}
+	// n frames of the main loop.
+	void runFrames(int n) {
+		for (int i = 0; i < n; i++) {
+			tick();
+			paint();
+		}
+	}
 	// Frames until the mode leaves `from`, at most limit.
 	int framesIn(int from, int limit) {
 		int n = 0;
@@ -164,16 +171,12 @@ protected:
 	// the last drawn frame projected it, then "Launch" on the briefing.
 	void launchCurrentNode() {
 		ASSERT_EQ(MODE_MISSION_MAP, mode);
-		tick();
-		paint();
+		runFrames(1);
 		MissionNode* n = game.solarSystem.currentNode;
 		ASSERT_NE(nullptr, n);
 		game.checkForMapClick(n->screenX, H - n->screenY, true);
 		ASSERT_EQ(MODE_BRIEFING, mode);
-		for (int i = 0; i < 30; i++) {
-			tick();
-			paint();
-		}
+		runFrames(30);
 		snapshot("campaign_briefing.png");
 		game.checkForMapClick(702, H - 36, true);
 		ASSERT_EQ(MODE_PLAY, mode);
@@ -194,17 +197,13 @@ int GameCampaignGL::mode = MODE_MENU;
 
 TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	mode = MODE_MENU;
-	tick();
-	paint();
+	runFrames(1);
 	game.startNewGame();
 	ASSERT_EQ(MODE_INTRO, mode);
 	EXPECT_NE(std::string::npos, readFile("cfg/mapProgress.txt").find("destinationNodeID: 1"));
 	// The text rises from below the window: its first lines are up after
 	// a few seconds.
-	for (int i = 0; i < 250; i++) {
-		tick();
-		paint();
-	}
+	runFrames(250);
 	EXPECT_EQ(MODE_INTRO, mode);
 	snapshot("campaign_intro.png");
 	std::vector<unsigned char> px = readRGB(W, H);
@@ -217,23 +216,18 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	EXPECT_EQ(0, node(2)->locked);
 	EXPECT_EQ(1, node(3)->locked);
 	EXPECT_EQ(1, node(4)->locked);
-	tick();
-	paint();
+	runFrames(1);
 	snapshot("campaign_map.png");
 
 	launchCurrentNode();
 	EXPECT_STREQ("Ships/Fighter1.ship", game.player.ship->shipFile);
 	EXPECT_STREQ("Music/Soar Among The Stars.ogg", game.sound.trackPath);
-	for (int i = 0; i < 5; i++) {
-		tick();
-		paint();
-	}
+	runFrames(5);
 	EXPECT_EQ(MISSION_IDLE, game.missionState);
 
 	destroyRaiders();
 	ASSERT_EQ(MISSION_OVER, game.missionState);
-	tick();
-	paint();
+	runFrames(1);
 	snapshot("campaign_success.png");
 	px = readRGB(W, H);
 	EXPECT_TRUE(game.missionSuccess);
@@ -250,8 +244,7 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	EXPECT_NE(std::string::npos, saved.find("destinationNodeID: 1")) << saved;
 
 	// Fly to node 2, win there: its neighbours 3 and 4 open.
-	tick();
-	paint();
+	runFrames(1);
 	game.checkForMapClick(node(2)->screenX, H - node(2)->screenY, true);
 	EXPECT_EQ(2, game.solarSystem.currentNode->nodeId);
 	launchCurrentNode();
@@ -273,27 +266,20 @@ TEST_F(GameCampaignGL, FailureContinuesInPlaceWithTheSameShip) {
 	Ship* own = game.player.ship;
 	game.solarSystem.destroyShip(own);
 	ASSERT_EQ(MISSION_OVER, game.missionState);
-	tick();
-	paint();
+	runFrames(1);
 	snapshot("campaign_failure.png");
 	EXPECT_FALSE(game.missionSuccess);
 	std::vector<unsigned char> px = readRGB(W, H);
 	// "Continue", "Exit" and the difficulty along the bottom.
 	EXPECT_GT(countPixels(px, W / 2 + W / 7, H / 9 - 30, W, H / 9 + 5, greenText), 80);
 	EXPECT_GT(countPixels(px, W / 13, H / 9 - 30, W / 2, H / 9 + 5, greenText), 80);
-	for (int i = 0; i < 20; i++) {
-		tick();
-		paint();
-	}
+	runFrames(20);
 	ASSERT_EQ(MODE_PLAY, mode);
 	game.checkForMapClick(700, H - 60, true);	// "Continue"
 	EXPECT_EQ(MISSION_IDLE, game.missionState);
 	EXPECT_EQ(own, game.player.ship);
 	EXPECT_NE(SHIP_INACTIVE, own->shipState);
-	for (int i = 0; i < 20; i++) {
-		tick();
-		paint();
-	}
+	runFrames(20);
 	EXPECT_EQ(MODE_PLAY, mode);
 	EXPECT_EQ(MISSION_IDLE, game.missionState);
 }
@@ -313,10 +299,7 @@ TEST_F(GameCampaignGL, WinningTheFinaleRollsTheCreditsBackToTheMap) {
 	EXPECT_EQ(MISSION_SUCCESS_FRAMES - 1, frames);
 	ASSERT_EQ(MODE_CREDITS, mode);
 	EXPECT_STREQ("Levels/credits.txt", game.solarSystem.levelPath);
-	for (int i = 0; i < 300; i++) {
-		tick();
-		paint();
-	}
+	runFrames(300);
 	snapshot("campaign_credits.png");
 	std::vector<unsigned char> px = readRGB(W, H);
 	EXPECT_GT(countPixels(px, 0, 0, W, H, whiteish), 200);
@@ -330,10 +313,7 @@ TEST_F(GameCampaignGL, OverlaysChatLineAndDeathNotice) {
 	mode = MODE_PLAY;
 	game.loadMap();
 	launchCurrentNode();
-	for (int i = 0; i < 5; i++) {
-		tick();
-		paint();
-	}
+	runFrames(5);
 	std::vector<unsigned char> plain = readRGB(W, H);
 	auto bluePanel = [](const unsigned char* p) { return p[2] > 200 && p[0] > 120 && p[0] < 190 && p[1] > 120 && p[1] < 190; };
 	int before = countPixels(plain, 200, 200, W - 200, H - 20, bluePanel);
