@@ -16,6 +16,7 @@
 #include "NetClient.h"
 #include "NetRecords.h"
 #include "RenderGlobals.h"
+#include "../tests/net_area.h"
 
 namespace {
 
@@ -24,25 +25,6 @@ NetLink client;
 
 unsigned int* fakeTexture(const char*, int) { return new unsigned int(1); }
 void releaseTexture(unsigned int* h) { delete h; }
-
-ShipListRecord fighter(int id, Vector pos, int netDriven) {
-	ShipListRecord r;
-	r.shipId = id;
-	r.shipType = 2;
-	r.allegiance = 2;
-	r.adopt = 1;
-	r.pos = pos;
-	r.forward = Vector(0, 0, 1);
-	r.upAxis = Vector(0, 1, 0);
-	r.sideAxis = Vector(-1, 0, 0);
-	r.netDriven = netDriven;
-	r.currentHull = 100;
-	r.currentShield = 100;
-	r.carrierId = -1;
-	return r;
-}
-
-void feed(const NetFrame& f) { client.receive(f.bytes, NET_FRAME_SIZE); }
 
 bool setUp() {
 	static bool done = false;
@@ -59,26 +41,7 @@ bool setUp() {
 	client.connected = true;
 	client.linkOpen = true;
 	game.net = &client;
-	ShipList list;
-	list.count = 2;
-	list.slot = 0;
-	list.records[0] = fighter(1, Vector(0, 0, 0), 0);
-	list.records[1] = fighter(2, Vector(100, 0, 0), 1);
-	NetFrame f;
-	list.Write(f);
-	feed(f);
-	PlayerInfo in;
-	in.slot = 0;
-	in.shipId = 1;
-	in.hasShip = 1;
-	snprintf(in.name, sizeof(in.name), "Bench");
-	in.Write(f);
-	feed(f);
-	in.slot = 1;
-	in.shipId = 2;
-	snprintf(in.name, sizeof(in.name), "Other");
-	in.Write(f);
-	feed(f);
+	netarea::enter(client, "Bench");
 	done = game.online && game.remotePlayers[1] && game.remotePlayers[1]->ship;
 	return done;
 }
@@ -106,7 +69,7 @@ void BM_PilotRelay(benchmark::State& state) {
 		game.netTick = tick + 3;
 		NetFrame f;
 		st.WriteRelay(f);
-		feed(f);
+		netarea::feed(client, f);
 		tick++;
 	}
 	if (client.framesDropped) state.SkipWithError("relays dropped");
@@ -121,7 +84,7 @@ void BM_TextLine(benchmark::State& state) {
 	}
 	NetFrame f;
 	netEncodeText(NET_TEXT, "Other: a chat line of a usual length", f);
-	for (auto _ : state) feed(f);
+	for (auto _ : state) netarea::feed(client, f);
 	state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TextLine);

@@ -26,15 +26,31 @@ PilotState pilotWithSync() {
 	return s;
 }
 
-void BM_EncodePilotState(benchmark::State& state) {
-	PilotState s = pilotWithSync();
+// Encodes r every iteration, a tick later each time.
+template <class Record>
+void encodeEach(benchmark::State& state, Record& r) {
 	NetFrame f;
 	for (auto _ : state) {
-		s.netTick++;
-		s.Write(f);
+		r.netTick++;
+		r.Write(f);
 		benchmark::DoNotOptimize(f.bytes);
 	}
 	state.SetItemsProcessed(state.iterations());
+}
+
+// Decodes f into r every iteration with read, one of r's readers.
+template <class Record>
+void decodeEach(benchmark::State& state, Record& r, bool (Record::*read)(const NetFrame&), const NetFrame& f) {
+	for (auto _ : state) {
+		bool ok = (r.*read)(f);
+		benchmark::DoNotOptimize(ok);
+	}
+	state.SetItemsProcessed(state.iterations());
+}
+
+void BM_EncodePilotState(benchmark::State& state) {
+	PilotState s = pilotWithSync();
+	encodeEach(state, s);
 }
 BENCHMARK(BM_EncodePilotState);
 
@@ -56,13 +72,7 @@ void BM_EncodeBodyState(benchmark::State& state) {
 	BodyState b;
 	b.playerId = 2;
 	b.pos = Vector(1, 2, 3);
-	NetFrame f;
-	for (auto _ : state) {
-		b.netTick++;
-		b.Write(f);
-		benchmark::DoNotOptimize(f.bytes);
-	}
-	state.SetItemsProcessed(state.iterations());
+	encodeEach(state, b);
 }
 BENCHMARK(BM_EncodeBodyState);
 
@@ -71,11 +81,7 @@ void BM_DecodeBodyRelay(benchmark::State& state) {
 	b.playerId = 2;
 	NetFrame f;
 	b.WriteRelay(f);
-	for (auto _ : state) {
-		bool ok = b.ReadRelay(f);
-		benchmark::DoNotOptimize(ok);
-	}
-	state.SetItemsProcessed(state.iterations());
+	decodeEach(state, b, &BodyState::ReadRelay, f);
 }
 BENCHMARK(BM_DecodeBodyRelay);
 
@@ -85,11 +91,7 @@ void BM_DecodePlayerInfo(benchmark::State& state) {
 	strcpy(p.name, "Somebody");
 	NetFrame f;
 	p.Write(f);
-	for (auto _ : state) {
-		bool ok = p.Read(f);
-		benchmark::DoNotOptimize(ok);
-	}
-	state.SetItemsProcessed(state.iterations());
+	decodeEach(state, p, &PlayerInfo::Read, f);
 }
 BENCHMARK(BM_DecodePlayerInfo);
 
@@ -98,11 +100,7 @@ void BM_DecodeShipList(benchmark::State& state) {
 	l.count = 2;
 	NetFrame f;
 	l.Write(f);
-	for (auto _ : state) {
-		bool ok = l.Read(f);
-		benchmark::DoNotOptimize(ok);
-	}
-	state.SetItemsProcessed(state.iterations());
+	decodeEach(state, l, &ShipList::Read, f);
 }
 BENCHMARK(BM_DecodeShipList);
 

@@ -147,6 +147,14 @@ void glFontTextOut(const char* text, float x, float y, float z) {
 	glEnd();
 }
 
+void glFontTextAt(const char* text, float x, float y, float scale) {
+	glPushMatrix();
+	glTranslatef(x, y, 0.0f);
+	glScalef(scale, scale, scale);
+	glFontTextOut(text, 0.0f, 0.0f, 0.0f);
+	glPopMatrix();
+}
+
 void glFontEnd() {
 	glFont = nullptr;
 	glDisable(GL_BLEND);

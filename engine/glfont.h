@@ -59,6 +59,9 @@ void glFontBegin(GLFONT* font);
 // Draws text with the current font, the first glyph's top-left at
 // (x, y, z). Characters the font has no glyph for are skipped.
 void glFontTextOut(const char* text, float x, float y, float z);
+// The same at (x, y) of the current matrix with glyphs scaled by scale;
+// the matrix is left as it was.
+void glFontTextAt(const char* text, float x, float y, float scale);
 // Clears the current font and disables blending.
 void glFontEnd();
 

@@ -18,6 +18,7 @@
 #include "NetClient.h"
 #include "NetRecords.h"
 #include "Ship.h"
+#include "../tests/net_area.h"
 
 namespace {
 
@@ -26,25 +27,6 @@ NetLink netLink;
 
 unsigned int* fakeTexture(const char*, int) { return new unsigned int(1); }
 void releaseTexture(unsigned int* h) { delete h; }
-
-ShipListRecord fighter(int id, Vector pos, int netDriven) {
-	ShipListRecord r;
-	r.shipId = id;
-	r.shipType = 2;
-	r.allegiance = 2;
-	r.adopt = 1;
-	r.pos = pos;
-	r.forward = Vector(0, 0, 1);
-	r.upAxis = Vector(0, 1, 0);
-	r.sideAxis = Vector(-1, 0, 0);
-	r.netDriven = netDriven;
-	r.currentHull = 100;
-	r.currentShield = 100;
-	r.carrierId = -1;
-	return r;
-}
-
-void feed(const NetFrame& f) { netLink.receive(f.bytes, NET_FRAME_SIZE); }
 
 void enterArea() {
 	game.removeRemotePlayers();
@@ -61,27 +43,7 @@ void enterArea() {
 	netLink.connected = true;
 	netLink.linkOpen = true;
 	netLink.reset();
-
-	ShipList list;
-	list.count = 2;
-	list.slot = 0;
-	list.records[0] = fighter(1, Vector(0, 0, 0), 0);
-	list.records[1] = fighter(2, Vector(100, 0, 0), 1);
-	NetFrame f;
-	list.Write(f);
-	feed(f);
-	PlayerInfo in;
-	in.slot = 0;
-	in.shipId = 1;
-	in.hasShip = 1;
-	snprintf(in.name, sizeof(in.name), "Fuzz");
-	in.Write(f);
-	feed(f);
-	in.slot = 1;
-	in.shipId = 2;
-	snprintf(in.name, sizeof(in.name), "Other");
-	in.Write(f);
-	feed(f);
+	netarea::enter(netLink, "Fuzz");
 }
 
 // Pointers the client holds must name live ships of the level.

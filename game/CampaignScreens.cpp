@@ -117,6 +117,18 @@ void Game::drawInitialBriefing() { drawTextScreen(&menuFont, INTRO_FRAMES); }
 
 void Game::drawCredits() { drawTextScreen(&mainFont, CREDITS_FRAMES); }
 
+void Game::drawScreen(int mode) {
+	switch (mode) {
+	case MODE_MENU: drawMenu(); break;
+	case MODE_PLAY: Draw(); break;
+	case MODE_MISSION_MAP: DrawMissionMap(); break;
+	case MODE_INTRO: drawInitialBriefing(); break;
+	case MODE_BRIEFING: drawMissionBriefing(); break;
+	case MODE_CREDITS: drawCredits(); break;
+	default: break;
+	}
+}
+
 void Game::drawMissionBriefing() {
 	glDisable(GL_LIGHTING);
 	glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

@@ -138,6 +138,7 @@ public:
 	void drawInitialBriefing();
 	void drawMissionBriefing();
 	void drawCredits();
+	void drawScreen(int mode);			// the screen a paint shows in `mode` (MODE_MENU .. MODE_CREDITS)
 	void drawBriefingBackground(int withEffects);
 	void drawTextScreen(GLFONT* font, int frames);
 	bool stepTextScreen(int frames);		// one frame of the intro or credits; true when it ended

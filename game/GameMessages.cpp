@@ -4,6 +4,7 @@
 // window 650 high, scaled by the height.
 #include <GL/glew.h>
 
+#include "Draw2D.h"
 #include "Game.h"
 #include "Globals.h"
 #include "Ship.h"
@@ -20,16 +21,7 @@ void pixelProjection(int w, int h) {
 	glLoadIdentity();
 }
 
-// Text at (x, y) scaled by scale, with the font already begun.
-void textAt(const char* text, float x, float y, float scale) {
-	glPushMatrix();
-	glTranslatef(x, y, 0.0f);
-	glScalef(scale, scale, scale);
-	glFontTextOut(text, 0.0f, 0.0f, 0.0f);
-	glPopMatrix();
-}
-
-// The same with a second text `offset` font units to its right.
+// Text at (x, y) scaled by scale, with a second text `offset` font units to its right.
 void textPairAt(const char* a, const char* b, float offset, float x, float y, float scale) {
 	glPushMatrix();
 	glTranslatef(x, y, 0.0f);
@@ -37,15 +29,6 @@ void textPairAt(const char* a, const char* b, float offset, float x, float y, fl
 	glFontTextOut(a, 0.0f, 0.0f, 0.0f);
 	glFontTextOut(b, offset, 0.0f, 0.0f);
 	glPopMatrix();
-}
-
-void outline(float x0, float y0, float x1, float y1) {
-	glBegin(GL_QUADS);
-	glVertex2f(x0, y0);
-	glVertex2f(x1, y0);
-	glVertex2f(x1, y1);
-	glVertex2f(x0, y1);
-	glEnd();
 }
 
 }  // namespace
@@ -87,7 +70,7 @@ void Game::DrawMessage() {
 		} else {
 			glColor4f(0.6f, 1.0f, 0.6f, 1);
 		}
-		textAt(messageLines[i], 0.0f, (float)(top - 10 * i), 10.0f);
+		glFontTextAt(messageLines[i], 0.0f, (float)(top - 10 * i), 10.0f);
 	}
 
 	// 2. The chat line with its blinking bar.
@@ -95,17 +78,17 @@ void Game::DrawMessage() {
 		char line[MESSAGE_LENGTH + 8];
 		snprintf(line, sizeof(line), "Say: %s", chatText);
 		glColor4f(0.6f, 1.0f, 0.6f, 1);
-		textAt(line, 0.0f, (float)(top - 100), 10.0f);
+		glFontTextAt(line, 0.0f, (float)(top - 100), 10.0f);
 		snprintf(line, sizeof(line), "Say: %s|", chatText);
 		glColor4f(0.6f, 1.0f, 0.6f, cursorBlink % 30 > 14 ? 1.0f : 0.0f);
-		textAt(line, 0.0f, (float)(top - 100), 10.0f);
+		glFontTextAt(line, 0.0f, (float)(top - 100), 10.0f);
 		cursorBlink++;
 	}
 
 	glColor4f(0.6f, 1.0f, 0.6f, 1);
 	if (!online && missionState > 0 && font) {
 		// 3. The end screen.
-		textAt(missionSuccess ? "Mission Accomplished" : "Critical Mission Failure", (float)(w / 2 - w / 3),
+		glFontTextAt(missionSuccess ? "Mission Accomplished" : "Critical Mission Failure", (float)(w / 2 - w / 3),
 		       (float)(h - h / 3), 30.0f * unit);
 		if (!missionSuccess) {
 			float scale = 20.0f * unit;
@@ -118,13 +101,13 @@ void Game::DrawMessage() {
 			glPushMatrix();
 			glTranslatef(cx, y, 0);
 			glScalef(scale, scale, scale);
-			outline(-0.1f, -1.3f, 8.1f, 0.0f);
-			outline(9.1f, -1.3f, 13.0f, 0.0f);
+			drawQuad2D(-0.1f, -1.3f, 8.1f, 0.0f);
+			drawQuad2D(9.1f, -1.3f, 13.0f, 0.0f);
 			glPopMatrix();
 			glPushMatrix();
 			glTranslatef(dx, y, 0);
 			glScalef(scale, scale, scale);
-			outline(10.1f, -1.3f, 19.0f, 0.0f);
+			drawQuad2D(10.1f, -1.3f, 19.0f, 0.0f);
 			glPopMatrix();
 			glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 			// The cross-hair the buttons are clicked with.
@@ -144,11 +127,11 @@ void Game::DrawMessage() {
 	} else if (!online && missionState < 0 && font) {
 		char clock[40];
 		missionClockText(missionState, clock, sizeof(clock));
-		textAt(clock, (float)(w / 2 - w / 7), (float)(h - h / 14), 20.0f * unit);
+		glFontTextAt(clock, (float)(w / 2 - w / 7), (float)(h - h / 14), 20.0f * unit);
 	} else if (online && player.ship && player.ship->shipState == SHIP_INACTIVE && font) {
 		// 4. The death notice.
-		textAt("You Are Dead!!!", (float)(w / 2 - w / 4), (float)(h - h / 3), 30.0f * unit);
-		textAt("Press ESC To Launch New Character", (float)(w / 2 - w / 3), (float)(h / 9), 20.0f * unit);
+		glFontTextAt("You Are Dead!!!", (float)(w / 2 - w / 4), (float)(h - h / 3), 30.0f * unit);
+		glFontTextAt("Press ESC To Launch New Character", (float)(w / 2 - w / 3), (float)(h / 9), 20.0f * unit);
 	}
 
 	if (font) glFontEnd();
@@ -161,8 +144,14 @@ void Game::DrawMessage() {
 	glEnable(GL_DEPTH_TEST);
 }
 
-// The tinted panel behind both tables.
-static void tablePanel(unsigned int texture, int w, int h) {
+// The tinted panel behind both tables, in the pixel frame setupOrtho set.
+// Panel and text share the plane z = 0: the text must not be hidden
+// behind the panel's depth, so depth testing stays off until tableEnd.
+static void tableBegin(unsigned int texture, int w, int h) {
+	glDisable(GL_DEPTH_TEST);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	glDisable(GL_LIGHTING);
 	glEnable(GL_TEXTURE_2D);
 	glBindTexture(GL_TEXTURE_2D, texture);
 	glColor4f(0.6f, 0.6f, 1.0f, 1.0f);
@@ -174,7 +163,8 @@ static void tablePanel(unsigned int texture, int w, int h) {
 	glEnd();
 }
 
-static void tableRules(int h, float column) {
+// The rules under the headings and beside the first column.
+static void tableEnd(int h, float column) {
 	glDisable(GL_TEXTURE_2D);
 	glDisable(GL_BLEND);
 	glColor4f(1, 1, 1, 1);
@@ -188,43 +178,37 @@ static void tableRules(int h, float column) {
 	glVertex2f(column + 5.0f, (float)(h - 45));
 	glVertex2f(column, (float)(h - 45));
 	glEnd();
+	glEnable(GL_DEPTH_TEST);
 }
 
 void Game::drawScore() {
 	int w = viewWidth, h = viewHeight;
 	setupOrtho();
-	// Panel and text share the plane z = 0: the text must not be hidden
-	// behind the panel's depth.
-	glDisable(GL_DEPTH_TEST);
-	glEnable(GL_BLEND);
-	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-	glDisable(GL_LIGHTING);
-	tablePanel(whiteBoxTexture, w, h);
+	tableBegin(whiteBoxTexture, w, h);
 	if (mainFont.glyphs) {
 		char number[16];
 		glFontBegin(&mainFont);
 		glColor4f(1, 1, 1, 1);
-		textAt("Player Name", 250.0f, (float)(h - 30), 10.0f);
-		textAt("Score", 500.0f, (float)(h - 30), 10.0f);
+		glFontTextAt("Player Name", 250.0f, (float)(h - 30), 10.0f);
+		glFontTextAt("Score", 500.0f, (float)(h - 30), 10.0f);
 		glColor4f(0.6f, 1.0f, 0.6f, 1);
-		textAt(player.name, 250.0f, (float)(h - 60), 10.0f);
+		glFontTextAt(player.name, 250.0f, (float)(h - 60), 10.0f);
 		snprintf(number, sizeof(number), "%d", player.kills);
-		textAt(number, 500.0f, (float)(h - 60), 10.0f);
+		glFontTextAt(number, 500.0f, (float)(h - 60), 10.0f);
 		glColor4f(1, 1, 1, 1);
 		int row = 1;
 		for (int i = 0; i < MAX_REMOTE_PLAYERS; i++) {
 			Player* p = remotePlayers[i];
 			if (!p) continue;
 			float y = (float)(h - (10 * row + 60));
-			textAt(p->name, 250.0f, y, 10.0f);
+			glFontTextAt(p->name, 250.0f, y, 10.0f);
 			snprintf(number, sizeof(number), "%d", p->kills);
-			textAt(number, 500.0f, y, 10.0f);
+			glFontTextAt(number, 500.0f, y, 10.0f);
 			row++;
 		}
 		glFontEnd();
 	}
-	tableRules(h, 400.0f);
-	glEnable(GL_DEPTH_TEST);
+	tableEnd(h, 400.0f);
 }
 
 // Bodies carry no inventory yet (it comes with the interiors' pickups):
@@ -232,20 +216,13 @@ void Game::drawScore() {
 void Game::drawInventory() {
 	int w = viewWidth, h = viewHeight;
 	setupOrtho();
-	// Panel and text share the plane z = 0: the text must not be hidden
-	// behind the panel's depth.
-	glDisable(GL_DEPTH_TEST);
-	glEnable(GL_BLEND);
-	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-	glDisable(GL_LIGHTING);
-	tablePanel(whiteBoxTexture, w, h);
+	tableBegin(whiteBoxTexture, w, h);
 	if (mainFont.glyphs) {
 		glFontBegin(&mainFont);
 		glColor4f(1, 1, 1, 1);
-		textAt("Item Name", 250.0f, (float)(h - 30), 10.0f);
-		textAt("Quantity", 500.0f, (float)(h - 30), 10.0f);
+		glFontTextAt("Item Name", 250.0f, (float)(h - 30), 10.0f);
+		glFontTextAt("Quantity", 500.0f, (float)(h - 30), 10.0f);
 		glFontEnd();
 	}
-	tableRules(h, 500.0f);
-	glEnable(GL_DEPTH_TEST);
+	tableEnd(h, 500.0f);
 }

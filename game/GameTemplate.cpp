@@ -363,15 +363,7 @@ void GLCanvas::OnPaint(wxPaintEvent& event) {
 	} else {
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		glLoadIdentity();
-		switch (gameMode) {
-		case MODE_MENU: game.drawMenu(); break;
-		case MODE_PLAY: game.Draw(); break;
-		case MODE_MISSION_MAP: game.DrawMissionMap(); break;
-		case MODE_INTRO: game.drawInitialBriefing(); break;
-		case MODE_BRIEFING: game.drawMissionBriefing(); break;
-		case MODE_CREDITS: game.drawCredits(); break;
-		default: break;
-		}
+		game.drawScreen(gameMode);
 	}
 	glFlush();
 	SwapBuffers();

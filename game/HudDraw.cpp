@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "CurveValue.h"
+#include "Draw2D.h"
 #include "Globals.h"
 #include "HudMath.h"
 #include "Menu.h"
@@ -22,22 +23,6 @@
 namespace {
 
 const float TEXT_SCALE = 0.01f;	// tape labels and read-outs
-
-void quad(float x0, float y0, float x1, float y1) {
-	glBegin(GL_QUADS);
-	glVertex2f(x0, y0);
-	glVertex2f(x1, y0);
-	glVertex2f(x1, y1);
-	glVertex2f(x0, y1);
-	glEnd();
-}
-
-void line(float x0, float y0, float x1, float y1) {
-	glBegin(GL_LINES);
-	glVertex2f(x0, y0);
-	glVertex2f(x1, y1);
-	glEnd();
-}
 
 void triangle(float x0, float y0, float x1, float y1, float x2, float y2) {
 	glBegin(GL_TRIANGLES);
@@ -60,11 +45,7 @@ void text(GLFONT* font, const char* s, float x, float y, float scale) {
 	if (!font || !font->glyphs) return;
 	glEnable(GL_TEXTURE_2D);
 	glFontBegin(font);
-	glPushMatrix();
-	glTranslatef(x, y, 0.0f);
-	glScalef(scale, scale, scale);
-	glFontTextOut(s, 0.0f, 0.0f, 0.0f);
-	glPopMatrix();
+	glFontTextAt(s, x, y, scale);
 	glFontEnd();
 	glDisable(GL_TEXTURE_2D);
 	glEnable(GL_BLEND);
@@ -216,33 +197,33 @@ void drawPilotHud(Player& p) {
 		glColor4f(c.x, c.y, c.z, 0.5f);
 	float e = hudBoostExtent(ship->boost, ship->maxBoost);
 	if (chase)
-		quad(-0.1f, 0.135f, e, 0.14f);
+		drawQuad2D(-0.1f, 0.135f, e, 0.14f);
 	else
-		quad(-0.14f, -0.1f, -0.135f, e);
+		drawQuad2D(-0.14f, -0.1f, -0.135f, e);
 
 	glColor4f(c.x, c.y, c.z, 0.5f);
 	// Heading tape, in every camera.
-	line(-0.1f, 0.14f, 0.1f, 0.14f);
+	drawLine2D(-0.1f, 0.14f, 0.1f, 0.14f);
 	for (int i = 0; i < HUD_TAPE_TICKS; i++) {
 		HudTapeTick t = hudTapeTick(h, i, 10, 50, false);
-		line(t.pos, 0.14f, t.pos, 0.15f);
+		drawLine2D(t.pos, 0.14f, t.pos, 0.15f);
 		if (!chase) number(p.mainFont, "%3d", t.label, t.pos - 0.005f, 0.17f);
 	}
 	if (!chase) {
 		triangle(-0.01f, 0.12f, 0.0f, 0.13f, 0.01f, 0.12f);
 		// Speed on the left.
-		line(-0.14f, -0.1f, -0.14f, 0.1f);
+		drawLine2D(-0.14f, -0.1f, -0.14f, 0.1f);
 		for (int i = 0; i < HUD_TAPE_TICKS; i++) {
 			HudTapeTick t = hudTapeTick(s, i, 100, 500, false);
-			line(-0.14f, t.pos, -0.15f, t.pos);
+			drawLine2D(-0.14f, t.pos, -0.15f, t.pos);
 			number(p.mainFont, "%3d", t.label, -0.2f, t.pos + 0.005f);
 		}
 		triangle(-0.12f, -0.01f, -0.13f, 0.0f, -0.12f, 0.01f);
 		// Pitch on the right; it goes negative, so ticks wrap.
-		line(0.14f, -0.1f, 0.14f, 0.1f);
+		drawLine2D(0.14f, -0.1f, 0.14f, 0.1f);
 		for (int i = 0; i < HUD_TAPE_TICKS; i++) {
 			HudTapeTick t = hudTapeTick(pitch, i, 10, 50, true);
-			line(0.14f, t.pos, 0.15f, t.pos);
+			drawLine2D(0.14f, t.pos, 0.15f, t.pos);
 			number(p.mainFont, "%3d", t.label, 0.17f, t.pos + 0.005f);
 		}
 		triangle(0.12f, -0.01f, 0.13f, 0.0f, 0.12f, 0.01f);
@@ -269,8 +250,8 @@ void drawPilotHud(Player& p) {
 		glTranslatef(ship->cursor.x, ship->cursor.y, -1.0f);
 	else
 		glTranslatef(0, 0, -1.0f);
-	line(-0.005f, 0.0f, -0.02f, 0.0f);
-	line(0.005f, 0.0f, 0.02f, 0.0f);
+	drawLine2D(-0.005f, 0.0f, -0.02f, 0.0f);
+	drawLine2D(0.005f, 0.0f, 0.02f, 0.0f);
 
 	// The hint blinks 8 frames on, 8 off, for 60 frames.
 	if (p.hintAge <= 59) {
@@ -464,7 +445,7 @@ void Player::draw() {
 		          1.0f - (float)body.flashCounter / 10.0f);
 		glPushMatrix();
 		glTranslatef(0, 0, -1.0f);
-		quad(-2, -2, 2, 2);
+		drawQuad2D(-2, -2, 2, 2);
 		glPopMatrix();
 		body.flashCounter++;
 	}
@@ -482,7 +463,7 @@ void Player::draw() {
 		glLoadIdentity();
 		glTranslatef(4.0f, cameraMode == CAMERA_COCKPIT ? 3.5f : -3.5f, -10.0f);
 		glColor4f(0, 0, 0, 0.5f * a);
-		quad(-1.0f, -0.2f, 1.0f, 0.2f);
+		drawQuad2D(-1.0f, -0.2f, 1.0f, 0.2f);
 		glColor4f(1, 1, 1, a);
 		const float box[] = {-1.0f, -0.2f, 1.0f, -0.2f, 1.0f, 0.2f, -1.0f, 0.2f};
 		outline(box, 4);

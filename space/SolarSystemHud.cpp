@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Draw2D.h"
 #include "Lazers.h"
 #include "RenderGlobals.h"
 #include "Ship.h"
@@ -285,28 +286,12 @@ void square(float half) {
 	glEnd();
 }
 
-void line(float x0, float y0, float x1, float y1) {
-	glBegin(GL_LINES);
-	glVertex2f(x0, y0);
-	glVertex2f(x1, y1);
-	glEnd();
-}
-
-// Text with its first glyph's top left at (x, y), glyphs scaled by size.
-void text(const char* s, float x, float y, float size) {
-	glPushMatrix();
-	glTranslatef(x, y, 0.0f);
-	glScalef(size, size, size);
-	glFontTextOut(s, 0.0f, 0.0f, 0.0f);
-	glPopMatrix();
-}
-
 // A readout line coloured from red (q 0) to green (q 1).
 void readout(const char* fmt, int value, float q, float x, float y) {
 	char buf[64];
 	snprintf(buf, sizeof(buf), fmt, value);
 	glColor3f(1.0f - q, q, 0.0f);
-	text(buf, x, y, 8.0f);
+	glFontTextAt(buf, x, y, 8.0f);
 }
 
 // A screen is drawn clipped to its 128 x 128 square centred on (cx, cy).
@@ -437,10 +422,10 @@ void SolarSystem::drawShipHud() {
 			glColor3f(0.6f, 0.6f, 1.0f);
 		} else if (isTarget && lock > 45) {
 			glColor3f(1.0f, 0.3f, 0.3f);
-			line(-10 * s, 0, -12 * s, 0);
-			line(10 * s, 0, 12 * s, 0);
-			line(0, -10 * s, 0, -12 * s);
-			line(0, 10 * s, 0, 12 * s);
+			drawLine2D(-10 * s, 0, -12 * s, 0);
+			drawLine2D(10 * s, 0, 12 * s, 0);
+			drawLine2D(0, -10 * s, 0, -12 * s);
+			drawLine2D(0, 10 * s, 0, 12 * s);
 		} else {
 			glColor3f(0.0f, 1.0f, 0.0f);
 		}
@@ -467,14 +452,14 @@ void SolarSystem::drawShipHud() {
 		float x = (float)ship->screenX, y = (float)ship->screenY;
 		char distance[16];
 		snprintf(distance, sizeof(distance), "%d", ship->viewerDistance);
-		text(distance, x + 10 * s, y + 11 * s, 10 * s);
+		glFontTextAt(distance, x + 10 * s, y + 11 * s, 10 * s);
 		if (strnlen(ship->pilotName, sizeof(ship->pilotName)) > 2) {
 			char pilot[sizeof(ship->pilotName) + 1];
 			snprintf(pilot, sizeof(pilot), "%.*s", (int)sizeof(ship->pilotName), ship->pilotName);
-			text(pilot, x - 20 * s, y + 25 * s, 10 * s);
+			glFontTextAt(pilot, x - 20 * s, y + 25 * s, 10 * s);
 		}
-		text(ship->shipName, x + 12 * s, y, 10 * s);
-		if (ship == next && ship != target) text("NEXT", x - 55 * s, y + 11 * s, 10 * s);
+		glFontTextAt(ship->shipName, x + 12 * s, y, 10 * s);
+		if (ship == next && ship != target) glFontTextAt("NEXT", x - 55 * s, y + 11 * s, 10 * s);
 	}
 	glFontEnd();
 

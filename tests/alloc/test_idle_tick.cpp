@@ -154,21 +154,27 @@ TEST(IdleTick, ShipTicksAllocateNothing) {
 
 static unsigned int* noTexture(const char*, int) { return nullptr; }
 
-// The free-play level as it runs behind the main menu: its ships (the
-// player's fighter among them), planets, billboard, nebula and lights tick
-// without allocating. Textures are not needed for the tick.
-TEST(IdleTick, FreePlayLevelAllocatesNothing) {
+// The global game with the intro level loaded in `mode`, sound on the null
+// device and no textures (the ticks need none).
+static void loadIntroLevel(int mode) {
 	setenv("ALSOFT_DRIVERS", "null", 1);
 	ASSERT_EQ(chdir(TALVOK_DATA_DIR), 0);
 	ModelTextureLoader saved = modelTextureLoader;
 	modelTextureLoader = noTexture;
 	if (!game.sound.isOpen()) game.sound.Init();
-	gameMode = MODE_MENU;
+	gameMode = mode;
 	game.gameModePtr = &gameMode;
 	game.menuReady = true;
 	game.player.setLevel(&game.solarSystem, &game.interior);
 	game.loadMission("Levels/Intro.txt");
 	modelTextureLoader = saved;
+}
+
+// The free-play level as it runs behind the main menu: its ships (the
+// player's fighter among them), planets, billboard, nebula and lights tick
+// without allocating. Textures are not needed for the tick.
+TEST(IdleTick, FreePlayLevelAllocatesNothing) {
+	ASSERT_NO_FATAL_FAILURE(loadIntroLevel(MODE_MENU));
 	gameMode = MODE_MENU;
 	ASSERT_NE(nullptr, game.player.ship);
 	ASSERT_NE(nullptr, game.solarSystem.billboardList);
@@ -271,17 +277,7 @@ TEST(IdleTick, BattleTickAllocatesNothing) {
 // Flying in the pilot seat: thrust, boost, a held turn, the guns and the
 // mouse steering each tick, as the canvas tick runs them.
 TEST(IdleTick, FlyingTickAllocatesNothing) {
-	setenv("ALSOFT_DRIVERS", "null", 1);
-	ASSERT_EQ(chdir(TALVOK_DATA_DIR), 0);
-	ModelTextureLoader saved = modelTextureLoader;
-	modelTextureLoader = noTexture;
-	if (!game.sound.isOpen()) game.sound.Init();
-	gameMode = MODE_PLAY;
-	game.gameModePtr = &gameMode;
-	game.menuReady = true;
-	game.player.setLevel(&game.solarSystem, &game.interior);
-	game.loadMission("Levels/Intro.txt");
-	modelTextureLoader = saved;
+	ASSERT_NO_FATAL_FAILURE(loadIntroLevel(MODE_PLAY));
 	Ship* ship = game.player.ship;
 	ASSERT_NE(nullptr, ship);
 	ship->Dock(nullptr, 0);
@@ -373,17 +369,7 @@ TEST(IdleTick, MapTickAllocatesNothing) {
 // The mission counter runs once per drawn frame: a trigger countdown and
 // the end screen that follows count down without allocating.
 TEST(IdleTick, MissionCountdownAndEndScreenAllocateNothing) {
-	setenv("ALSOFT_DRIVERS", "null", 1);
-	ASSERT_EQ(chdir(TALVOK_DATA_DIR), 0);
-	ModelTextureLoader saved = modelTextureLoader;
-	modelTextureLoader = noTexture;
-	if (!game.sound.isOpen()) game.sound.Init();
-	gameMode = MODE_PLAY;
-	game.gameModePtr = &gameMode;
-	game.menuReady = true;
-	game.player.setLevel(&game.solarSystem, &game.interior);
-	game.loadMission("Levels/Intro.txt");
-	modelTextureLoader = saved;
+	ASSERT_NO_FATAL_FAILURE(loadIntroLevel(MODE_PLAY));
 	ASSERT_NE(nullptr, game.solarSystem.triggerList);
 	game.solarSystem.missionEndTimer = &game.missionState;
 	game.solarSystem.timerTargetShip = nullptr;

@@ -24,6 +24,7 @@
 #include "RenderSetup.h"
 #include "SceneRig.h"
 #include "SunDraw.h"
+#include "../test_files.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ const int W = 950, H = 650;
 
 inline int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
 
-inline void writeText(const std::string& path, const char* text) {
-	FILE* f = fopen(path.c_str(), "w");
-	ASSERT_NE(f, nullptr) << path;
-	fputs(text, f);
-	fclose(f);
-}
+using testfiles::putFile;
 
 inline void writeImage(const std::string& path, int r, int g, int b) {
 	wxImage img(8, 8);
@@ -101,7 +97,7 @@ protected:
 		ASSERT_EQ(0, mkdir("Ships", 0755));
 		for (const std::string& f : shippedShipFiles())
 			ASSERT_EQ(0, symlink((DATA + "/Ships/" + f).c_str(), ("Ships/" + f).c_str())) << f;
-		writeText("Ships/blocker.ship", "shipModel: Models/planet.obj\nmaxShield: 0\n");
+		putFile("Ships/blocker.ship", "shipModel: Models/planet.obj\nmaxShield: 0\n");
 		ASSERT_EQ(0, mkdir("SkyTest", 0755));
 		for (int f = 0; f < 6; f++) {
 			writeImage("SkyTest/red" + std::to_string(f) + ".png", 255, 0, 0);

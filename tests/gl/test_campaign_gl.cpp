@@ -13,14 +13,13 @@
 #include "MissionNode.h"
 #include "SceneRig.h"
 #include "Ship.h"
+#include "../test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <ftw.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,19 +31,8 @@ const int W = 950, H = 650;
 
 int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
 
-void writeText(const char* path, const char* text) {
-	FILE* f = fopen(path, "w");
-	ASSERT_NE(f, nullptr) << path;
-	fputs(text, f);
-	fclose(f);
-}
-
-std::string readText(const char* path) {
-	std::ifstream in(path);
-	std::stringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
+using testfiles::putFile;
+using testfiles::readFile;
 
 // Seven nodes; 7 is the finale.
 const char* mapLevel =
@@ -117,9 +105,9 @@ protected:
 			ASSERT_EQ(0, symlink((DATA + "/" + d).c_str(), d)) << d;
 		ASSERT_EQ(0, mkdir("Levels", 0755));
 		ASSERT_EQ(0, symlink((DATA + "/Levels/Intro.txt").c_str(), "Levels/Intro.txt"));
-		writeText("Levels/missionMap.mission", mapLevel);
-		writeText("Levels/m1.txt", missionLevel);
-		writeText("Levels/credits.txt", creditsLevel);
+		putFile("Levels/missionMap.mission", mapLevel);
+		putFile("Levels/m1.txt", missionLevel);
+		putFile("Levels/credits.txt", creditsLevel);
 
 		glPushAttrib(GL_ALL_ATTRIB_BITS);
 		ASSERT_TRUE(target.create(W, H));
@@ -154,21 +142,20 @@ protected:
 		glClearColor(0, 0, 0, 1);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		glLoadIdentity();
-		switch (mode) {
-		case MODE_MENU: game.drawMenu(); break;
-		case MODE_PLAY: game.Draw(); break;
-		case MODE_MISSION_MAP: game.DrawMissionMap(); break;
-		case MODE_INTRO: game.drawInitialBriefing(); break;
-		case MODE_BRIEFING: game.drawMissionBriefing(); break;
-		case MODE_CREDITS: game.drawCredits(); break;
-		default: break;
-		}
+		game.drawScreen(mode);
 		glFinish();
 	}
 	void snapshot(const char* name) {
 		const char* d = getenv("TALVOK_SNAPSHOT_DIR");
 		if (!d || !d[0]) return;
 		EXPECT_TRUE(savePNG(std::string(d) + "/" + name, W, H)) << name;
+	}
+	// n frames of the main loop.
+	void runFrames(int n) {
+		for (int i = 0; i < n; i++) {
+			tick();
+			paint();
+		}
 	}
 	// Frames until the mode leaves `from`, at most limit.
 	int framesIn(int from, int limit) {
@@ -184,16 +171,12 @@ protected:
 	// the last drawn frame projected it, then "Launch" on the briefing.
 	void launchCurrentNode() {
 		ASSERT_EQ(MODE_MISSION_MAP, mode);
-		tick();
-		paint();
+		runFrames(1);
 		MissionNode* n = game.solarSystem.currentNode;
 		ASSERT_NE(nullptr, n);
 		game.checkForMapClick(n->screenX, H - n->screenY, true);
 		ASSERT_EQ(MODE_BRIEFING, mode);
-		for (int i = 0; i < 30; i++) {
-			tick();
-			paint();
-		}
+		runFrames(30);
 		snapshot("campaign_briefing.png");
 		game.checkForMapClick(702, H - 36, true);
 		ASSERT_EQ(MODE_PLAY, mode);
@@ -214,17 +197,13 @@ int GameCampaignGL::mode = MODE_MENU;
 
 TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	mode = MODE_MENU;
-	tick();
-	paint();
+	runFrames(1);
 	game.startNewGame();
 	ASSERT_EQ(MODE_INTRO, mode);
-	EXPECT_NE(std::string::npos, readText("cfg/mapProgress.txt").find("destinationNodeID: 1"));
+	EXPECT_NE(std::string::npos, readFile("cfg/mapProgress.txt").find("destinationNodeID: 1"));
 	// The text rises from below the window: its first lines are up after
 	// a few seconds.
-	for (int i = 0; i < 250; i++) {
-		tick();
-		paint();
-	}
+	runFrames(250);
 	EXPECT_EQ(MODE_INTRO, mode);
 	snapshot("campaign_intro.png");
 	std::vector<unsigned char> px = readRGB(W, H);
@@ -237,23 +216,18 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	EXPECT_EQ(0, node(2)->locked);
 	EXPECT_EQ(1, node(3)->locked);
 	EXPECT_EQ(1, node(4)->locked);
-	tick();
-	paint();
+	runFrames(1);
 	snapshot("campaign_map.png");
 
 	launchCurrentNode();
 	EXPECT_STREQ("Ships/Fighter1.ship", game.player.ship->shipFile);
 	EXPECT_STREQ("Music/Soar Among The Stars.ogg", game.sound.trackPath);
-	for (int i = 0; i < 5; i++) {
-		tick();
-		paint();
-	}
+	runFrames(5);
 	EXPECT_EQ(MISSION_IDLE, game.missionState);
 
 	destroyRaiders();
 	ASSERT_EQ(MISSION_OVER, game.missionState);
-	tick();
-	paint();
+	runFrames(1);
 	snapshot("campaign_success.png");
 	px = readRGB(W, H);
 	EXPECT_TRUE(game.missionSuccess);
@@ -265,13 +239,12 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	EXPECT_EQ(PLAYER_MAP, game.player.mode);
 	EXPECT_EQ(0, node(2)->locked);	// node 1's only neighbour
 	EXPECT_EQ(1, node(3)->locked);
-	std::string saved = readText("cfg/mapProgress.txt");
+	std::string saved = readFile("cfg/mapProgress.txt");
 	EXPECT_NE(std::string::npos, saved.find("node:\t2\t0")) << saved;
 	EXPECT_NE(std::string::npos, saved.find("destinationNodeID: 1")) << saved;
 
 	// Fly to node 2, win there: its neighbours 3 and 4 open.
-	tick();
-	paint();
+	runFrames(1);
 	game.checkForMapClick(node(2)->screenX, H - node(2)->screenY, true);
 	EXPECT_EQ(2, game.solarSystem.currentNode->nodeId);
 	launchCurrentNode();
@@ -281,7 +254,7 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	EXPECT_EQ(0, node(3)->locked);
 	EXPECT_EQ(0, node(4)->locked);
 	EXPECT_EQ(1, node(5)->locked);
-	saved = readText("cfg/mapProgress.txt");
+	saved = readFile("cfg/mapProgress.txt");
 	EXPECT_NE(std::string::npos, saved.find("node:\t4\t0")) << saved;
 	EXPECT_NE(std::string::npos, saved.find("destinationNodeID: 2")) << saved;
 }
@@ -293,34 +266,27 @@ TEST_F(GameCampaignGL, FailureContinuesInPlaceWithTheSameShip) {
 	Ship* own = game.player.ship;
 	game.solarSystem.destroyShip(own);
 	ASSERT_EQ(MISSION_OVER, game.missionState);
-	tick();
-	paint();
+	runFrames(1);
 	snapshot("campaign_failure.png");
 	EXPECT_FALSE(game.missionSuccess);
 	std::vector<unsigned char> px = readRGB(W, H);
 	// "Continue", "Exit" and the difficulty along the bottom.
 	EXPECT_GT(countPixels(px, W / 2 + W / 7, H / 9 - 30, W, H / 9 + 5, greenText), 80);
 	EXPECT_GT(countPixels(px, W / 13, H / 9 - 30, W / 2, H / 9 + 5, greenText), 80);
-	for (int i = 0; i < 20; i++) {
-		tick();
-		paint();
-	}
+	runFrames(20);
 	ASSERT_EQ(MODE_PLAY, mode);
 	game.checkForMapClick(700, H - 60, true);	// "Continue"
 	EXPECT_EQ(MISSION_IDLE, game.missionState);
 	EXPECT_EQ(own, game.player.ship);
 	EXPECT_NE(SHIP_INACTIVE, own->shipState);
-	for (int i = 0; i < 20; i++) {
-		tick();
-		paint();
-	}
+	runFrames(20);
 	EXPECT_EQ(MODE_PLAY, mode);
 	EXPECT_EQ(MISSION_IDLE, game.missionState);
 }
 
 TEST_F(GameCampaignGL, WinningTheFinaleRollsTheCreditsBackToTheMap) {
 	mkdir("cfg", 0777);
-	writeText("cfg/mapProgress.txt",
+	putFile("cfg/mapProgress.txt",
 	          "slotName: \nnode:\t1\t0\nnode:\t2\t0\nnode:\t3\t0\nnode:\t4\t0\nnode:\t5\t0\nnode:\t6\t0\nnode:\t7\t0\n"
 	          "destinationNodeID: 7\n");
 	mode = MODE_PLAY;
@@ -333,10 +299,7 @@ TEST_F(GameCampaignGL, WinningTheFinaleRollsTheCreditsBackToTheMap) {
 	EXPECT_EQ(MISSION_SUCCESS_FRAMES - 1, frames);
 	ASSERT_EQ(MODE_CREDITS, mode);
 	EXPECT_STREQ("Levels/credits.txt", game.solarSystem.levelPath);
-	for (int i = 0; i < 300; i++) {
-		tick();
-		paint();
-	}
+	runFrames(300);
 	snapshot("campaign_credits.png");
 	std::vector<unsigned char> px = readRGB(W, H);
 	EXPECT_GT(countPixels(px, 0, 0, W, H, whiteish), 200);
@@ -350,10 +313,7 @@ TEST_F(GameCampaignGL, OverlaysChatLineAndDeathNotice) {
 	mode = MODE_PLAY;
 	game.loadMap();
 	launchCurrentNode();
-	for (int i = 0; i < 5; i++) {
-		tick();
-		paint();
-	}
+	runFrames(5);
 	std::vector<unsigned char> plain = readRGB(W, H);
 	auto bluePanel = [](const unsigned char* p) { return p[2] > 200 && p[0] > 120 && p[0] < 190 && p[1] > 120 && p[1] < 190; };
 	int before = countPixels(plain, 200, 200, W - 200, H - 20, bluePanel);

@@ -73,7 +73,7 @@ protected:
 		ASSERT_NE(nullptr, ship);
 		level.p1Ship = ship;
 		level.destinationNodeID = 1;
-		writeText("cfg/mapProgress.txt", progress);
+		putFile("cfg/mapProgress.txt", progress);
 		ASSERT_TRUE(level.loadMapProgress(nullptr));
 		ASSERT_NE(nullptr, level.currentNode);
 		camera = ship->pos + Vector(0, 1700, -350);
@@ -212,7 +212,7 @@ TEST_F(MissionMapGL, MarkerShipFliesToAnOpenNeighbour) {
 // Nodes straight above each other and a map without planets: no star to
 // centre on, edges with no side of their own. Nothing may turn to NaN.
 TEST_F(MissionMapGL, MapWithoutPlanetsAndWithAVerticalEdge) {
-	writeText("cfg/flat.mission",
+	putFile("cfg/flat.mission",
 	          "Ships:\nPlanets:\nsunPosition: 300.000000\t0.000000\t900.000000\n"
 	          "node: 0.000000\t0.000000\t0.000000\tLevels/a.txt\t0\tBottom\n"
 	          "node: 0.000000\t300.000000\t0.000000\tLevels/b.txt\t0\tTop\n"

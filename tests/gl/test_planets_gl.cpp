@@ -18,6 +18,7 @@
 #include "RenderGlobals.h"
 #include "SunDraw.h"
 #include "wxImageLoader.h"
+#include "../test_files.h"
 
 namespace {
 
@@ -53,12 +54,7 @@ void writeImage(const std::string& path, int r, int g, int b, bool alpha) {
 	ASSERT_TRUE(img.SaveFile(wxString(path), wxBITMAP_TYPE_PNG)) << path;
 }
 
-void writeText(const std::string& path, const char* text) {
-	FILE* f = fopen(path.c_str(), "w");
-	ASSERT_NE(f, nullptr) << path;
-	fputs(text, f);
-	fclose(f);
-}
+using testfiles::putFile;
 
 // Copies a text file, scaling the positions of its "v" lines by k.
 void copyScaled(const std::string& from, const std::string& to, float k) {
@@ -136,12 +132,12 @@ protected:
 		writeImage(dir + "/Planets/mask.png", 0, 0, 200, false);
 		writeImage(dir + "/Planets/ring.png", 0, 255, 0, true);
 		writeImage(dir + "/Planets/white.png", 255, 255, 255, false);
-		writeText(dir + "/Planets/plain.planet", "planetModel: Models/planet.obj\nplanetTexture: Planets/surface.png\n");
-		writeText(dir + "/Planets/full.planet",
+		putFile(dir + "/Planets/plain.planet", "planetModel: Models/planet.obj\nplanetTexture: Planets/surface.png\n");
+		putFile(dir + "/Planets/full.planet",
 		          "planetModel: Models/planet.obj\nplanetTexture: Planets/surface.png\n"
 		          "cloudLayer: Planets/layer.png\ncloudMask: Planets/mask.png\n"
 		          "ringTexture: Planets/ring.png\nhazeColor: 0.4 0.2 0.1\n");
-		writeText(dir + "/Planets/broken.planet",
+		putFile(dir + "/Planets/broken.planet",
 		          "planetModel: Models/planet.obj\nplanetTexture: Planets/none1.png\n"
 		          "cloudLayer: Planets/none2.png\ncloudMask: Planets/none3.png\n"
 		          "ringTexture: Planets/none4.png\nhazeColor: 1 1 1\n");

@@ -14,18 +14,13 @@
 #include "RenderGlobals.h"
 #include "Ship.h"
 #include "SolarSystem.h"
+#include "../test_files.h"
 
 namespace {
 
 int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
 
-bool writeText(const std::string& path, const std::string& text) {
-	FILE* f = fopen(path.c_str(), "wb");
-	if (!f) return false;
-	fwrite(text.data(), 1, text.size(), f);
-	fclose(f);
-	return true;
-}
+using testfiles::putFile;
 
 // A scratch tree whose Models/ and Textures/ are the game's own.
 class ShipGL : public ::testing::Test {
@@ -42,13 +37,13 @@ protected:
 		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/Models").c_str(), "Models"));
 		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/Textures").c_str(), "Textures"));
 		mkdir("Ships", 0777);
-		writeText("Ships/glfighter.ship",
+		putFile("Ships/glfighter.ship",
 		          "shipModel: Models/missile.obj\n"
 		          "gunPosition: 1\t0\t2\t1\t1\t6\tTextures/laserRed.png\t10\t10\t50\n"
 		          "gunPosition: 0\t-1\t1\t1\t1\t1\tTextures/missile.png\n"
 		          "exhaustPosition: 0\t0\t-2\t1\t1\t3\t0\t0\t0\n"
 		          "maxShield: 40\nshipName: GLDart\n");
-		writeText("Ships/glcarrier.ship",
+		putFile("Ships/glcarrier.ship",
 		          "shipModel: Models/planet.obj\n"
 		          "dockingStation: 0\t0\t0\t5\t5\t5\n"
 		          "Light: 0\t2\t0\t0.01\t0\t0\t0\t0\t1\t1\t1\n"

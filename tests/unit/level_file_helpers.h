@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LevelFile.h"
+#include "../test_files.h"
 
 namespace levelfile_test {
 
@@ -36,23 +37,8 @@ inline std::string write(const LevelFile& lf, int* leftOut = nullptr) {
 	return s;
 }
 
-inline bool readFile(const std::string& path, std::string* out) {
-	FILE* f = fopen(path.c_str(), "rb");
-	if (!f) return false;
-	out->clear();
-	char buf[65536];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), f)) > 0) out->append(buf, n);
-	fclose(f);
-	return true;
-}
-
-inline bool writeFile(const std::string& path, const std::string& text) {
-	FILE* f = fopen(path.c_str(), "wb");
-	if (!f) return false;
-	bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-	return fclose(f) == 0 && ok;
-}
+using testfiles::readFile;
+using testfiles::writeFile;
 
 }  // namespace levelfile_test
 

@@ -7,29 +7,24 @@
 
 #include "Game.h"
 #include "Globals.h"
+#include "game_tree.h"
 #include "test_ship_util.h"
 
 using namespace shiptest;
 
 namespace {
 
-class DockingGame : public ShipTree {
+class DockingGame : public GameTree {
 protected:
-	int mode;
-
 	void SetUp() override {
-		ShipTree::SetUp();
-		linkData({"Models", "Textures", "Planets", "Ships", "Sounds", "Levels"});
-		mode = MODE_MENU;
-		game.gameModePtr = &mode;
-		game.player.setLevel(&game.solarSystem, &game.interior);
+		GameTree::SetUp();
 		game.solarSystem.destinationNodeID = 1;
 	}
 	void TearDown() override {
 		for (int k = 0; k < KEY_COUNT; k++) game.keyPress(k, false);
 		game.solarSystem.Destroy();
 		game.player.ship = nullptr;
-		ShipTree::TearDown();
+		GameTree::TearDown();
 	}
 	// Shift down and up, as the key layer sends them.
 	void tapDockKey() {

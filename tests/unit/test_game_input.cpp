@@ -2,6 +2,7 @@
 #include "Globals.h"
 #include "KeyInput.h"
 #include "Settings.h"
+#include "../test_files.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 namespace {
+
+using testfiles::readFile;
 
 // A Game of its own in a fresh working directory (settings are written to
 // cfg/cfg.txt by relative path), with the menu wired as Game::Initialize(1)
@@ -69,16 +72,6 @@ protected:
 	std::string label(int id) {
 		MenuItem* it = g->menu.getMenuItem(id);
 		return it ? it->label : "<none>";
-	}
-	std::string readFile(const char* path) {
-		std::string s;
-		FILE* f = fopen(path, "rb");
-		if (!f) return s;
-		char buf[4096];
-		size_t n;
-		while ((n = fread(buf, 1, sizeof(buf), f)) > 0) s.append(buf, n);
-		fclose(f);
-		return s;
 	}
 };
 

@@ -24,6 +24,7 @@
 #include "Planet.h"
 #include "Ship.h"
 #include "SolarSystem.h"
+#include "../test_files.h"
 
 namespace {
 
@@ -35,23 +36,8 @@ void recordReport(const char* text) { reported().push_back(text); }
 
 int removeTree(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
 
-std::string readText(const std::string& path) {
-	std::string s;
-	FILE* f = fopen(path.c_str(), "rb");
-	if (!f) return s;
-	char buf[4096];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), f)) > 0) s.append(buf, n);
-	fclose(f);
-	return s;
-}
-
-void writeText(const std::string& path, const std::string& text) {
-	FILE* f = fopen(path.c_str(), "wb");
-	ASSERT_NE(nullptr, f) << path;
-	fwrite(text.data(), 1, text.size(), f);
-	fclose(f);
-}
+using testfiles::putFile;
+using testfiles::readFile;
 
 // A map of count nodes in a row along x (100 apart, node 1 at the origin),
 // with the given lock states, links 1-2, 2-3, ... and the marker ship.
@@ -116,7 +102,7 @@ TEST_F(MapLevel, SaveWritesEveryNodeInListOrderAndReadsBack) {
 	EXPECT_EQ("slotName: Harlan\n"
 	          "node:\t1\t1\nnode:\t2\t1\nnode:\t3\t0\nnode:\t4\t1\nnode:\t5\t1\n"
 	          "destinationNodeID: 3\n",
-	          readText("cfg/slot1.txt"));
+	          readFile("cfg/slot1.txt"));
 	EXPECT_FALSE(access("cfg/slot1.txt.tmp", F_OK) == 0) << "the scratch file is moved, not left";
 
 	for (MissionNode* n = level.nodeList; n; n = n->next) n->locked = 0;
@@ -133,7 +119,7 @@ TEST_F(MapLevel, SaveWritesEveryNodeInListOrderAndReadsBack) {
 TEST_F(MapLevel, NullPathIsTheAutomaticFile) {
 	buildRow({0, 1});
 	ASSERT_TRUE(level.saveMapProgress(1, nullptr, ""));
-	EXPECT_EQ("slotName: \nnode:\t1\t0\nnode:\t2\t1\ndestinationNodeID: 1\n", readText("cfg/mapProgress.txt"));
+	EXPECT_EQ("slotName: \nnode:\t1\t0\nnode:\t2\t1\ndestinationNodeID: 1\n", readFile("cfg/mapProgress.txt"));
 	node(2)->locked = 0;
 	EXPECT_TRUE(level.loadMapProgress(nullptr));
 	EXPECT_EQ(1, node(2)->locked);
@@ -144,7 +130,7 @@ TEST_F(MapLevel, FreshCampaignOpensTwoNodesAndStartsOnNodeOne) {
 	buildRow(all);
 	level.destinationNodeID = 7;	// the player had moved on before
 	ASSERT_TRUE(level.saveMapProgress(0, nullptr, "ignored by nobody"));
-	std::string text = readText("cfg/mapProgress.txt");
+	std::string text = readFile("cfg/mapProgress.txt");
 	std::string expected = "slotName: ignored by nobody\n";
 	for (int id = 1; id <= 49; id++) expected += "node:\t" + std::to_string(id) + "\t" + (id <= 2 ? "0" : "1") + "\n";
 	expected += "destinationNodeID: 1\n";
@@ -162,7 +148,7 @@ TEST_F(MapLevel, FreshCampaignOpensTwoNodesAndStartsOnNodeOne) {
 TEST_F(MapLevel, SlotNamesKeepSpacesAndLoseLineBreaks) {
 	buildRow({0});
 	ASSERT_TRUE(level.saveMapProgress(1, "cfg/slot2.txt", "Long Haul\nnode:\t1\t1"));
-	EXPECT_EQ("slotName: Long Haul node: 1 1\nnode:\t1\t0\ndestinationNodeID: 1\n", readText("cfg/slot2.txt"));
+	EXPECT_EQ("slotName: Long Haul node: 1 1\nnode:\t1\t0\ndestinationNodeID: 1\n", readFile("cfg/slot2.txt"));
 	// The menu labels the slot with the name's first word.
 	char label[32] = "EMPTY";
 	ASSERT_TRUE(readSlotName("cfg/slot2.txt", label, sizeof(label)));
@@ -176,12 +162,12 @@ TEST_F(MapLevel, SlotNamesKeepSpacesAndLoseLineBreaks) {
 TEST_F(MapLevel, FailedWritesAreReportedAndKeepTheOldFile) {
 	buildRow({0, 1});
 	ASSERT_TRUE(level.saveMapProgress(1, "cfg/slot3.txt", "Old"));
-	std::string old = readText("cfg/slot3.txt");
+	std::string old = readFile("cfg/slot3.txt");
 	// The scratch file cannot be created: a directory is in its place.
 	ASSERT_EQ(0, mkdir("cfg/slot3.txt.tmp", 0777));
 	node(2)->locked = 0;
 	EXPECT_FALSE(level.saveMapProgress(1, "cfg/slot3.txt", "New"));
-	EXPECT_EQ(old, readText("cfg/slot3.txt"));
+	EXPECT_EQ(old, readFile("cfg/slot3.txt"));
 	ASSERT_EQ(1u, reported().size());
 	EXPECT_NE(std::string::npos, reported()[0].find("cfg/slot3.txt"));
 	// A folder that cannot be made.
@@ -224,7 +210,7 @@ TEST_F(MapLevel, DamagedAndForeignLinesAreDroppedOneByOne) {
 		level.Destroy();
 		buildRow({1, 0, 1, 1, 1});
 		level.destinationNodeID = 2;
-		writeText("progress.txt", c.file);
+		putFile("progress.txt", c.file);
 		EXPECT_TRUE(level.loadMapProgress("progress.txt"));
 		EXPECT_EQ(c.locks, locks());
 		EXPECT_EQ(c.destination, level.destinationNodeID);
@@ -237,7 +223,7 @@ TEST_F(MapLevel, OverlongLinesAreDroppedWhole) {
 	buildRow({1, 1, 1});
 	// The tail of a long line must not pass for a record of its own.
 	std::string filler(300, 'a');
-	writeText("progress.txt", "slotName: " + filler + "node:\t2\t0\nnode:\t3\t0\n");
+	putFile("progress.txt", "slotName: " + filler + "node:\t2\t0\nnode:\t3\t0\n");
 	level.loadMapProgress("progress.txt");
 	EXPECT_EQ((std::vector<int>{1, 1, 0}), locks());
 }
@@ -248,7 +234,7 @@ TEST_F(MapLevel, DestinationNamingNoNodePutsTheShipOnNodeOne) {
 		SCOPED_TRACE(id);
 		level.Destroy();
 		buildRow({0, 0, 1, 1, 1});
-		writeText("progress.txt", "destinationNodeID: " + std::to_string(id) + "\n");
+		putFile("progress.txt", "destinationNodeID: " + std::to_string(id) + "\n");
 		level.loadMapProgress("progress.txt");
 		EXPECT_EQ(1, level.destinationNodeID);
 		EXPECT_EQ(node(1), level.currentNode);
@@ -268,7 +254,7 @@ TEST_F(MapLevel, MissingFileKeepsStateAndStillPlacesTheShip) {
 
 TEST_F(MapLevel, MapWithoutNodesHasNoCurrentNode) {
 	level.p1Ship = &ship;
-	writeText("progress.txt", "node:\t1\t0\ndestinationNodeID: 4\n");
+	putFile("progress.txt", "node:\t1\t0\ndestinationNodeID: 4\n");
 	level.loadMapProgress("progress.txt");
 	EXPECT_EQ(nullptr, level.currentNode);
 	EXPECT_STREQ("", level.checkForMouseOverlap(0, 650, true, MODE_MISSION_MAP, nullptr));
@@ -325,7 +311,7 @@ TEST_F(MapLevel, DuplicateIdsFollowOneRule) {
 	level.unlockNode(2);
 	// The first node 2's neighbours (1 and 3) open; the second's do not.
 	EXPECT_EQ((std::vector<int>{0, 1, 0, 1, 1}), locks());
-	writeText("progress.txt", "node:\t2\t0\ndestinationNodeID: 2\n");
+	putFile("progress.txt", "node:\t2\t0\ndestinationNodeID: 2\n");
 	level.loadMapProgress("progress.txt");
 	EXPECT_EQ(0, first->locked);
 	EXPECT_EQ(1, first->next->next->locked);
@@ -551,7 +537,7 @@ TEST_F(MapLevel, SaveKilledMidWayLeavesAWholeFile) {
 		for (MissionNode* n = level.nodeList; n; n = n->next) n->locked = (n->nodeId + v) & 1;
 		level.destinationNodeID = 1 + v;
 		ASSERT_TRUE(level.saveMapProgress(1, "cfg/mapProgress.txt", v ? "Odd" : "Even"));
-		versions[v] = readText("cfg/mapProgress.txt");
+		versions[v] = readFile("cfg/mapProgress.txt");
 	}
 	srand(12);
 	const int kills = 50;
@@ -581,7 +567,7 @@ TEST_F(MapLevel, SaveKilledMidWayLeavesAWholeFile) {
 		int status = 0;
 		ASSERT_EQ(pid, waitpid(pid, &status, 0));
 		ASSERT_TRUE(WIFSIGNALED(status));
-		std::string now = readText("cfg/mapProgress.txt");
+		std::string now = readFile("cfg/mapProgress.txt");
 		ASSERT_TRUE(now == versions[0] || now == versions[1]) << "kill " << k << " left:\n" << now;
 	}
 }

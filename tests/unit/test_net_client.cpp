@@ -18,7 +18,9 @@
 #include "GravityWell.h"
 #include "NetClient.h"
 #include "NetRecords.h"
+#include "game_tree.h"
 #include "test_ship_util.h"
+#include "../net_area.h"
 
 using namespace shiptest;
 
@@ -81,21 +83,12 @@ NetFrame textFrame(int kind, const char* text) {
 	return f;
 }
 
+// A Service fighter flying with some damage taken.
 ShipListRecord fighterRecord(int id, Vector pos, int netDriven) {
-	ShipListRecord r;
-	r.shipId = id;
-	r.shipType = 2;	// Ships/Fighter1.ship
-	r.allegiance = ALLEGIANCE_SERVICE;
-	r.adopt = 1;
-	r.pos = pos;
-	r.forward = Vector(0, 0, 1);
-	r.upAxis = Vector(0, 1, 0);
-	r.sideAxis = Vector(-1, 0, 0);
-	r.netDriven = netDriven;
+	ShipListRecord r = netarea::fighter(id, pos, netDriven);
 	r.currentHull = 90;
 	r.currentShield = 80;
 	r.shipState = SHIP_FLYING;
-	r.carrierId = -1;
 	return r;
 }
 
@@ -132,17 +125,12 @@ NetFrame pilotRelay(int slot, int serverTick, int senderTick, Vector pos) {
 	return f;
 }
 
-class NetClient : public ShipTree {
+class NetClient : public GameTree {
 protected:
 	RecordingLink link;
-	int mode;
 
 	void SetUp() override {
-		ShipTree::SetUp();
-		linkData({"Models", "Textures", "Planets", "Ships", "Sounds", "Levels"});
-		mode = MODE_MENU;
-		game.gameModePtr = &mode;
-		game.player.setLevel(&game.solarSystem, &game.interior);
+		GameTree::SetUp();
 		game.net = &link;
 		link.netGame = &game;
 		link.connected = true;
@@ -166,7 +154,7 @@ protected:
 		game.playStarted = false;
 		game.player.playerId = -1;
 		clearLog();
-		ShipTree::TearDown();
+		GameTree::TearDown();
 	}
 	void clearLog() {
 		while (game.messageCount > 0) game.FadeMessage();

@@ -1,4 +1,5 @@
 #include "Settings.h"
+#include "../test_files.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -26,22 +27,8 @@ protected:
 		unlink(tmp.c_str());
 		rmdir(dir.c_str());
 	}
-	void write(const std::string& text) {
-		FILE* f = fopen(path.c_str(), "wb");
-		ASSERT_NE(f, nullptr);
-		fwrite(text.data(), 1, text.size(), f);
-		fclose(f);
-	}
-	std::string read() {
-		std::string s;
-		FILE* f = fopen(path.c_str(), "rb");
-		if (!f) return s;
-		char buf[4096];
-		size_t n;
-		while ((n = fread(buf, 1, sizeof(buf), f)) > 0) s.append(buf, n);
-		fclose(f);
-		return s;
-	}
+	void write(const std::string& text) { testfiles::putFile(path, text); }
+	std::string read() { return testfiles::readFile(path); }
 };
 
 bool sameSettings(const Settings& a, const Settings& b) {

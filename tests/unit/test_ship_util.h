@@ -21,6 +21,7 @@
 #include "Ship.h"
 #include "SolarSystem.h"
 #include "lists.h"
+#include "../test_files.h"
 
 namespace shiptest {
 
@@ -44,24 +45,8 @@ inline void fakeRelease(unsigned int* h) {
 	delete h;
 }
 
-inline bool writeFile(const std::string& path, const std::string& text) {
-	FILE* f = fopen(path.c_str(), "wb");
-	if (!f) return false;
-	fwrite(text.data(), 1, text.size(), f);
-	fclose(f);
-	return true;
-}
-
-inline std::string readFile(const std::string& path) {
-	std::string s;
-	FILE* f = fopen(path.c_str(), "rb");
-	if (!f) return s;
-	char buf[4096];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), f)) > 0) s.append(buf, n);
-	fclose(f);
-	return s;
-}
+using testfiles::readFile;
+using testfiles::writeFile;
 
 inline bool fileExists(const std::string& path) {
 	struct stat st;

@@ -8,28 +8,23 @@
 
 #include "Game.h"
 #include "Globals.h"
+#include "game_tree.h"
 #include "test_ship_util.h"
 
 using namespace shiptest;
 
 namespace {
 
-class SolarGame : public ShipTree {
+class SolarGame : public GameTree {
 protected:
-	int mode;
-
 	void SetUp() override {
-		ShipTree::SetUp();
-		linkData({"Models", "Textures", "Planets", "Ships", "Sounds", "Levels"});
-		mode = MODE_MENU;
-		game.gameModePtr = &mode;
-		game.player.setLevel(&game.solarSystem, &game.interior);
+		GameTree::SetUp();
 		game.solarSystem.destinationNodeID = 1;
 	}
 	void TearDown() override {
 		game.solarSystem.Destroy();
 		game.player.ship = nullptr;
-		ShipTree::TearDown();
+		GameTree::TearDown();
 	}
 };
 
