@@ -31,6 +31,8 @@ wait_for_menu 60 || fail "the main menu was not drawn"
 moved() {
 	local share
 	share=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1})
+	# A picture that could not be read is a broken test, not a still scene.
+	[ -n "$share" ] || fail "could not compare $1 and $2"
 	/usr/bin/python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" "$share" "${3:-0.05}"
 }
 # The carrier's deck below the window line. The formation still drifts on
@@ -39,14 +41,15 @@ moved() {
 deck_moved() { moved "$1" "$2" 0.05 0.62 0.85; }
 # still FILE: screenshots until two in a row half a second apart show the
 # deck in the same place (the ship rests in its bay); the last stays in FILE.
+# The earlier picture keeps the .png ending: import picks the format by it.
 still() {
-	local deadline=$((SECONDS + ${2:-30} * SLOW))
-	screenshot "$1.prev"
+	local deadline=$((SECONDS + ${2:-30} * SLOW)) prev="${1%.png}-prev.png"
+	screenshot "$prev"
 	while [ $SECONDS -lt $deadline ]; do
 		sleep 0.5
 		screenshot "$1"
-		deck_moved "$1.prev" "$1" || { rm -f "$1.prev"; return 0; }
-		cp "$1" "$1.prev"
+		deck_moved "$prev" "$1" || { rm -f "$prev"; return 0; }
+		cp "$1" "$prev"
 	done
 	return 1
 }
@@ -71,18 +74,28 @@ screenshot "$shots/2-redocked-thrust.png"
 deck_moved "$shots/2-redocked.png" "$shots/2-redocked-thrust.png" && fail "the ship did not dock again"
 
 # Undock and thrust along the hangar: the deck moves past, and once out of
-# the bay's reach the dock prompt goes.
+# the bay's reach the dock prompt goes. The game counts ticks, not seconds:
+# on a busy machine a second of thrust is a third of the ticks and leaves
+# the ship further back in the hangar, where the striped deck looks much the
+# same, so thrust goes on until the deck has moved past.
 press shift
 hold w 1.5
 screenshot "$shots/3-thrust.png"
-moved "$shots/2-redocked.png" "$shots/3-thrust.png" 0.2 0.62 0.85 || fail "thrust did not move the ship"
-/usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/3-thrust.png" || fail "no flight instruments in flight"
+deadline=$((SECONDS + 30 * SLOW))
+until moved "$shots/2-redocked.png" "$shots/3-thrust.png" 0.2 0.62 0.85; do
+	[ $SECONDS -lt $deadline ] || fail "thrust did not move the ship"
+	hold w 0.5
+	screenshot "$shots/3-thrust.png"
+done
 deadline=$((SECONDS + 30 * SLOW))
 while /usr/bin/python3 "$E2E_DIR/picture.py" prompt "$shots/3-thrust.png"; do
 	[ $SECONDS -lt $deadline ] || fail "the ship did not leave the hangar"
 	hold w 1
 	screenshot "$shots/3-thrust.png"
 done
+# Checked out of the bay: inside it the bay's force field (drawn additive,
+# scrolling) can tint the view blue, the green instruments with it.
+/usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/3-thrust.png" || fail "no flight instruments in flight"
 
 # Out of the bay the dock key boosts.
 hold w 1.5 shift
