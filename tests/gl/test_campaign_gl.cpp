@@ -10,6 +10,7 @@
 
 #include "Game.h"
 #include "Globals.h"
+#include "MenuItems.h"
 #include "MissionNode.h"
 #include "SceneRig.h"
 #include "Ship.h"
@@ -257,6 +258,38 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	saved = readFile("cfg/mapProgress.txt");
 	EXPECT_NE(std::string::npos, saved.find("node:\t4\t0")) << saved;
 	EXPECT_NE(std::string::npos, saved.find("destinationNodeID: 2")) << saved;
+
+	// Save to slot 2 under the player's name, start over, load slot 2: the
+	// map comes back as it was, and the slot buttons show the name.
+	// The page as the menu builds it once its collapse is done.
+	game.menu.deleteMenu();
+	game.menu.buildPage(PAGE_SAVE);
+	MenuItem* slot = game.menu.getMenuItem(CMD_SAVE_SLOT2);
+	ASSERT_NE(nullptr, slot);
+	slot->setText("Wingmen");
+	EXPECT_TRUE(game.runMenuCommand(CMD_SAVE_SLOT2, false, false));
+	EXPECT_NE(std::string::npos, readFile("cfg/slot2.txt").find("Wingmen"));
+	mode = MODE_MENU;	// back in the main menu
+	game.startNewGame();
+	game.loadMap();
+	ASSERT_EQ(MODE_MISSION_MAP, mode);
+	EXPECT_EQ(1, game.solarSystem.currentNode->nodeId);
+	EXPECT_EQ(1, node(3)->locked);
+	mode = MODE_MENU;
+	EXPECT_TRUE(game.runMenuCommand(CMD_LOAD_SLOT2, false, false));
+	ASSERT_EQ(MODE_MISSION_MAP, mode);
+	EXPECT_EQ(2, game.solarSystem.currentNode->nodeId);
+	EXPECT_EQ(0, node(3)->locked);
+	EXPECT_EQ(0, node(4)->locked);
+	EXPECT_EQ(1, node(5)->locked);
+	game.menu.deleteMenu();
+	game.menu.buildPage(PAGE_LOAD);
+	slot = game.menu.getMenuItem(CMD_LOAD_SLOT2);
+	ASSERT_NE(nullptr, slot);
+	EXPECT_STREQ("Wingmen", slot->text);
+	// Slot 3 was never saved: the log says so and the map stays.
+	EXPECT_TRUE(game.runMenuCommand(CMD_LOAD_SLOT3, false, false));
+	EXPECT_EQ(2, game.solarSystem.currentNode->nodeId);
 }
 
 TEST_F(GameCampaignGL, FailureContinuesInPlaceWithTheSameShip) {
