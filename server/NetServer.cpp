@@ -276,7 +276,7 @@ void NetServer::relay(ServerClient* from, ServerClient* to, const NetFrame& f) {
 }
 
 void NetServer::closeAfterFlush(ServerClient* c) {
-	if (c->state == CLIENT_PLAYING) leaveArea(c);
+	leaveArea(c);
 	c->state = CLIENT_CLOSING;
 }
 
@@ -285,8 +285,7 @@ void NetServer::dropClient(ServerClient* c, const char* why) {
 		fprintf(stderr, "server: slot %d dropped (%s): in %lld frames, out %lld frames\n", c->slot, why,
 			c->framesIn, c->framesOut);
 	int slot = c->slot;
-	bool wasPlaying = c->state == CLIENT_PLAYING;
-	if (wasPlaying) leaveArea(c);
+	leaveArea(c);	// also a ship still being placed
 	close(c->fd);
 	clients[slot] = nullptr;
 	// Everyone still here forgets the participant.

@@ -25,7 +25,10 @@ protected:
 	ServerProcess server;
 
 	void SetUp() override { ASSERT_TRUE(server.start(serverExe(), {})); }
-	void TearDown() override { server.stop(); }
+	void TearDown() override {
+		server.stop();
+		EXPECT_TRUE(server.cleanExit) << "the server crashed or did not end cleanly";
+	}
 
 	// Two clients in the home area of the Service, A placed first.
 	void joinTwo(SimClient& a, SimClient& b) {
@@ -463,4 +466,62 @@ TEST(ServerHostile, SendsMalformedFramesAndCloses) {
 	EXPECT_GT(badSlots, 0);
 	EXPECT_GT(badCounts, 0);
 	server.stop();
+	EXPECT_TRUE(server.cleanExit);
+}
+
+TEST_F(ServerTest, LeavingBeforePlacementFreesTheShip) {
+	// Clients that go while their ship lists are unanswered, or that launch
+	// again before answering, must not leave their ships behind: an area
+	// holds 48 ships, and a newcomer must still find room.
+	for (int i = 0; i < 52; i++) {
+		SimClient c;
+		ASSERT_TRUE(c.connectTo(server.port));
+		NetFrame f, a;
+		ASSERT_TRUE(c.waitFor(NET_VERSION, f));
+		netVersionAnswer(f, a);
+		c.send(a);
+		ASSERT_TRUE(c.waitFor(NET_CHARACTER, f));
+		for (int launch = 0; launch < 1 + i % 2; launch++) {
+			netEncodeText(NET_CHARACTER, "", a);
+			c.send(a);
+			if (launch > 0) {
+				ASSERT_TRUE(c.waitFor(NET_VERSION, f));
+				netVersionAnswer(f, a);
+				c.send(a);
+			}
+			for (int k = 0; k < 2; k++) {
+				ASSERT_TRUE(c.waitFor(NET_WELLS, f));
+				netWellsAnswer(f, 2, 2, a);
+				c.send(a);
+			}
+			ASSERT_TRUE(c.waitFor(NET_SHIP_LIST, f));	// placed, not yet answered
+		}
+	}
+	SimClient late;
+	ASSERT_TRUE(late.join(server.port, "Late"));
+	EXPECT_EQ(late.area, 0);
+	// Only the area's own ships and the newcomer's are listed to the next.
+	SimClient next;
+	ASSERT_TRUE(next.connectTo(server.port));
+	NetFrame f, a;
+	ASSERT_TRUE(next.waitFor(NET_VERSION, f));
+	netVersionAnswer(f, a);
+	next.send(a);
+	ASSERT_TRUE(next.waitFor(NET_CHARACTER, f));
+	netEncodeText(NET_CHARACTER, "", a);
+	next.send(a);
+	for (int k = 0; k < 2; k++) {
+		ASSERT_TRUE(next.waitFor(NET_WELLS, f));
+		netWellsAnswer(f, 2, 2, a);
+		next.send(a);
+	}
+	int listed = 0;
+	for (int k = 0; k < 3; k++) {
+		ASSERT_TRUE(next.waitFor(NET_SHIP_LIST, f));
+		ShipList l;
+		ASSERT_TRUE(l.Read(f));
+		listed += l.count;
+	}
+	EXPECT_EQ(listed, 5);	// station, two asteroids, Late, next
+	EXPECT_FALSE(next.waitFor(NET_SHIP_LIST, f, 300));
 }
