@@ -84,19 +84,33 @@ TEST_F(ServerTest, SeventeenthConnectionIsBusy) {
 	NetFrame f;
 	EXPECT_TRUE(extra.waitFor(NET_SERVER_BUSY, f));
 	EXPECT_TRUE(extra.waitClosed());
-	// A freed slot takes the next one, once the server has seen it go.
-	clients[5]->disconnect();
-	bool accepted = false;
-	long long until = nowMs() + 10000;
-	while (!accepted && nowMs() < until) {
-		SimClient next;
-		ASSERT_TRUE(next.connectTo(server.port));
-		NetFrame g;
-		ASSERT_TRUE(next.waitAny(g));
-		EXPECT_TRUE(g.kind() == NET_VERSION || g.kind() == NET_SERVER_BUSY);
-		accepted = g.kind() == NET_VERSION;
-	}
-	EXPECT_TRUE(accepted);
+	// A freed slot takes the next one once the server has seen it go. The
+	// leaver launches first, so its going is announced to everyone
+	// connected: that frame, not a retry loop, says the slot is free.
+	SimClient& leaver = *clients[5];
+	NetFrame q, a;
+	NetSmall::WriteKind(q, NET_VERSION);
+	netVersionAnswer(q, a);
+	leaver.send(a);
+	ASSERT_TRUE(leaver.waitFor(NET_CHARACTER, f));
+	netEncodeText(NET_CHARACTER, "", a);
+	leaver.send(a);
+	ASSERT_TRUE(leaver.waitFor(NET_WELLS, f));	// launched
+	leaver.disconnect();
+	int gone = -1;
+	ASSERT_TRUE(clients[0]->waitFor(NET_PLAYER_LEFT, f));
+	ASSERT_TRUE(NetSmall::ReadPlayerLeft(f, gone));
+	EXPECT_EQ(gone, 5);
+	SimClient next;
+	ASSERT_TRUE(next.connectTo(server.port));
+	NetFrame g;
+	ASSERT_TRUE(next.waitAny(g));
+	EXPECT_EQ(g.kind(), NET_VERSION);
+	// And the server is full again.
+	SimClient again;
+	ASSERT_TRUE(again.connectTo(server.port));
+	ASSERT_TRUE(again.waitAny(g));
+	EXPECT_EQ(g.kind(), NET_SERVER_BUSY);
 }
 
 TEST_F(ServerTest, LaunchPlacesTheClientInItsArea) {
