@@ -3,8 +3,9 @@
 # connect from the multiplayer page, launch a character and are placed in
 # the same area; each receives the other's ship states (the server's relay
 # log and the clients' frame traces) and sees the other's ship move; a chat
-# line typed in one shows in the other; one disconnects from the menu and
-# the other sees it leave; both windows close with exit status 0.
+# line typed in one shows in the other; one jumps to another well and the
+# other sees its ship leave the area; it disconnects from the menu and the
+# other sees it leave; both windows close with exit status 0.
 # Screenshots of both windows are kept with the artefacts of a failure.
 set -u
 GAME_BIN_ARG=$(readlink -f "$1")
@@ -67,6 +68,29 @@ for k in h e l l o; do press "$k"; done
 press Return
 use_client 1
 traced '^net: (2|82) ok text .*hello' 30 || net_fail "the chat line did not reach the other client"
+
+# Client 0 jumps to well 1 (the server's /jump chat command: the server
+# says NET_WELL_JUMP, the client leaves the area and is placed anew).
+# Client 1, still in well 0, sees client 0's ship deleted.
+A_SHIP=$(sed -n "s/^net: 20 ok slot $A_SLOT ship \([0-9-]*\) at .*$/\1/p" "${C_DIR[1]}/game.log" | tail -1)
+[ -n "$A_SHIP" ] || net_fail "client 1 knows no ship of client 0"
+use_client 0
+placed_before=$(grep -c '^net: 65 ok online 1 slot' "$GAME_LOG")
+press Return
+for k in slash j u m p space 1; do press "$k"; done
+press Return
+traced '^net: 16 ok' 30 || net_fail "client 0 was not told to leave its well"
+deadline=$((SECONDS + 60 * SLOW))
+until [ "$(grep -c '^net: 65 ok online 1 slot' "$GAME_LOG")" -gt "$placed_before" ]; do
+	[ $SECONDS -lt $deadline ] || net_fail "client 0 was not placed in the next well"
+	game_alive || net_fail "client 0 ended during the jump"
+	sleep 0.2
+done
+grep -q "^server: slot $A_SLOT jumps from area 0 to 1$" "$SERVER_DIR/server.err" || net_fail "the server did not move client 0 to well 1"
+use_client 1
+traced "^net: 34 ok ship $A_SHIP\$" 30 || net_fail "client 1 did not see client 0's ship $A_SHIP leave the area"
+use_client 0
+screenshot "$shots/after-jump.png"
 
 # Client 0 disconnects from the in-game menu; client 1 sees it leave.
 use_client 0
