@@ -539,3 +539,66 @@ TEST_F(ServerTest, LeavingBeforePlacementFreesTheShip) {
 	EXPECT_EQ(listed, 5);	// station, two asteroids, Late, next
 	EXPECT_FALSE(next.waitFor(NET_SHIP_LIST, f, 300));
 }
+
+TEST_F(ServerTest, ClientsGoingAtAnyStageLeaveTheServerRunning) {
+	// The server once read a client it had just freed after the read that
+	// found the connection closed: the sanitizer build died on the first
+	// disconnect. Clients go at every stage, with a plain close and with a
+	// reset, while another participant plays on; the server keeps serving
+	// and ends cleanly (checked on tear-down).
+	SimClient stay;
+	ASSERT_TRUE(stay.join(server.port, "Stay"));
+	enum { AT_CONNECT, AT_VERSION, AT_CHARACTER, AT_WELLS, AT_PLACED, STAGES };
+	for (int reset = 0; reset < 2; reset++) {
+		for (int stage = 0; stage < STAGES; stage++) {
+			SCOPED_TRACE(testing::Message() << "stage " << stage << (reset ? " reset" : " close"));
+			SimClient c;
+			NetFrame f, a;
+			ASSERT_TRUE(c.connectTo(server.port));
+			ASSERT_TRUE(c.waitFor(NET_VERSION, f));
+			if (stage >= AT_VERSION) {
+				netVersionAnswer(f, a);
+				c.send(a);
+				ASSERT_TRUE(c.waitFor(NET_CHARACTER, f));
+			}
+			if (stage >= AT_CHARACTER) {
+				netEncodeText(NET_CHARACTER, "", a);
+				c.send(a);
+				ASSERT_TRUE(c.waitFor(NET_WELLS, f));
+			}
+			if (stage == AT_WELLS) {
+				netWellsAnswer(f, 2, 2, a);
+				c.send(a);
+			}
+			if (stage == AT_PLACED) {
+				netWellsAnswer(f, 2, 2, a);
+				c.send(a);
+				ASSERT_TRUE(c.waitFor(NET_WELLS, f));
+				netWellsAnswer(f, 2, 2, a);
+				c.send(a);
+				c.name = "Gone";
+				ASSERT_TRUE(c.placeAnswers());
+			}
+			if (reset) {
+				// Unread frames and a zero linger: the close is a reset.
+				linger l = {1, 0};
+				setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
+			}
+			int slot = c.slot;
+			c.disconnect();
+			if (stage >= AT_CHARACTER) {
+				// Its going is announced once it had launched.
+				int gone = -1;
+				ASSERT_TRUE(stay.waitFor(NET_PLAYER_LEFT, f));
+				ASSERT_TRUE(NetSmall::ReadPlayerLeft(f, gone));
+				if (slot >= 0) EXPECT_EQ(gone, slot);
+			}
+			// Still serving: the one who stayed gets its chat line back.
+			netEncodeText(NET_CHAT, "still here", a);
+			stay.send(a);
+			ASSERT_TRUE(stay.waitFor(NET_TEXT, f));
+		}
+	}
+	SimClient late;
+	EXPECT_TRUE(late.join(server.port, "Late"));
+}
