@@ -19,6 +19,7 @@ start_client 1 Bobby
 connect_and_launch 0
 T0=$SECONDS
 connect_and_launch 1
+T0B=$SECONDS
 
 # Both in the area: each client knows the other.
 use_client 0
@@ -115,4 +116,12 @@ for n in 0 1; do
 	C_PID[$n]=
 done
 CLIENT_PIDS=()
+# Bandwidth of client 1, which stayed to the end, once the server saw it go.
+deadline=$((SECONDS + 20 * SLOW))
+until grep -q "slot $B_SLOT dropped" "$SERVER_DIR/server.err" || [ $SECONDS -ge $deadline ]; do sleep 0.2; done
+T2=$SECONDS
+grep -E "slot $B_SLOT dropped" "$SERVER_DIR/server.err" | sed -n 's/.*in \([0-9]*\) frames, out \([0-9]*\) frames/\1 \2/p' | {
+	read -r fin fout && [ $((T2 - T0B)) -gt 0 ] &&
+		echo "bandwidth of client 1 over $((T2 - T0B)) s: $((fin * 250 / (T2 - T0B))) B/s up, $((fout * 250 / (T2 - T0B))) B/s down"
+} || true
 echo "multiplayer: slots $A_SLOT and $B_SLOT, $(wc -l <"$SERVER_DIR/relay.log") relayed frames"
