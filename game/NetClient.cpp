@@ -252,5 +252,7 @@ void NetLink::traceFrame(const NetFrame& f, bool handled) {
 	}
 	if (handled && f.kind() == NET_PLAYER_INFO)
 		fprintf(stderr, " online %d slot %d", g.online ? 1 : 0, g.player.playerId);
+	int shipId;
+	if (handled && f.kind() == NET_DELETE_SHIP && NetSmall::ReadShipId(f, shipId)) fprintf(stderr, " ship %d", shipId);
 	fprintf(stderr, "\n");
 }

@@ -3,7 +3,7 @@
 #  1. x86-64 build: unit tests, GL tests and end-to-end tests of the real
 #     game under Xvfb, plus a smoke run of the benchmarks;
 #  2. the same sources with AddressSanitizer and UndefinedBehaviorSanitizer:
-#     unit and GL tests;
+#     unit and GL tests, and the hostile-server end-to-end test;
 #  3. the i386 build (talvok32): unit tests under qemu-i386;
 #  4. the libFuzzer targets for a bounded time each.
 set -euo pipefail
@@ -47,6 +47,10 @@ step "sanitizer tests"
 # tests, which run with leak detection on.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$JOBS" -L unit --timeout 600)
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -L gl --timeout 900)
+# The client and the test server with the sanitizers against the hostile
+# server (20,000 malformed frames, about a minute and a half); the other
+# end-to-end tests run in the x86-64 build only.
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '^e2e_test_hostile_server$' --timeout 900)
 
 step "i386 build (talvok32)"
 cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake

@@ -68,7 +68,7 @@ ServerClient::ServerClient(int afd, int aslot)
 	: fd(afd), slot(aslot), state(CLIENT_VERSION), in(64), out(SERVER_SEND_FRAMES), kills(0), launches(0),
 	  shipType(SERVER_SHIP_FIGHTER), allegiance(2), area(-1), pendingArea(-1), shipId(-1), boardShipId(-1),
 	  piloting(1), wellsAnswers(0), pendingAcks(0), chosenShip(-1), bytesIn(0), bytesOut(0), framesIn(0),
-	  framesOut(0), enteredAt(0), rng(0x9E3779B9u ^ (unsigned)aslot), hostileLeft(0), hostileUntil(0), staged(nullptr), stagedUsed(0), stagedStart(0) {
+	  framesOut(0), enteredAt(0), shutAt(0), rng(0x9E3779B9u ^ (unsigned)aslot), hostileLeft(0), hostileUntil(0), staged(nullptr), stagedUsed(0), stagedStart(0) {
 	snprintf(name, sizeof(name), "Player%d", aslot);
 }
 
@@ -178,7 +178,18 @@ bool NetServer::step(int timeoutMs) {
 		c = clients[i];
 		if (c && !c->out.empty()) writeClient(c);
 		c = clients[i];
-		if (c && c->state == CLIENT_CLOSING && c->out.empty()) dropClient(c, "closed by server");
+		if (c && c->state == CLIENT_CLOSING && c->out.empty()) {
+			// Closing a socket with unread input resets the connection, and
+			// the peer's system throws away what it had not read yet: end
+			// only the sending side and close once the peer has, reading
+			// and dropping what it still sends.
+			if (c->shutAt == 0) {
+				shutdown(c->fd, SHUT_WR);
+				c->shutAt = nowMs();
+			} else if (nowMs() - c->shutAt > SERVER_LINGER_MS) {
+				dropClient(c, "closed by server");
+			}
+		}
 	}
 	timers();
 	if (relayLog) fflush(relayLog);
@@ -221,7 +232,7 @@ void NetServer::readClient(ServerClient* c) {
 		int room = c->in.space();
 		ssize_t got = recv(c->fd, c->in.writePtr(), room, 0);
 		if (got == 0) {
-			dropClient(c, "connection closed");
+			dropClient(c, c->state == CLIENT_CLOSING ? "closed by server" : "connection closed");
 			return;
 		}
 		if (got < 0) {
@@ -276,7 +287,7 @@ void NetServer::relay(ServerClient* from, ServerClient* to, const NetFrame& f) {
 }
 
 void NetServer::closeAfterFlush(ServerClient* c) {
-	if (c->state == CLIENT_PLAYING) leaveArea(c);
+	leaveArea(c);
 	c->state = CLIENT_CLOSING;
 }
 
@@ -285,8 +296,7 @@ void NetServer::dropClient(ServerClient* c, const char* why) {
 		fprintf(stderr, "server: slot %d dropped (%s): in %lld frames, out %lld frames\n", c->slot, why,
 			c->framesIn, c->framesOut);
 	int slot = c->slot;
-	bool wasPlaying = c->state == CLIENT_PLAYING;
-	if (wasPlaying) leaveArea(c);
+	leaveArea(c);	// also a ship still being placed
 	close(c->fd);
 	clients[slot] = nullptr;
 	// Everyone still here forgets the participant.

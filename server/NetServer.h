@@ -17,6 +17,7 @@ const int SERVER_AREA_COUNT = 4;
 const int SERVER_AREA_SHIPS = 48;			// ships an area can hold
 const int SERVER_ID_STEP = 20;				// ids left free after a ship for the ships it carries
 const int SERVER_SEND_FRAMES = 512;			// per-client send queue
+const int SERVER_LINGER_MS = 5000;			// a closing peer's time to read the rest and close
 
 // Ship kinds used by the areas (the client's ship-type table).
 enum {
@@ -41,7 +42,7 @@ enum {
 	CLIENT_SHIP_LIST,		// ship lists sent, answers awaited
 	CLIENT_PLAYING,			// placed in an area
 	CLIENT_HOSTILE,			// hostile mode: only rubbish goes out
-	CLIENT_CLOSING			// flush what is queued, then close
+	CLIENT_CLOSING			// flush what is queued, end the sending side, close once the peer has
 };
 
 class ServerShip {
@@ -109,6 +110,7 @@ public:
 	long long framesIn;
 	long long framesOut;
 	long long enteredAt;		// ms of the latest placement
+	long long shutAt;			// ms the sending side was ended when closing, 0 not yet
 	unsigned int rng;			// hostile mode's random state
 	// hostile mode
 	long long hostileLeft;		// frames still to send

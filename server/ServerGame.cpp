@@ -150,7 +150,7 @@ void NetServer::sendWells(ServerClient* c) {
 }
 
 void NetServer::onCharacter(ServerClient* c) {
-	if (c->state == CLIENT_PLAYING) leaveArea(c);
+	leaveArea(c);	// placed, or still being placed: its ship goes either way
 	c->launches++;
 	// The client keeps its well list until a version query: ask again
 	// before sending the map a second time.
@@ -215,6 +215,7 @@ void NetServer::sendShipLists(ServerClient* c, ServerArea& a) {
 }
 
 void NetServer::enterArea(ServerClient* c, int index) {
+	if (c->state == CLIENT_CLOSING) return;	// its queue overflowed: it is on its way out
 	if (index < 0 || index >= SERVER_AREA_COUNT) index = homeArea(c->allegiance);
 	ServerArea& a = areas[index];
 	// Participants start beside the station, spread by slot.
@@ -294,6 +295,9 @@ void NetServer::finishPlacement(ServerClient* c) {
 
 void NetServer::leaveArea(ServerClient* c) {
 	if (c->area < 0) return;
+	// A ship whose lists were never answered was never shown to the others:
+	// it only has to go from the area, or it would stay there for good.
+	bool announced = c->state == CLIENT_PLAYING;
 	ServerArea& a = areas[c->area];
 	int area = c->area;
 	int ship = c->shipId;
@@ -301,7 +305,7 @@ void NetServer::leaveArea(ServerClient* c) {
 	c->shipId = -1;
 	// Whoever is aboard the leaving ship stays where it is, but no longer
 	// counts as its crew; the owner of the ship the leaver was aboard loses it.
-	ServerClient* host = ownerOf(area, c->boardShipId);
+	ServerClient* host = announced ? ownerOf(area, c->boardShipId) : nullptr;
 	if (host && host != c) {
 		NetFrame f;
 		NetSmall::WriteCrewLeft(f, c->slot, -1);
@@ -315,7 +319,7 @@ void NetServer::leaveArea(ServerClient* c) {
 		if (o->boardShipId == ship) o->boardShipId = -1;
 		if (o->state != CLIENT_PLAYING) continue;
 		remaining++;
-		if (ship >= 0) {
+		if (ship >= 0 && announced) {
 			NetFrame f;
 			NetSmall::WriteShipId(f, NET_DELETE_SHIP, ship);
 			send(o, f);

@@ -13,10 +13,16 @@ CLIENT_PIDS=()
 CLIENT_DIRS=()
 
 net_cleanup() {
+	local status=$?
 	for p in "${CLIENT_PIDS[@]}"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
-	[ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null
+	# The server must still be running and end cleanly on its signal; a
+	# crash of it fails the test.
+	if [ -n "$SERVER_PID" ] && ! server_stopped_cleanly; then
+		status=1
+	fi
 	for d in "${CLIENT_DIRS[@]}"; do rm -rf "$d"; done
 	rm -rf "$SERVER_DIR"
+	exit $status
 }
 trap net_cleanup EXIT
 
@@ -60,12 +66,31 @@ start_server_on() {
 	net_fail "the server did not listen"
 }
 
-# stop_server: ends the server and waits for it.
+# server_stopped_cleanly: ends the server with SIGTERM and waits for it;
+# false, with its error output shown, when it had ended by itself or did
+# not end with status 0 (a crash, a sanitizer report).
+server_stopped_cleanly() {
+	local pid=$SERVER_PID status=0
+	SERVER_PID=
+	kill "$pid" 2>/dev/null || status=255
+	wait "$pid" 2>/dev/null
+	local rc=$?
+	[ $status -eq 0 ] && status=$rc
+	[ $status -eq 0 ] && return 0
+	if [ $status -eq 255 ]; then
+		echo "FAIL: the server had ended by itself before it was stopped" >&2
+	else
+		echo "FAIL: the server ended with status $status when stopped" >&2
+	fi
+	tail -40 "$SERVER_DIR/server.err" | sed 's/^/  server: /' >&2
+	return 1
+}
+
+# stop_server: ends the server and waits for it; fails the test when the
+# server had crashed.
 stop_server() {
 	[ -n "$SERVER_PID" ] || return 0
-	kill "$SERVER_PID" 2>/dev/null
-	wait "$SERVER_PID" 2>/dev/null
-	SERVER_PID=
+	server_stopped_cleanly || net_fail "the server crashed"
 }
 
 # mp_progress NAME: a progress file with one Service character NAME (ship

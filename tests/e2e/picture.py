@@ -37,6 +37,7 @@
 A menu frame shows the menu's green button text: at least 0.1% of the
 pixels in that colour. Neither the black first frames, the window's border
 nor the splash have it."""
+import os
 import sys
 import time
 
@@ -54,6 +55,11 @@ def text_mask(px):
 
 
 def menu_in(px):
+    # TALVOK_MENU_SKIP_TOP (a fraction of the rows) leaves out the top of
+    # the window, where received chat lines in the same green would pass for
+    # a menu.
+    skip = float(os.environ.get("TALVOK_MENU_SKIP_TOP", "0") or 0)
+    px = px[int(px.shape[0] * skip):]
     h, w, _ = px.shape
     if h == 0 or w == 0:
         return False

@@ -63,11 +63,20 @@ dropped=$(grep -cE '^net: [0-9]+ dropped$' "$GAME_LOG")
 handled=$(grep -c ' ok' "$GAME_LOG")
 echo "hostile run: $handled frames handled, $dropped dropped"
 [ "$dropped" -gt 0 ] || net_fail "no hostile frame was dropped: did the run reach the client?"
+# Every frame sent reached the client: the server ends the session without
+# a reset, which would make the client's system discard the unread rest.
+sent=$(sed -n 's/^server: hostile session on slot [0-9]* done, \([0-9]*\) frames$/\1/p' "$SERVER_DIR/server.err" | head -1)
+got=$(sed -n 's/^net: end [0-9]* after \([0-9]*\) frames, .*$/\1/p' "$GAME_LOG" | tail -1)
+echo "hostile run: the server sent $sent frames, the client read $got"
+[ -n "$sent" ] && [ "$got" = "$sent" ] || net_fail "the client read $got of the $sent frames sent"
 
 # The connection ends with the server; the client is playable again. A
 # sane server on the same port takes it into an area.
 start_server_on "$PORT"
 game_alive || net_fail "the client ended after the hostile run"
+# The hostile texts stay on screen in the menu's green for a while: a menu
+# is looked for below them.
+export TALVOK_MENU_SKIP_TOP=0.3
 # Back at the menu: with the in-game menu closed, Escape opens it.
 deadline=$((SECONDS + 60 * SLOW))
 while ! wait_for_menu 2; do

@@ -43,6 +43,7 @@ class ServerProcess {
 public:
 	pid_t pid = -1;
 	int port = 0;
+	bool cleanExit = true;		// the last stop found it running and it ended with status 0
 	std::string logPath;
 
 	~ServerProcess() { stop(); }
@@ -94,11 +95,18 @@ public:
 		return sscanf(line, "listening on port %d", &port) == 1;
 	}
 
+	// Ends the server with SIGTERM. A server that had died by itself (a
+	// crash, a sanitizer report) or did not exit with status 0 clears
+	// cleanExit.
 	void stop() {
 		if (pid > 0) {
-			kill(pid, SIGTERM);
-			int status;
-			waitpid(pid, &status, 0);
+			int status = 0;
+			bool wasRunning = waitpid(pid, &status, WNOHANG) == 0;
+			if (wasRunning) {
+				kill(pid, SIGTERM);
+				waitpid(pid, &status, 0);
+			}
+			cleanExit = wasRunning && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 			pid = -1;
 		}
 		if (!logPath.empty()) unlink(logPath.c_str());

@@ -25,7 +25,10 @@ protected:
 	ServerProcess server;
 
 	void SetUp() override { ASSERT_TRUE(server.start(serverExe(), {})); }
-	void TearDown() override { server.stop(); }
+	void TearDown() override {
+		server.stop();
+		EXPECT_TRUE(server.cleanExit) << "the server crashed or did not end cleanly";
+	}
 
 	// Two clients in the home area of the Service, A placed first.
 	void joinTwo(SimClient& a, SimClient& b) {
@@ -81,19 +84,33 @@ TEST_F(ServerTest, SeventeenthConnectionIsBusy) {
 	NetFrame f;
 	EXPECT_TRUE(extra.waitFor(NET_SERVER_BUSY, f));
 	EXPECT_TRUE(extra.waitClosed());
-	// A freed slot takes the next one, once the server has seen it go.
-	clients[5]->disconnect();
-	bool accepted = false;
-	long long until = nowMs() + 10000;
-	while (!accepted && nowMs() < until) {
-		SimClient next;
-		ASSERT_TRUE(next.connectTo(server.port));
-		NetFrame g;
-		ASSERT_TRUE(next.waitAny(g));
-		EXPECT_TRUE(g.kind() == NET_VERSION || g.kind() == NET_SERVER_BUSY);
-		accepted = g.kind() == NET_VERSION;
-	}
-	EXPECT_TRUE(accepted);
+	// A freed slot takes the next one once the server has seen it go. The
+	// leaver launches first, so its going is announced to everyone
+	// connected: that frame, not a retry loop, says the slot is free.
+	SimClient& leaver = *clients[5];
+	NetFrame q, a;
+	NetSmall::WriteKind(q, NET_VERSION);
+	netVersionAnswer(q, a);
+	leaver.send(a);
+	ASSERT_TRUE(leaver.waitFor(NET_CHARACTER, f));
+	netEncodeText(NET_CHARACTER, "", a);
+	leaver.send(a);
+	ASSERT_TRUE(leaver.waitFor(NET_WELLS, f));	// launched
+	leaver.disconnect();
+	int gone = -1;
+	ASSERT_TRUE(clients[0]->waitFor(NET_PLAYER_LEFT, f));
+	ASSERT_TRUE(NetSmall::ReadPlayerLeft(f, gone));
+	EXPECT_EQ(gone, 5);
+	SimClient next;
+	ASSERT_TRUE(next.connectTo(server.port));
+	NetFrame g;
+	ASSERT_TRUE(next.waitAny(g));
+	EXPECT_EQ(g.kind(), NET_VERSION);
+	// And the server is full again.
+	SimClient again;
+	ASSERT_TRUE(again.connectTo(server.port));
+	ASSERT_TRUE(again.waitAny(g));
+	EXPECT_EQ(g.kind(), NET_SERVER_BUSY);
 }
 
 TEST_F(ServerTest, LaunchPlacesTheClientInItsArea) {
@@ -463,4 +480,125 @@ TEST(ServerHostile, SendsMalformedFramesAndCloses) {
 	EXPECT_GT(badSlots, 0);
 	EXPECT_GT(badCounts, 0);
 	server.stop();
+	EXPECT_TRUE(server.cleanExit);
+}
+
+TEST_F(ServerTest, LeavingBeforePlacementFreesTheShip) {
+	// Clients that go while their ship lists are unanswered, or that launch
+	// again before answering, must not leave their ships behind: an area
+	// holds 48 ships, and a newcomer must still find room.
+	for (int i = 0; i < 52; i++) {
+		SimClient c;
+		ASSERT_TRUE(c.connectTo(server.port));
+		NetFrame f, a;
+		ASSERT_TRUE(c.waitFor(NET_VERSION, f));
+		netVersionAnswer(f, a);
+		c.send(a);
+		ASSERT_TRUE(c.waitFor(NET_CHARACTER, f));
+		for (int launch = 0; launch < 1 + i % 2; launch++) {
+			netEncodeText(NET_CHARACTER, "", a);
+			c.send(a);
+			if (launch > 0) {
+				ASSERT_TRUE(c.waitFor(NET_VERSION, f));
+				netVersionAnswer(f, a);
+				c.send(a);
+			}
+			for (int k = 0; k < 2; k++) {
+				ASSERT_TRUE(c.waitFor(NET_WELLS, f));
+				netWellsAnswer(f, 2, 2, a);
+				c.send(a);
+			}
+			ASSERT_TRUE(c.waitFor(NET_SHIP_LIST, f));	// placed, not yet answered
+		}
+	}
+	SimClient late;
+	ASSERT_TRUE(late.join(server.port, "Late"));
+	EXPECT_EQ(late.area, 0);
+	// Only the area's own ships and the newcomer's are listed to the next.
+	SimClient next;
+	ASSERT_TRUE(next.connectTo(server.port));
+	NetFrame f, a;
+	ASSERT_TRUE(next.waitFor(NET_VERSION, f));
+	netVersionAnswer(f, a);
+	next.send(a);
+	ASSERT_TRUE(next.waitFor(NET_CHARACTER, f));
+	netEncodeText(NET_CHARACTER, "", a);
+	next.send(a);
+	for (int k = 0; k < 2; k++) {
+		ASSERT_TRUE(next.waitFor(NET_WELLS, f));
+		netWellsAnswer(f, 2, 2, a);
+		next.send(a);
+	}
+	int listed = 0;
+	for (int k = 0; k < 3; k++) {
+		ASSERT_TRUE(next.waitFor(NET_SHIP_LIST, f));
+		ShipList l;
+		ASSERT_TRUE(l.Read(f));
+		listed += l.count;
+	}
+	EXPECT_EQ(listed, 5);	// station, two asteroids, Late, next
+	EXPECT_FALSE(next.waitFor(NET_SHIP_LIST, f, 300));
+}
+
+TEST_F(ServerTest, ClientsGoingAtAnyStageLeaveTheServerRunning) {
+	// The server once read a client it had just freed after the read that
+	// found the connection closed: the sanitizer build died on the first
+	// disconnect. Clients go at every stage, with a plain close and with a
+	// reset, while another participant plays on; the server keeps serving
+	// and ends cleanly (checked on tear-down).
+	SimClient stay;
+	ASSERT_TRUE(stay.join(server.port, "Stay"));
+	enum { AT_CONNECT, AT_VERSION, AT_CHARACTER, AT_WELLS, AT_PLACED, STAGES };
+	for (int reset = 0; reset < 2; reset++) {
+		for (int stage = 0; stage < STAGES; stage++) {
+			SCOPED_TRACE(testing::Message() << "stage " << stage << (reset ? " reset" : " close"));
+			SimClient c;
+			NetFrame f, a;
+			ASSERT_TRUE(c.connectTo(server.port));
+			ASSERT_TRUE(c.waitFor(NET_VERSION, f));
+			if (stage >= AT_VERSION) {
+				netVersionAnswer(f, a);
+				c.send(a);
+				ASSERT_TRUE(c.waitFor(NET_CHARACTER, f));
+			}
+			if (stage >= AT_CHARACTER) {
+				netEncodeText(NET_CHARACTER, "", a);
+				c.send(a);
+				ASSERT_TRUE(c.waitFor(NET_WELLS, f));
+			}
+			if (stage == AT_WELLS) {
+				netWellsAnswer(f, 2, 2, a);
+				c.send(a);
+			}
+			if (stage == AT_PLACED) {
+				netWellsAnswer(f, 2, 2, a);
+				c.send(a);
+				ASSERT_TRUE(c.waitFor(NET_WELLS, f));
+				netWellsAnswer(f, 2, 2, a);
+				c.send(a);
+				c.name = "Gone";
+				ASSERT_TRUE(c.placeAnswers());
+			}
+			if (reset) {
+				// Unread frames and a zero linger: the close is a reset.
+				linger l = {1, 0};
+				setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
+			}
+			int slot = c.slot;
+			c.disconnect();
+			if (stage >= AT_CHARACTER) {
+				// Its going is announced once it had launched.
+				int gone = -1;
+				ASSERT_TRUE(stay.waitFor(NET_PLAYER_LEFT, f));
+				ASSERT_TRUE(NetSmall::ReadPlayerLeft(f, gone));
+				if (slot >= 0) EXPECT_EQ(gone, slot);
+			}
+			// Still serving: the one who stayed gets its chat line back.
+			netEncodeText(NET_CHAT, "still here", a);
+			stay.send(a);
+			ASSERT_TRUE(stay.waitFor(NET_TEXT, f));
+		}
+	}
+	SimClient late;
+	EXPECT_TRUE(late.join(server.port, "Late"));
 }
