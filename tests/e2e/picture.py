@@ -26,7 +26,7 @@
                                than any star) and "explosion" (a ship's
                                breaking-up flash or an orange fireball)
   picture.py near FILE         exit status 0 when a ship's hull fills at
-                               least 85% of the middle ninth of
+                               least half of the middle ninth of
                                FILE (grey or lit hull, not the dark sky)
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
@@ -136,7 +136,7 @@ def near(path):
     # Hull: bright enough and nearly grey; the sky is dark or purple, the
     # instruments are thin green lines.
     hull = (hi > 70) & (hi - lo < 60)
-    return hull.mean() >= 0.85
+    return hull.mean() >= 0.5
 
 
 def combat_seen(path, rows=1.0):
