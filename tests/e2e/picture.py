@@ -21,7 +21,7 @@
   picture.py combat FILE [ROWS]
                                prints what of a fight FILE (its top ROWS,
                                a fraction of the height) shows, among
-                               "bolts" (red laser beams),
+                               "bolts" (red or blue laser beams),
                                "hit" (an impact's white-hot glow, wider
                                than any star) and "explosion" (a ship's
                                breaking-up flash or an orange fireball)
@@ -139,6 +139,14 @@ def near(path):
     return hull.mean() >= 0.5
 
 
+def beam_pixels(mask, length=20):
+    """Pixels of mask in runs of at least length along a row."""
+    run = np.zeros(mask.shape, np.int32)
+    for x in range(mask.shape[1]):
+        run[:, x] = np.where(mask[:, x], (run[:, x - 1] if x else 0) + 1, 0)
+    return int((run >= length).sum())
+
+
 def combat_seen(path, rows=1.0):
     """What of a fight FILE shows in its top rows (a fraction of the
     height; the deck of a docked view has warm stripes of its own)."""
@@ -146,10 +154,13 @@ def combat_seen(path, rows=1.0):
     px = px[:max(1, int(rows * px.shape[0]))]
     r, g, b = px[..., 0], px[..., 1], px[..., 2]
     seen = []
-    # Red bolts: deep red streaks, which nothing else in a space view is
-    # (blue bolts are too close to the station's lights to tell apart).
+    # Bolts: beams, long runs along a row of bolt colour. Red ones must be
+    # three pixels thick, so the one-pixel outline of a red target marker
+    # is no bolt; blue ones are the fighters' light blue glow.
     red = (r > 200) & (g < 140) & (b < 140) & (r - g > 90)
-    if int((red & ~erode(red, 7)).sum()) >= 60:
+    red = red & np.roll(red, 1, axis=0) & np.roll(red, -1, axis=0)
+    blue = (b >= 220) & (g >= 160) & (b - r >= 50)
+    if beam_pixels(red) >= 50 or beam_pixels(blue) >= 50:
         seen.append("bolts")
     # A hit: a glow wider than any star (stars are a texel with a faint
     # halo and vanish in the erosion). An explosion: a large one, the

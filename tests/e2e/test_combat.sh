@@ -14,9 +14,9 @@ prepare_game "$1" "$2"
 # planets, and no other ship. A hostile frigate waits on the line the
 # player leaves the hangar by, about 1600 units out (the formation cruises
 # towards it behind the menu, 33 units a second faster than it). Its hull
-# is cut to what two missiles break and its shield taken away; its guns
-# answer meanwhile. The player's fighter gets a
-# hull and shield that last through the fight.
+# is cut to what two missiles break and its shield taken away, and it has
+# no guns, so that nothing loud hides its explosion. The player's fighter
+# gets a hull and shield that take a ram.
 /usr/bin/python3 - "$WORKDIR" <<'PY'
 import re, sys
 root = sys.argv[1]
@@ -38,6 +38,7 @@ path = root + "/Ships/icarus.ship"
 text = open(path, encoding="latin-1").read()
 for key, value in (("maxHull", "300"), ("maxShield", "0")):
     text = re.sub(r"^%s: .*$" % key, "%s: %s" % (key, value), text, flags=re.M)
+text = re.sub(r"^gunPosition: [^\n]*\n", "", text, flags=re.M)
 open(path, "w", encoding="latin-1").write(text)
 path = root + "/Ships/Fighter1.ship"
 text = open(path, encoding="latin-1").read()
@@ -101,9 +102,8 @@ until /usr/bin/python3 "$E2E_DIR/picture.py" near "$shots/now.png"; do
 	look
 done
 
-# Bursts of the guns while closing in further (the fighter's hull takes a
-# ram), at least six and until bolts and a hit have been seen, while the
-# frigate's guns answer, then missiles until its
+# Bursts of the guns while closing in further, at least six and until bolts
+# and a hit have been seen, then missiles until its
 # explosion is seen: a missile kill keeps the guns quiet, so the explosion
 # is heard clear of them.
 deadline=$((SECONDS + 120 * SLOW)) i=0
