@@ -248,15 +248,24 @@ public:
 	// server places this client in an area.
 	bool join(int port, const char* playerName, int shipType = 2, int allegiance = 2) {
 		name = playerName;
+		return toCharacterPage(port) && launch() && launchAnswers(shipType, allegiance);
+	}
+
+	// Connect and answer the version, up to the character page.
+	bool toCharacterPage(int port) {
 		if (!connectTo(port)) return false;
 		NetFrame f, a;
 		if (!waitFor(NET_VERSION, f)) return false;
 		netVersionAnswer(f, a);
 		send(a);
-		if (!waitFor(NET_CHARACTER, f)) return false;
+		return waitFor(NET_CHARACTER, f);
+	}
+
+	// Launch the character chosen on the character page.
+	bool launch() {
+		NetFrame a;
 		netEncodeText(NET_CHARACTER, "", a);
-		send(a);
-		return launchAnswers(shipType, allegiance);
+		return send(a);
 	}
 
 	// The answers of a launch: both NET_WELLS frames, then the area.

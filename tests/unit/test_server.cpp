@@ -115,14 +115,9 @@ TEST_F(ServerTest, SeventeenthConnectionIsBusy) {
 
 TEST_F(ServerTest, LaunchPlacesTheClientInItsArea) {
 	SimClient c;
-	ASSERT_TRUE(c.connectTo(server.port));
+	ASSERT_TRUE(c.toCharacterPage(server.port));
+	ASSERT_TRUE(c.launch());
 	NetFrame f, a;
-	ASSERT_TRUE(c.waitFor(NET_VERSION, f));
-	netVersionAnswer(f, a);
-	c.send(a);
-	ASSERT_TRUE(c.waitFor(NET_CHARACTER, f));
-	netEncodeText(NET_CHARACTER, "", a);
-	c.send(a);
 	// The well map: records, then links; each answered.
 	WellsFrame wells, links;
 	ASSERT_TRUE(c.waitFor(NET_WELLS, f));
@@ -516,14 +511,9 @@ TEST_F(ServerTest, LeavingBeforePlacementFreesTheShip) {
 	EXPECT_EQ(late.area, 0);
 	// Only the area's own ships and the newcomer's are listed to the next.
 	SimClient next;
-	ASSERT_TRUE(next.connectTo(server.port));
+	ASSERT_TRUE(next.toCharacterPage(server.port));
+	ASSERT_TRUE(next.launch());
 	NetFrame f, a;
-	ASSERT_TRUE(next.waitFor(NET_VERSION, f));
-	netVersionAnswer(f, a);
-	next.send(a);
-	ASSERT_TRUE(next.waitFor(NET_CHARACTER, f));
-	netEncodeText(NET_CHARACTER, "", a);
-	next.send(a);
 	for (int k = 0; k < 2; k++) {
 		ASSERT_TRUE(next.waitFor(NET_WELLS, f));
 		netWellsAnswer(f, 2, 2, a);
