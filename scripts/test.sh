@@ -33,9 +33,13 @@ step "x86-64 tests"
 
 step "benchmarks (smoke run)"
 # The scene benchmark draws with GL, so every benchmark gets a display.
+# The server load program is no Google Benchmark: a short run of its own.
 for b in build/bench/bench_*; do
 	[ -x "$b" ] || continue
-	tests/with-display.sh "$b" --benchmark_min_time=0.01 >/dev/null
+	case $b in
+	*/bench_server_load) "$b" --seconds 2 >/dev/null ;;
+	*) tests/with-display.sh "$b" --benchmark_min_time=0.01 >/dev/null ;;
+	esac
 done
 
 step "sanitizer build (address, undefined)"
