@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include "RenderGlobals.h"
+#include "ViewVolume.h"
 #include "wxImageLoader.h"
 
 static_assert(TEXTURE_MIPMAP == 1 && TEXTURE_SPHERE_MAP == 3, "Model.cpp assumes these texture modes");
@@ -196,32 +197,11 @@ void Model::Build() {
 
 // The pieces whose spheres reach the view volume of the current matrices.
 void Model::drawChunksInView() {
-	float p[16], m[16], c[16], plane[6][4];
-	glGetFloatv(GL_PROJECTION_MATRIX, p);
-	glGetFloatv(GL_MODELVIEW_MATRIX, m);
-	for (int col = 0; col < 4; col++)
-		for (int row = 0; row < 4; row++) {
-			float v = 0.0f;
-			for (int k = 0; k < 4; k++) v += p[k * 4 + row] * m[col * 4 + k];
-			c[col * 4 + row] = v;
-		}
-	// In model coordinates, so the planes are not unit length: each test
-	// scales the radius by its plane's normal instead.
-	float len[6];
-	for (int i = 0; i < 6; i++) {
-		int r = i / 2;
-		float sign = (i % 2) ? -1.0f : 1.0f;
-		for (int k = 0; k < 4; k++) plane[i][k] = c[k * 4 + 3] + sign * c[k * 4 + r];
-		len[i] = sqrtf(plane[i][0] * plane[i][0] + plane[i][1] * plane[i][1] + plane[i][2] * plane[i][2]);
-	}
-	for (const ModelChunk& ch : chunks) {
-		bool inside = true;
-		for (int i = 0; i < 6 && inside; i++) {
-			float d = plane[i][0] * ch.centre.x + plane[i][1] * ch.centre.y + plane[i][2] * ch.centre.z + plane[i][3];
-			inside = !(d < -ch.radius * len[i]);
-		}
-		if (inside) glCallList(ch.displayList);
-	}
+	// The planes come out in model coordinates, where the pieces' spheres are.
+	ViewVolume view;
+	view.fromCurrentMatrices();
+	for (const ModelChunk& ch : chunks)
+		if (view.sphereInside(ch.centre, ch.radius)) glCallList(ch.displayList);
 }
 
 void Model::Draw() {
