@@ -9,14 +9,14 @@
                                 effect's first quarter second with the
                                 output, other sounds mixed in or not
   sound.py aligned WAV OGG PITCH
-                                prints how many of the effect's first six
-                                pieces (quarter seconds, or sixths of a
-                                shorter effect) are each found best at the
+                                prints how many of the effect's pieces (its
+                                first twelve quarter seconds, or sixths of
+                                an effect under 1.5 s) are each found best at the
                                 place one start of the effect puts them:
                                 loud sounds mixed in lower the match of
                                 every piece, but not where each is found,
                                 and an effect that was not played has its
-                                pieces scattered over the output (0..6)
+                                pieces scattered over the output (0..12)
 The effect is decoded with oggdec (vorbis-tools). The output is mixed to
 mono; the effect is resampled to the output's rate and stretched by the
 pitch (OpenAL plays a source at pitch 0.4 two and a half times as long)."""
@@ -120,9 +120,11 @@ def aligned(path, ogg, pitch):
     x, rate, t = effect(path, ogg, pitch)
     piece = min(rate // 4, len(t) // 6)
     starts = []
-    for k in range(6):
+    for k in range(12):
+        if piece <= 0 or len(t) < (k + 1) * piece:
+            break
         v = correlate(x, t[k * piece:(k + 1) * piece])
-        if v is not None and len(t) >= (k + 1) * piece:
+        if v is not None:
             starts.append(int(v.argmax()) - k * piece)
     # The largest group of starts within 10 ms of each other.
     tol = rate // 100
