@@ -8,15 +8,13 @@
                                 normalised cross-correlation (0..1) of the
                                 effect's first quarter second with the
                                 output, other sounds mixed in or not
-  sound.py aligned WAV OGG PITCH
-                                prints how many of the effect's pieces (its
-                                first twelve quarter seconds, or sixths of
-                                an effect under 1.5 s) are each found best at the
-                                place one start of the effect puts them:
-                                loud sounds mixed in lower the match of
-                                every piece, but not where each is found,
-                                and an effect that was not played has its
-                                pieces scattered over the output (0..12)
+  sound.py once WAV OGG PITCH     prints how far the effect OGG, played once,
+                                stands out in WAV: the best normalised
+                                cross-correlation of its first second with
+                                the output over the best anywhere else
+                                (more than 0.1 s away). Loud sounds mixed
+                                in lower both alike; an effect played once
+                                scores about 3, one not played about 1
 The effect is decoded with oggdec (vorbis-tools). The output is mixed to
 mono; the effect is resampled to the output's rate and stretched by the
 pitch (OpenAL plays a source at pitch 0.4 two and a half times as long)."""
@@ -116,19 +114,14 @@ def match(path, ogg, pitch):
     return 0.0 if v is None else float(v.max())
 
 
-def aligned(path, ogg, pitch):
+def once(path, ogg, pitch):
     x, rate, t = effect(path, ogg, pitch)
-    piece = min(rate // 4, len(t) // 6)
-    starts = []
-    for k in range(12):
-        if piece <= 0 or len(t) < (k + 1) * piece:
-            break
-        v = correlate(x, t[k * piece:(k + 1) * piece])
-        if v is not None:
-            starts.append(int(v.argmax()) - k * piece)
-    # The largest group of starts within 10 ms of each other.
-    tol = rate // 100
-    return max((sum(1 for b in starts if abs(b - a) <= tol) for a in starts), default=0)
+    v = correlate(x, t[:rate])
+    if v is None:
+        return 0.0
+    i = int(v.argmax())
+    elsewhere = np.concatenate((v[:max(0, i - rate // 10)], v[i + rate // 10:]))
+    return float(v[i] / max(np.abs(elsewhere).max(initial=0.0), 1e-3))
 
 
 if __name__ == "__main__":
@@ -138,8 +131,8 @@ if __name__ == "__main__":
         if len(sys.argv) == 5 and sys.argv[1] == "match":
             print("%.3f" % match(sys.argv[2], sys.argv[3], float(sys.argv[4])))
             sys.exit(0)
-        if len(sys.argv) == 5 and sys.argv[1] == "aligned":
-            print(aligned(sys.argv[2], sys.argv[3], float(sys.argv[4])))
+        if len(sys.argv) == 5 and sys.argv[1] == "once":
+            print("%.2f" % once(sys.argv[2], sys.argv[3], float(sys.argv[4])))
             sys.exit(0)
     except (OSError, ValueError, subprocess.CalledProcessError) as e:
         print("sound.py: %s" % e, file=sys.stderr)

@@ -155,12 +155,11 @@ above() { /usr/bin/python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= f
 blue=$(match "Vexdu Ship laser Blue 2" 0.4)
 echo "lasers: $blue"
 above "$blue" 0.8 || fail "no laser shot heard (match $blue)"
-# The explosion rolls on for seconds under the missiles and the debris: its
-# start may be masked, so it is also heard when at least three of its first
-# twelve quarter seconds are found where one start puts them (an effect
-# that was not played scores one or two).
-boom=$(match "Vexdu Capitol Explosion 1" 1)
-pieces=$(/usr/bin/python3 "$E2E_DIR/sound.py" aligned "$wav" "$WORKDIR/Sounds/Vexdu Capitol Explosion 1.ogg" 1)
-echo "explosion: $boom, $pieces of 12 pieces in place"
-above "$boom" 0.8 || [ "$pieces" -ge 3 ] || fail "no explosion heard (match $boom, $pieces of 12 pieces in place)"
+# The explosion rolls on for seconds under the missiles, the lock tones and
+# the debris, which can mask its start: it is heard when its first second
+# stands out at one place of the output, twice as well as anywhere else (an
+# effect played once scores about 3, one not played about 1).
+boom=$(/usr/bin/python3 "$E2E_DIR/sound.py" once "$wav" "$WORKDIR/Sounds/Vexdu Capitol Explosion 1.ogg" 1)
+echo "explosion: stands out $boom times"
+above "$boom" 2 || fail "no explosion heard (it stands out only $boom times)"
 echo "combat test passed; screenshots and sound in $art"
