@@ -198,9 +198,8 @@ void GLCanvas::recentrePointer() {
 // deadline is the previous one plus TICK_PERIOD, and the one-shot timer is
 // armed at the start of a tick for the time left until the next deadline,
 // so neither the tick's own work nor the toolkit's timer latency pushes
-// later ticks back. A tick that comes late is followed by the next one as
-// soon as the toolkit has had a turn (paints and input get in between), so
-// short stalls are made up one tick per timer event; after a stall of more
+// later ticks back. Ticks that are due when a tick ends run at once, in the
+// same timer event (OnTimer); after a stall of more
 // than MAX_LAG_TICKS periods (a load, a suspended process) the missed ticks
 // are dropped and the loop goes on from now. Stopping mainTimer inside a
 // tick or an event handler still pauses the loop until startTicking.
@@ -296,11 +295,28 @@ void GLCanvas::paintSplash() {
 	glFinish();
 }
 
-// One timer event runs one tick, the 30 ms simulation step.
+// One timer event runs the tick that is due, the 30 ms simulation step, and
+// the ticks that fell due meanwhile: a frame that took longer than a period
+// (a slow renderer) is followed by the missed ticks in one go, before the
+// next paint, so game time keeps pace with the clock at a lower frame rate.
+// A tick that stopped the timer (a load, a close) ends the run.
 void GLCanvas::OnTimer(wxTimerEvent& event) {
 	if (inTick) return;
 	inTick = true;
 	scheduleTick();
+	int mode = gameMode;
+	if (!runTick()) return;
+	for (int n = 0; n < MAX_LAG_TICKS && gameMode == mode && mainTimer.IsRunning() && steady_clock::now() >= nextTick;
+	     n++) {
+		scheduleTick();
+		if (!runTick()) return;
+	}
+	inTick = false;
+}
+
+// The body of one tick. Returns false when the window is closing (the
+// canvas is not to be touched after that).
+bool GLCanvas::runTick() {
 	switch (gameMode) {
 	case MODE_INIT:
 		mainTimer.Stop();
@@ -328,7 +344,7 @@ void GLCanvas::OnTimer(wxTimerEvent& event) {
 			// Closed while loading: end without setting up the menu.
 			inTick = false;
 			frame->Close(true);
-			return;
+			return false;
 		}
 		game.Initialize(1);
 		gameMode = MODE_MENU;
@@ -352,7 +368,7 @@ void GLCanvas::OnTimer(wxTimerEvent& event) {
 		if (game.overlay > OVERLAY_INVENTORY) checkForNewWell();
 	}
 	Refresh(true);
-	inTick = false;
+	return true;
 }
 
 void GLCanvas::OnPaint(wxPaintEvent& event) {

@@ -135,6 +135,7 @@ public:
 	void paintSplash();
 
 	void OnTimer(wxTimerEvent& event);
+	bool runTick();
 	void OnPaint(wxPaintEvent& event);
 	void OnSize(wxSizeEvent& event);
 	void OnEraseBackground(wxEraseEvent& event);

@@ -1,8 +1,9 @@
 // The main loop's timing: every tick is due 30 ms of the monotonic clock
 // after the previous one, whatever the tick's own work and the timer's
-// latency; late ticks are made up one per timer event, and after a stall of
-// more than a few periods the missed ticks are dropped instead of run in a
-// burst. Also the loading hook that Game calls between its loading steps.
+// latency; late ticks are made up (GLCanvas::OnTimer runs those already due
+// in the same timer event), and after a stall of more than a few periods the
+// missed ticks are dropped instead of run in a burst. Also the loading hook
+// that Game calls between its loading steps.
 #include "Game.h"
 #include "GameTemplate.h"
 
@@ -59,7 +60,7 @@ TEST(MainLoopTiming, NextDeadlineAndTimerDelay) {
 		{12.3, 30, 18},
 		{29.5, 30, 1},
 		{30, 30, 1},		// due now: once the toolkit has had a turn
-		{100, 30, 1},		// behind: made up, one tick per timer event
+		{100, 30, 1},		// behind: made up at once
 		{120, 30, 1},		// four periods behind: still made up
 		{120.5, 150.5, 30},	// further: the missed ticks are dropped
 		{5000, 5030, 30},
