@@ -185,6 +185,13 @@ void setUpRenderState() {
 		glUniform1iARB(glGetUniformLocationARB(fieldProgramObject, "sphereMap"), 0);
 		glUseProgramObjectARB(0);
 	}
+	// Optional: sky planets under the sun alone, for the same vertex stage.
+	planetProgramObject = linkLightingProgram(vertex, "Programs/planet_fragment.glsl");
+	if (planetProgramObject) {
+		glUseProgramObjectARB(planetProgramObject);
+		glUniform1iARB(glGetUniformLocationARB(planetProgramObject, "decalMap"), 0);
+		glUseProgramObjectARB(0);
+	}
 	// Optional too: the flash's far faces lit per vertex, for its own
 	// vertex stage. Without it the per-pixel program draws them all.
 	char* smoothVertex = readCode("Programs/field_smooth_vertex.glsl");
@@ -204,6 +211,8 @@ void setUpRenderState() {
 		fieldProgramObject = 0;
 		if (fieldSmoothProgramObject) glDeleteObjectARB(fieldSmoothProgramObject);
 		fieldSmoothProgramObject = 0;
+		if (planetProgramObject) glDeleteObjectARB(planetProgramObject);
+		planetProgramObject = 0;
 		useShader = 0;
 		useNormalMapping = 0;
 		delete[] vertex;
