@@ -12,7 +12,10 @@ void nebulaDeleteList(unsigned int list);
 Nebulae::Nebulae()
 	: baseCount(100), particlePos(nullptr), particleAlpha(nullptr), particleSize(nullptr), radiusXZ(0.0f),
 	  radiusY(0.0f), spriteSize(0.0f), colour(1, 1, 1), minAlpha(0.0f), spriteCount(0), next(nullptr),
-	  quadList(0) {}
+	  quadList(0), puffTexture(0), puffLevels(0) {
+	for (int l = 0; l < NEBULA_LEVELS; l++)
+		for (int r = 0; r <= NEBULA_RINGS; r++) puffColour[l][r] = puffAlpha[l][r] = 1.0f;
+}
 
 Nebulae::~Nebulae() {
 	freeSprites();

@@ -15,6 +15,8 @@ extern unsigned int programObject;	// GL handle of the lighting program
 const int LIGHTING_VARIANTS = 8;
 extern unsigned int lightingVariants[LIGHTING_VARIANTS];
 extern unsigned int fieldProgramObject;	// the same lit by light 7 alone, for shield flashes; 0 if it did not build
+extern unsigned int fieldSmoothProgramObject;	// the flash lit per vertex, for faces far from the hit; 0 if it did not build
+extern unsigned int planetProgramObject;	// sky planets under the sun alone; 0 if it did not build
 extern int tangent1Attrib;	// vertex-attribute location of "tangent1Attrib"
 extern int tangent2Attrib;	// vertex-attribute location of "tangent2Attrib"
 extern int lightEnabledParam;	// uniform location of "lightEnabled"; GL light n is switched at + n

@@ -185,12 +185,34 @@ void setUpRenderState() {
 		glUniform1iARB(glGetUniformLocationARB(fieldProgramObject, "sphereMap"), 0);
 		glUseProgramObjectARB(0);
 	}
+	// Optional: sky planets under the sun alone, for the same vertex stage.
+	planetProgramObject = linkLightingProgram(vertex, "Programs/planet_fragment.glsl");
+	if (planetProgramObject) {
+		glUseProgramObjectARB(planetProgramObject);
+		glUniform1iARB(glGetUniformLocationARB(planetProgramObject, "decalMap"), 0);
+		glUseProgramObjectARB(0);
+	}
+	// Optional too: the flash's far faces lit per vertex, for its own
+	// vertex stage. Without it the per-pixel program draws them all.
+	char* smoothVertex = readCode("Programs/field_smooth_vertex.glsl");
+	fieldSmoothProgramObject =
+	    fieldProgramObject ? linkLightingProgram(smoothVertex, "Programs/field_smooth_fragment.glsl") : 0;
+	delete[] smoothVertex;
+	if (fieldSmoothProgramObject) {
+		glUseProgramObjectARB(fieldSmoothProgramObject);
+		glUniform1iARB(glGetUniformLocationARB(fieldSmoothProgramObject, "decalMap"), 0);
+		glUseProgramObjectARB(0);
+	}
 	if (!programObject) {
 		// A program that does not build would draw nothing: fall back to
 		// fixed-function lighting instead.
 		fprintf(stderr, "lighting program unavailable; using fixed-function lighting\n");
 		if (fieldProgramObject) glDeleteObjectARB(fieldProgramObject);
 		fieldProgramObject = 0;
+		if (fieldSmoothProgramObject) glDeleteObjectARB(fieldSmoothProgramObject);
+		fieldSmoothProgramObject = 0;
+		if (planetProgramObject) glDeleteObjectARB(planetProgramObject);
+		planetProgramObject = 0;
 		useShader = 0;
 		useNormalMapping = 0;
 		delete[] vertex;

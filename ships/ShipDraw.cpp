@@ -9,6 +9,7 @@
 
 #include "Lazers.h"
 #include "RenderGlobals.h"
+#include "ShieldFlash.h"
 #include "SolarSystem.h"
 
 namespace {
@@ -159,6 +160,54 @@ void Ship::drawExhaust() {
 	glColor3f(1, 1, 1);
 }
 
+namespace {
+
+// Off one colour step at most where all four layers of the flash (two
+// faces, two passes) add up.
+const float FLASH_TOLERANCE = 0.25f / 255.0f;
+
+// The flash light and the sphere's material as the field program reads
+// them, light at p in the sphere's frame. False when the program's
+// highlight could show (light 7 has none in the game): the per-vertex
+// judgement leaves it out.
+bool flashLightFromGL(Vector p, FlashLight& l) {
+	float ambient[4], diffuse[4], specular[4], materialAmbient[4], materialSpecular[4];
+	glGetLightfv(GL_LIGHT7, GL_AMBIENT, ambient);
+	glGetLightfv(GL_LIGHT7, GL_DIFFUSE, diffuse);
+	glGetLightfv(GL_LIGHT7, GL_SPECULAR, specular);
+	glGetLightfv(GL_LIGHT7, GL_CONSTANT_ATTENUATION, &l.constant);
+	glGetLightfv(GL_LIGHT7, GL_LINEAR_ATTENUATION, &l.linear);
+	glGetLightfv(GL_LIGHT7, GL_QUADRATIC_ATTENUATION, &l.quadratic);
+	glGetMaterialfv(GL_FRONT, GL_AMBIENT, materialAmbient);
+	glGetMaterialfv(GL_FRONT, GL_SPECULAR, materialSpecular);
+	l.pos = p;
+	bool highlight = false;
+	for (int c = 0; c < 3; c++) {
+		l.ambient[c] = ambient[c] * materialAmbient[c];
+		l.diffuse[c] = diffuse[c];
+		if (specular[c] * materialSpecular[c] != 0.0f) highlight = true;
+	}
+	return !highlight;
+}
+
+// Whether a face of the shield sphere may be lit per vertex, drawn at
+// mirror + sign * (its place) (the second pass is mirrored through the
+// model centre). A face with a bad index stays with the per-pixel program,
+// which skips the corner as emitFace does.
+bool flashFaceIsSmooth(const Model& sphere, const Face& face, const FlashLight& l, Vector mirror, float sign) {
+	Vector v[3], n[3];
+	for (int c = 0; c < 3; c++) {
+		size_t vi = (size_t)(face.vertexIndex[c] - 1);
+		size_t ni = (size_t)(face.normalIndex[c] - 1);
+		if (vi >= sphere.vertices.size() || ni >= sphere.normals.size()) return false;
+		v[c] = mirror + sphere.vertices[vi] * sign;
+		n[c] = sphere.normals[ni] * sign;
+	}
+	return !flashFaceNeedsPixels(l, v, n, FLASH_TOLERANCE);
+}
+
+}  // namespace
+
 void Ship::drawShield() {
 	if (currentShield < 1 || ticksSinceHit > 30) return;
 	// Bound by whether the handle and the sphere exist, not by what the
@@ -186,6 +235,12 @@ void Ship::drawShield() {
 	glPushMatrix();
 	applyTransformMatrix();
 	glLightfv(GL_LIGHT7, GL_POSITION, light);
+	// Split the faces between the per-pixel program (near the hit) and the
+	// per-vertex one (the rest, where the light is flat enough that both
+	// give the same pixels): the sphere can cover half the window twice.
+	FlashLight flash;
+	bool split = useShader && fieldProgramObject && fieldSmoothProgramObject && glUseProgramObjectARB &&
+	             flashLightFromGL(p, flash);
 	float f = (float)frameTicks;
 	for (int pass = 0; pass < 2; pass++) {
 		if (pass == 1) {
@@ -197,9 +252,26 @@ void Ship::drawShield() {
 		glMatrixMode(GL_TEXTURE);
 		glPushMatrix();
 		glTranslatef(f * 0.005f, f * 0.005f, 0);
-		glBegin(GL_TRIANGLES);
-		for (int i = 0; i < sphere.numFaces; i++) sphere.emitFace(sphere.faces[(size_t)i], false);
-		glEnd();
+		if (!split) {
+			glBegin(GL_TRIANGLES);
+			for (int i = 0; i < sphere.numFaces; i++) sphere.emitFace(sphere.faces[(size_t)i], false);
+			glEnd();
+		} else {
+			// The light stays where it was set; the mirrored pass moves the
+			// sphere, so its faces are judged where they are drawn.
+			Vector mirror = pass == 1 ? modelCenter * 2.0f : Vector(0, 0, 0);
+			float sign = pass == 1 ? -1.0f : 1.0f;
+			for (int smooth = 0; smooth < 2; smooth++) {
+				glUseProgramObjectARB(smooth ? fieldSmoothProgramObject : fieldProgramObject);
+				glBegin(GL_TRIANGLES);
+				for (int i = 0; i < sphere.numFaces; i++) {
+					const Face& face = sphere.faces[(size_t)i];
+					if (flashFaceIsSmooth(sphere, face, flash, mirror, sign) == (smooth != 0))
+						sphere.emitFace(face, false);
+				}
+				glEnd();
+			}
+		}
 		glPopMatrix();
 		glMatrixMode(GL_MODELVIEW);
 	}

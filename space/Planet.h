@@ -95,8 +95,11 @@ public:
 	void loadDefinition(const PlanetFile& def);
 	// Compiles the geometry lists (PlanetDraw.cpp).
 	void Build();
-	// Draws surface, clouds and ring at pos (PlanetDraw.cpp).
-	void Draw();
+	// Draws surface, clouds and ring at pos (PlanetDraw.cpp). bareProgram,
+	// when not 0, draws the layers that are bare geometry under the plain
+	// material (the sun alone lighting them); the current program is bound
+	// again after.
+	void Draw(unsigned int bareProgram = 0);
 	// One tick of spin.
 	void Update();
 

@@ -26,14 +26,18 @@ unsigned int buildShapeList(const Model& m) {
 }
 
 // A layer with its own texture is drawn as bare geometry under that
-// texture; without one, the model is drawn with its own materials.
-void drawLayer(Model& m, unsigned int list, const unsigned int* texture) {
+// texture; without one, the model is drawn with its own materials, which
+// may have a highlight or a normal map: under the program that was bound.
+void drawLayer(Model& m, unsigned int list, const unsigned int* texture, unsigned int bareProgram,
+               unsigned int program) {
 	if (texture && list) {
 		glBindTexture(GL_TEXTURE_2D, *texture);
 		glCallList(list);
 	} else {
 		glBindTexture(GL_TEXTURE_2D, 0);	// nothing stale shows through
+		if (bareProgram) glUseProgramObjectARB(program);
 		m.Draw();
+		if (bareProgram) glUseProgramObjectARB(bareProgram);
 	}
 }
 
@@ -54,7 +58,12 @@ void Planet::Build() {
 	shapeLists[2] = buildShapeList(ringModel);
 }
 
-void Planet::Draw() {
+void Planet::Draw(unsigned int bareProgram) {
+	GLint program = 0;
+	if (bareProgram) {
+		glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+		glUseProgramObjectARB(bareProgram);
+	}
 	glPushMatrix();
 	applyPlacement();
 
@@ -72,7 +81,7 @@ void Planet::Draw() {
 	// pass shades half the triangles. The ring is seen from both sides.
 	glCullFace(GL_FRONT);
 	glEnable(GL_CULL_FACE);
-	drawLayer(planetModel, shapeLists[0], planetTexture);
+	drawLayer(planetModel, shapeLists[0], planetTexture, bareProgram, (unsigned int)program);
 
 	if (hasClouds) {
 		// The shell turns half again as fast as the surface.
@@ -104,8 +113,9 @@ void Planet::Draw() {
 		glRotatef(30.0f, 0, 1, 0);
 		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 		glEnable(GL_BLEND);
-		drawLayer(ringModel, shapeLists[2], ringTexture);
+		drawLayer(ringModel, shapeLists[2], ringTexture, bareProgram, (unsigned int)program);
 		glDisable(GL_BLEND);
 	}
 	glPopMatrix();
+	if (bareProgram) glUseProgramObjectARB((unsigned int)program);
 }

@@ -301,11 +301,11 @@ float planetReach(const Planet& p) {
 
 // A planet wholly outside the view costs its three passes of vertex work
 // for no pixel: only those that can show are drawn.
-void drawSkyPlanets(Planet* list) {
+void drawSkyPlanets(Planet* list, unsigned int bareProgram) {
 	ViewVolume view;
 	view.fromCurrentMatrices();
 	for (Planet* p = list; p; p = p->next)
-		if (p->scale.x < 4.0f && view.sphereInside(p->pos, planetReach(*p))) p->Draw();
+		if (p->scale.x < 4.0f && view.sphereInside(p->pos, planetReach(*p))) p->Draw(bareProgram);
 }
 
 void drawPlanetHazes(Planet* list, const unsigned int* bigGlowTexture, const unsigned int* haloTexture) {

@@ -72,8 +72,8 @@ Vector flareElementPosition(const float* m, Vector sunPos, int i);
 void drawSunGlow(Vector sunPos, const unsigned int* bigGlowTexture, const unsigned int* streaksTexture,
                  const unsigned int* hardGlowTexture);
 // Every planet of the list with an x scale below 4 (larger ones are left
-// to their haze).
-void drawSkyPlanets(Planet* list);
+// to their haze); bareProgram as Planet::Draw takes it.
+void drawSkyPlanets(Planet* list, unsigned int bareProgram = 0);
 // The haze of every planet that has one, twice (big glow, then halo), in
 // its haze colour, additive and without depth test; lit through the
 // sprite's normals when lighting is on. Leaves blending and colour

@@ -155,6 +155,64 @@ TEST_F(ShipDrawGL, ShieldFlashesAfterAHit) {
 	endLevel(level);
 }
 
+// The flash's faces far from the hit are lit per vertex, those round it per
+// pixel: on a fighter's tight flash and a carrier's wide one, close enough
+// that the shield fills the view, the picture stays within two colour
+// steps of the all-per-pixel one, the hit lit as brightly. Lit per vertex
+// throughout, the hit would show the difference.
+TEST_F(ShipDrawGL, ShieldFlashFarFacesLitPerVertexLookTheSame) {
+	ASSERT_NE(0u, fieldProgramObject);
+	ASSERT_NE(0u, fieldSmoothProgramObject);
+	unsigned int perPixel = fieldProgramObject, smooth = fieldSmoothProgramObject;
+	for (const char* file : {"Fighter1.ship", "Talvok1.ship"}) {
+		SCOPED_TRACE(file);
+		SolarSystem level;
+		plainLevel(level);
+		Ship* s = level.AddShip(file, Vector(0, 0, 0));
+		ASSERT_NE(s, nullptr);
+		s->setPos(Vector(0, 0, -1.2f * extent(s)));
+		s->currentShield = 60;
+		// Hit off-centre on the side facing the camera.
+		Vector hit(0.3f * s->shieldBoxMax.x, 0.2f * s->shieldBoxMax.y, s->shieldBoxMax.z);
+		s->shieldMesh.collisionPoint = hit;
+		s->shieldMesh.collisionNormal = Vector(0, 0, 1);
+		auto frame = [&](unsigned int near, unsigned int far) {
+			fieldProgramObject = near;
+			fieldSmoothProgramObject = far;
+			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+			setPerspective(45.0f, W, H, 1.0f, 20000.0f);
+			level.drawFields();
+			EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+			return readRGB(W, H);
+		};
+		for (int ticks : {0, 12, 28}) {
+			SCOPED_TRACE(ticks);
+			s->ticksSinceHit = ticks;
+			std::vector<unsigned char> reference = frame(perPixel, 0);
+			std::vector<unsigned char> split = frame(perPixel, smooth);
+			std::vector<unsigned char> allSmooth = frame(smooth, 0);
+			int worst = 0, worstSmooth = 0, shown = 0;
+			for (size_t i = 0; i < reference.size(); i++) {
+				worst = std::max(worst, abs((int)split[i] - (int)reference[i]));
+				worstSmooth = std::max(worstSmooth, abs((int)allSmooth[i] - (int)reference[i]));
+				shown += reference[i] > 0;
+			}
+			EXPECT_GT(shown, (int)reference.size() / 8);	// the shield covers much of the view
+			EXPECT_LE(worst, 2);
+			if (ticks > 0) continue;
+			EXPECT_GT(worstSmooth, 8);
+			// The fresh hit is lit in the split picture.
+			Vector win = projectPoint(s->pos - s->sideAxis * hit.x + s->upAxis * hit.y + s->forward * hit.z);
+			int x = std::min(std::max((int)win.x, 0), W - 1), y = std::min(std::max((int)win.y, 0), H - 1);
+			const unsigned char* p = &split[((size_t)y * W + x) * 3];
+			EXPECT_GT(p[0] + p[1] + p[2], 60) << "at " << x << "," << y;
+		}
+		fieldProgramObject = perPixel;
+		fieldSmoothProgramObject = smooth;
+		endLevel(level);
+	}
+}
+
 // Engine flames follow the engine glow: seen from the side, a thrusting
 // ship's flames reach further back than an idle one's.
 TEST_F(ShipDrawGL, FlamesGrowWithTheEngineGlow) {
