@@ -195,13 +195,39 @@ void Model::Build() {
 		}
 }
 
-// The pieces whose spheres reach the view volume of the current matrices.
+// The pieces whose spheres reach the view volume of the current matrices,
+// nearest first: a near capital ship hides much of itself, and the
+// rasteriser's depth test drops hidden pixels before they are lit only
+// when what hides them is already drawn.
 void Model::drawChunksInView() {
 	// The planes come out in model coordinates, where the pieces' spheres are.
 	ViewVolume view;
 	view.fromCurrentMatrices();
-	for (const ModelChunk& ch : chunks)
-		if (view.sphereInside(ch.centre, ch.radius)) glCallList(ch.displayList);
+	float mv[16];
+	glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+	const int most = MODEL_CHUNK_CELLS * MODEL_CHUNK_CELLS * MODEL_CHUNK_CELLS;
+	int order[most];
+	float distance[most];
+	int count = 0;
+	for (size_t k = 0; k < chunks.size() && count < most; k++) {
+		const ModelChunk& ch = chunks[k];
+		if (!view.sphereInside(ch.centre, ch.radius)) continue;
+		// Squared distance of the centre from the eye, in eye coordinates.
+		const Vector& c = ch.centre;
+		float x = mv[0] * c.x + mv[4] * c.y + mv[8] * c.z + mv[12];
+		float y = mv[1] * c.x + mv[5] * c.y + mv[9] * c.z + mv[13];
+		float z = mv[2] * c.x + mv[6] * c.y + mv[10] * c.z + mv[14];
+		float d = x * x + y * y + z * z;
+		// Insertion sort: a few dozen pieces at most.
+		int i = count++;
+		for (; i > 0 && distance[i - 1] > d; i--) {
+			distance[i] = distance[i - 1];
+			order[i] = order[i - 1];
+		}
+		distance[i] = d;
+		order[i] = (int)k;
+	}
+	for (int i = 0; i < count; i++) glCallList(chunks[(size_t)order[i]].displayList);
 }
 
 void Model::Draw() {
