@@ -14,7 +14,7 @@
                                 the output over the best anywhere else
                                 (more than 0.1 s away). Loud sounds mixed
                                 in lower both alike; an effect played once
-                                scores about 3, one not played about 1
+                                scores 2.5 to 3, one not played 1.0 to 1.1
 The effect is decoded with oggdec (vorbis-tools). The output is mixed to
 mono; the effect is resampled to the output's rate and stretched by the
 pitch (OpenAL plays a source at pitch 0.4 two and a half times as long)."""

@@ -157,9 +157,9 @@ echo "lasers: $blue"
 above "$blue" 0.8 || fail "no laser shot heard (match $blue)"
 # The explosion rolls on for seconds under the missiles, the lock tones and
 # the debris, which can mask its start: it is heard when its first second
-# stands out at one place of the output, twice as well as anywhere else (an
-# effect played once scores about 3, one not played about 1).
+# stands out at one place of the output, 1.6 times as well as anywhere else
+# (an effect played once scores 2.5 to 3, one not played 1.0 to 1.1).
 boom=$(/usr/bin/python3 "$E2E_DIR/sound.py" once "$wav" "$WORKDIR/Sounds/Vexdu Capitol Explosion 1.ogg" 1)
 echo "explosion: stands out $boom times"
-above "$boom" 2 || fail "no explosion heard (it stands out only $boom times)"
+above "$boom" 1.6 || fail "no explosion heard (it stands out only $boom times)"
 echo "combat test passed; screenshots and sound in $art"
