@@ -6,6 +6,7 @@
 #include "Ship.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Lazers.h"
 #include "RenderGlobals.h"
@@ -261,14 +262,19 @@ void Ship::drawShield() {
 			// sphere, so its faces are judged where they are drawn.
 			Vector mirror = pass == 1 ? modelCenter * 2.0f : Vector(0, 0, 0);
 			float sign = pass == 1 ? -1.0f : 1.0f;
+			// Each face is judged once; the two programs' draws read the
+			// result. The buffer only grows, so a flash allocates at most
+			// once per sphere size.
+			static std::vector<unsigned char> smoothFace;
+			size_t faces = sphere.faces.size() < (size_t)sphere.numFaces ? sphere.faces.size() : (size_t)sphere.numFaces;
+			if (smoothFace.size() < faces) smoothFace.resize(faces);
+			for (size_t i = 0; i < faces; i++)
+				smoothFace[i] = flashFaceIsSmooth(sphere, sphere.faces[i], flash, mirror, sign) ? 1 : 0;
 			for (int smooth = 0; smooth < 2; smooth++) {
 				glUseProgramObjectARB(smooth ? fieldSmoothProgramObject : fieldProgramObject);
 				glBegin(GL_TRIANGLES);
-				for (int i = 0; i < sphere.numFaces; i++) {
-					const Face& face = sphere.faces[(size_t)i];
-					if (flashFaceIsSmooth(sphere, face, flash, mirror, sign) == (smooth != 0))
-						sphere.emitFace(face, false);
-				}
+				for (size_t i = 0; i < faces; i++)
+					if (smoothFace[i] == smooth) sphere.emitFace(sphere.faces[i], false);
 				glEnd();
 			}
 		}
