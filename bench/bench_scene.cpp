@@ -58,7 +58,46 @@ void keepFrame(const char* name) {
 	if (!savePNG(path, W, H)) fprintf(stderr, "could not write %s\n", path.c_str());
 }
 
-void runFrames(benchmark::State& state, bool queries, bool shader, const char* name) {
+// The level with its backdrop taken away for the drawing only (the update
+// sees everything): no sky box, sun glow, planets, hazes or nebula, and no
+// shield flash. What remains is the ships' own cost, a floor under what
+// any change to the backdrop can win.
+class BareLevel {
+public:
+	unsigned int skyBoxList;
+	Planet* planetList;
+	unsigned int* bigGlowTexture;
+	unsigned int* nebulaTexture;
+	std::vector<int> ticksSinceHit;
+
+	void strip() {
+		SolarSystem& level = game.solarSystem;
+		skyBoxList = level.skyBoxList;
+		planetList = level.planetList;
+		bigGlowTexture = level.bigGlowTexture;
+		nebulaTexture = level.nebulaTexture;
+		level.skyBoxList = 0;
+		level.planetList = nullptr;
+		level.bigGlowTexture = nullptr;
+		level.nebulaTexture = nullptr;
+		ticksSinceHit.clear();
+		for (Ship* s = level.shipList; s; s = s->nextShip) {
+			ticksSinceHit.push_back(s->ticksSinceHit);
+			s->ticksSinceHit = 31;	// past the flash
+		}
+	}
+	void restore() {
+		SolarSystem& level = game.solarSystem;
+		level.skyBoxList = skyBoxList;
+		level.planetList = planetList;
+		level.bigGlowTexture = bigGlowTexture;
+		level.nebulaTexture = nebulaTexture;
+		size_t i = 0;
+		for (Ship* s = level.shipList; s && i < ticksSinceHit.size(); s = s->nextShip) s->ticksSinceHit = ticksSinceHit[i++];
+	}
+};
+
+void runFrames(benchmark::State& state, bool queries, bool shader, const char* name, bool bare = false) {
 	if (!sceneReady) {
 		state.SkipWithError("no GL context or no free-play level");
 		return;
@@ -72,12 +111,16 @@ void runFrames(benchmark::State& state, bool queries, bool shader, const char* n
 	wxStopWatch clock;
 	double cpuStart = cpuMs(RUSAGE_SELF);
 	double mainStart = cpuMs(RUSAGE_THREAD);
+	BareLevel backdrop;
+	backdrop.ticksSinceHit.reserve(256);
 	for (auto _ : state) {
 		long start = clock.TimeInMicro().GetValue();
 		game.Update();
+		if (bare) backdrop.strip();
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		game.drawGameScene();
 		glFinish();
+		if (bare) backdrop.restore();
 		frameMs.push_back((double)(clock.TimeInMicro().GetValue() - start) / 1000.0);
 		if (frameMs.size() == SNAPSHOT_FRAME) keepFrame(name);
 	}
@@ -118,6 +161,12 @@ void BM_FreePlayFrameNoShaders(benchmark::State& state) {
 	runFrames(state, true, false, "no-shaders");
 }
 BENCHMARK(BM_FreePlayFrameNoShaders)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// Only the ships, lasers, dust and markers of free play: see BareLevel.
+void BM_FreePlayShipsOnly(benchmark::State& state) {
+	runFrames(state, true, true, "ships-only", true);
+}
+BENCHMARK(BM_FreePlayShipsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // On the launch deck (runs last: the view stays there).
 void BM_LaunchDeckFrame(benchmark::State& state) {
