@@ -93,7 +93,8 @@ public:
 		level.bigGlowTexture = bigGlowTexture;
 		level.nebulaTexture = nebulaTexture;
 		size_t i = 0;
-		for (Ship* s = level.shipList; s && i < ticksSinceHit.size(); s = s->nextShip) s->ticksSinceHit = ticksSinceHit[i++];
+		for (Ship* s = level.shipList; s && i < ticksSinceHit.size(); s = s->nextShip)
+			s->ticksSinceHit = ticksSinceHit[i++];
 	}
 };
 
