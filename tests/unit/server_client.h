@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "NetFrame.h"
+#include "child_exec.h"
 #include "NetRecords.h"
 #include "NetStream.h"
 
@@ -72,10 +73,7 @@ public:
 				args.push_back(logPath);
 			}
 			for (const std::string& a : extra) args.push_back(a);
-			std::vector<char*> argv;
-			for (std::string& a : args) argv.push_back(&a[0]);
-			argv.push_back(nullptr);
-			execv(exe, argv.data());
+			testexec::execBuilt(args);
 			_exit(127);
 		}
 		close(out[1]);

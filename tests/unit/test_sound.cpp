@@ -3,6 +3,7 @@
 // usable device and one through the wave driver to check that an effect
 // really reaches the output.
 #include "SoundSystem.h"
+#include "child_exec.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -81,10 +82,7 @@ int runChild(const char* test, const std::vector<std::pair<std::string, std::str
 		if (chdir(cwd.c_str()) != 0) _exit(126);
 		if (!freopen(errPath.c_str(), "w", stderr)) _exit(126);
 		if (!freopen("/dev/null", "w", stdout)) _exit(126);
-		execl(self, self, filter.c_str(), (char*)nullptr);
-		// The i386 test binary runs under qemu where the kernel cannot
-		// start it directly.
-		execlp("qemu-i386", "qemu-i386", "-L", "/", self, filter.c_str(), (char*)nullptr);
+		testexec::execBuilt({self, filter});
 		_exit(127);
 	}
 	int status = 0;
