@@ -10,10 +10,13 @@ set -u
 source "$(dirname "$0")/lib.sh"
 command -v oggdec >/dev/null || { echo "needs oggdec (vorbis-tools)" >&2; exit 1; }
 prepare_game "$1" "$2"
-# The level keeps the carrier (its first ship, with its turrets) and the
+# The level keeps the carrier (its first ship) and the
 # planets, and no other ship. A hostile frigate waits on the line the
-# player leaves the hangar by, about 1600 units out (the formation cruises
-# towards it behind the menu, 33 units a second faster than it). Its hull
+# player leaves the hangar by, about 1800 units out. Behind the menu the
+# formation cruises towards it, by as much as the menu stays open, so the
+# test reloads the level once in play (Ctrl+K) and meets it from where the
+# file puts it, however long a busy machine took to reach the menu. It has
+# no pilot, so it is still there when the player comes out. Its hull
 # is cut to what two missiles break and its shield taken away, and it has
 # no guns, so that nothing loud hides its explosion. The player's fighter
 # gets a hull and shield that take a ram.
@@ -30,7 +33,7 @@ for line in lines:
             continue
         first = False
     out.append(line)
-frigate = "Ships/icarus.ship\t-130\t-110\t1900\t0\t0\t0\t0\t0\t-1\t0\t1\t0\t1\t0\t0\t1\t0\t3"
+frigate = "Ships/icarus.ship\t-130\t-110\t1900\t0\t0\t0\t0\t0\t-1\t0\t1\t0\t1\t0\t0\t0\t0\t3"
 at = out.index("Ships:") + 2
 out[at:at] = [frigate]
 open(path, "w", encoding="latin-1").write("\n".join(out))
@@ -39,6 +42,12 @@ text = open(path, encoding="latin-1").read()
 for key, value in (("maxHull", "300"), ("maxShield", "0")):
     text = re.sub(r"^%s: .*$" % key, "%s: %s" % (key, value), text, flags=re.M)
 text = re.sub(r"^gunPosition: [^\n]*\n", "", text, flags=re.M)
+open(path, "w", encoding="latin-1").write(text)
+# The carrier's turrets hold their fire: they would break the frigate up
+# before a player on a busy machine reaches it.
+path = root + "/Ships/Talvok1.ship"
+text = open(path, encoding="latin-1").read()
+text = re.sub(r"^(dockedShip: [^\t\n]*(?:\t[^\t\n]*){4})\t1\t", r"\1\t0\t", text, flags=re.M)
 open(path, "w", encoding="latin-1").write(text)
 path = root + "/Ships/Fighter1.ship"
 text = open(path, encoding="latin-1").read()
@@ -64,25 +73,38 @@ hold() {
 	xdotool keyup --window "$WINDOW" "$1" ${3:+$3}
 }
 
+# Loops are bounded by rounds, not seconds: a round waits for its
+# screenshot, so a slow machine gets as many looks at the game as a fast one.
 start_creative
-deadline=$((SECONDS + 30 * SLOW))
-until /usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/play.png"; do
-	[ $SECONDS -lt $deadline ] || fail "no flight instruments in the cockpit"
-	sleep 0.2
-	screenshot "$shots/play.png"
-done
+instruments() {
+	local n=0
+	until screenshot "$shots/play.png" && /usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/play.png"; do
+		n=$((n + 1))
+		[ $n -lt 150 ] || fail "no flight instruments in the cockpit"
+		game_alive || fail "the game ended before play"
+		sleep 0.2
+	done
+}
+instruments
+# The level anew, as its file places it (see above).
+focus_game
+xdotool key --window "$WINDOW" ctrl+k
+instruments
 
 # Out of the hangar: undock, thrust until the dock prompt goes.
 press shift
-deadline=$((SECONDS + 30 * SLOW))
+n=0
 while screenshot "$shots/out.png" && /usr/bin/python3 "$E2E_DIR/picture.py" prompt "$shots/out.png"; do
-	[ $SECONDS -lt $deadline ] || fail "the ship did not leave the hangar"
+	n=$((n + 1))
+	[ $n -lt 60 ] || fail "the ship did not leave the hangar"
 	hold w 1
 done
 
 # look: one screenshot, and what of the fight it shows kept (the first
 # shot of each of bolts, hit and explosion; explosions only once missiles
-# fly, since a close hit's glow looks like one).
+# fly, since a close hit's glow looks like one). Looks are taken while the
+# guns fire: at a low frame rate, bolts fired at close range have hit
+# before a frame after the burst is drawn.
 look() {
 	screenshot "$shots/now.png"
 	for what in $(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.7); do
@@ -94,9 +116,10 @@ missiles=
 
 # Boost at the frigate until it fills the middle of the view, so that the
 # fight is near the player.
-deadline=$((SECONDS + 90 * SLOW))
+n=0
 until /usr/bin/python3 "$E2E_DIR/picture.py" near "$shots/now.png"; do
-	[ $SECONDS -lt $deadline ] || fail "the frigate did not come near"
+	n=$((n + 1))
+	[ $n -lt 200 ] || fail "the frigate did not come near"
 	game_alive || fail "the game ended on the way to the frigate"
 	hold w 0.5 shift
 	look
@@ -106,25 +129,30 @@ done
 # and a hit have been seen, then missiles until its
 # explosion is seen: a missile kill keeps the guns quiet, so the explosion
 # is heard clear of them.
-deadline=$((SECONDS + 120 * SLOW)) i=0
+i=0
 while [ ! -f "$shots/bolts.png" ] || [ ! -f "$shots/hit.png" ] || [ ! -f "$shots/explosion.png" ]; do
-	[ $SECONDS -lt $deadline ] ||
-		fail "no fight within $((120 * SLOW)) s: seen $(cd "$shots" && ls bolts.png hit.png explosion.png 2>/dev/null | tr '\n' ' ')"
+	[ $i -lt 150 ] ||
+		fail "no fight in $i rounds: seen $(cd "$shots" && ls bolts.png hit.png explosion.png 2>/dev/null | tr '\n' ' ')"
 	game_alive || fail "the game ended in the fight"
 	i=$((i + 1))
 	if [ -f "$shots/bolts.png" ] && [ -f "$shots/hit.png" ] && [ $i -gt 6 ]; then
 		missiles=1
 		press ctrl
+		look; look; look
 	else
-		hold space 0.6 w
+		focus_game
+		xdotool keydown --window "$WINDOW" space w
+		look; look
+		xdotool keyup --window "$WINDOW" space w
+		look
 	fi
-	look; look; look
 done
 echo "fight seen after $i rounds"
 # Then the fight is let run to its end (three seconds without a bolt or a
 # glow), so that the sound of it is whole.
-quiet=0 deadline=$((SECONDS + 60 * SLOW))
-while [ $quiet -lt 3 ] && [ $SECONDS -lt $deadline ]; do
+quiet=0 n=0
+while [ $quiet -lt 3 ] && [ $n -lt 60 ]; do
+	n=$((n + 1))
 	sleep 1
 	screenshot "$shots/now.png"
 	if [ -z "$(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.7)" ]; then
