@@ -86,7 +86,7 @@ TEST_F(WeaponModels, HandWeaponsHaveTheirMuzzlesWhereTheViewModelFlashes) {
 		// Big enough to see in the hand, small enough to stay in front of
 		// the near plane as a view model.
 		float length = hi[c.axis] - lo[c.axis];
-		EXPECT_GT(length, 12.0f);
+		EXPECT_GT(length, 10.0f);
 		EXPECT_LT(length, 30.0f);
 	}
 }

@@ -10,8 +10,8 @@ hand), in the model axes the game's view-model set-up expects:
 - plasmagun.obj: barrel along +z (turned 180 degrees), muzzle at
   (-0.5, 0, 16), drawn at 0.02;
 - chaingun.obj: barrel along +z and upside down (turned 180 degrees about
-  z and y), drawn at 0.03; its muzzle sits at the origin, where the game
-  puts the chain gun's muzzle flash.
+  z and y), drawn at 0.03; its muzzle plane is z = 0 around (-1.7, -2.3),
+  where the game puts the chain gun's muzzle flash.
 Model units are those of the view model; the origin is the hand.
 
 Pickups, in interior units (a body is 3.5 tall), standing on y = 0:
@@ -186,20 +186,25 @@ def chain_gun():
         m.add(cyl(axis + (0, 0, z0), axis + (0, 0, z1), r, segs=16), "chainHousing", crease=40)
     m.add(cyl(axis + (0, 0, -9.0), axis + (0, 0, 0.0), 0.5, segs=8), "chainHousing", crease=40)
     # Motor housing behind the barrels.
-    body = [dict(z=-16.0, w=2.6, h=2.6, x=1.7, y=2.3), dict(z=-15.0, w=3.0, h=3.0, x=1.7, y=2.3),
-            dict(z=-10.5, w=3.0, h=3.0, x=1.7, y=2.3), dict(z=-9.5, w=2.6, h=2.6, x=1.7, y=2.3)]
+    # Slimmer than the barrel clamps, so the barrels show past it from behind.
+    body = [dict(z=-16.0, w=1.3, h=1.3, x=1.7, y=2.3), dict(z=-15.2, w=1.8, h=1.8, x=1.7, y=2.3),
+            dict(z=-10.5, w=1.9, h=1.9, x=1.7, y=2.3), dict(z=-9.5, w=1.6, h=1.6, x=1.7, y=2.3)]
     m.add(ml.hull(body, n=20, power=3.2), "chainHousing", crease=40)
     # Ammunition box on the left side with the belt feeding in.
-    m.add(box((-4.4, -0.6, -15.0), (-1.1, 3.6, -10.8)), "chainAmmo", crease=10)
+    m.add(box((-3.6, -0.2, -15.0), (-0.4, 3.2, -11.0)), "chainAmmo", crease=10)
     for k in range(5):
         z = -10.6 + 0.5 * k
-        m.add(cyl((-1.0, 2.6, z), (-0.2, 2.6, z), 0.22, segs=6), "chainAmmo", crease=30)
+        m.add(cyl((-0.4, 2.6, z), (0.4, 2.6, z), 0.22, segs=6), "chainAmmo", crease=30)
     # Carry handle on top and a grip underneath.
     m.add(box((1.4, 5.3, -14.5), (2.0, 5.9, -9.5)), "chainGrip", crease=10)
-    m.add(box((1.4, 4.8, -14.5), (2.0, 5.9, -13.9)), "chainGrip", crease=10)
-    m.add(box((1.4, 4.8, -10.1), (2.0, 5.9, -9.5)), "chainGrip", crease=10)
-    m.add(tilted_box((1.7, -1.8, -13.2), (1.6, 4.2, 2.0), math.radians(15)), "chainGrip", crease=30)
-    return m.transformed(ml.rot_z(math.pi))
+    m.add(box((1.4, 3.9, -14.5), (2.0, 5.9, -13.9)), "chainGrip", crease=10)
+    m.add(box((1.4, 3.9, -10.1), (2.0, 5.9, -9.5)), "chainGrip", crease=10)
+    m.add(tilted_box((1.7, -0.6, -13.2), (1.6, 4.2, 2.0), math.radians(15)), "chainGrip", crease=30)
+    # Turned, then shrunk about the muzzle's centre to keep the drum clear
+    # of the view: the view model's 0.03 scale puts it close to the eye.
+    turned = m.transformed(ml.rot_z(math.pi))
+    muzzle = np.array([-1.7, -2.3, 0.0])
+    return turned.transformed(np.eye(3) * 0.7, muzzle * 0.3)
 
 
 # ---------------------------------------------------------------- pickups
