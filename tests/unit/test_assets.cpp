@@ -1,5 +1,6 @@
 // Every file the content pipeline lists in data/MANIFEST.txt exists and
 // loads through the game's own readers. Models are checked elsewhere.
+#include "MD2_File.h"
 #include "OggLoader.h"
 #include "glfont.h"
 #include "wxImageLoader.h"
@@ -108,6 +109,12 @@ TEST(Assets, ManifestEntriesExistAndDecode) {
 				if (index >= 0) EXPECT_GT(font.glyphs[index].width, 0.0f) << where << ": code " << c;
 			}
 			glFontDestroy(&font);
+			checked++;
+		} else if (e.kind == "md2") {
+			std::ifstream in(full, std::ios::binary);
+			std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+			const char* why = md2Check(bytes.data(), bytes.size(), nullptr);
+			EXPECT_EQ(nullptr, why) << where << ": " << (why ? why : "");
 			checked++;
 		} else if (e.kind == "shader" || e.kind == "text") {
 			std::ifstream in(full);

@@ -4,7 +4,8 @@
 Usage: preview.py [data dir] [output dir]
 Writes contact-sheet.png (every image under the data dir, labelled),
 font-sheet.png (each .glf font drawn through its own glyph records, the way
-the game lays quads edge to edge), sky-nets.png, and through
+the game lays quads edge to edge), sky-nets.png, crew-sheet.png (the crew
+model's walk, the hand weapons and the pickups), and through
 preview_scene.py ships-sheet.png and the two views of Levels/Intro.txt.
 """
 import os
@@ -16,7 +17,9 @@ from PIL import Image, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
+import md2  # noqa: E402
 import preview_scene  # noqa: E402
+import render  # noqa: E402
 
 IMAGE_EXT = (".png", ".bmp", ".jpg", ".jpeg")
 LABEL_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -156,6 +159,44 @@ def sky_nets(root, out):
         sheet.save(os.path.join(out, "sky-nets.png"), optimize=False)
 
 
+def crew_sheet(root, out):
+    """The crew model at four points of its walk from two sides, then the
+    hand weapons and the pickups."""
+    hero = os.path.join(root, "Models/hero.md2")
+    skin = os.path.join(root, "Models/texture.jpg")
+    if not (os.path.exists(hero) and os.path.exists(skin)):
+        return
+    d = md2.read_md2(hero)
+    tex = render.load_texture(skin)
+    w, h = d["skin"]
+    tris = d["triangles"].astype(int)[:, [0, 2, 1, 3, 5, 4]]  # back to counter-clockwise
+    row = []
+    count = len(d["frames"])
+    for k in range(4):
+        P = d["frames"][k * count // 4][1][tris[:, :3]]
+        C = d["coords"][tris[:, 3:]].astype(np.float64)
+        n = np.cross(P[:, 1] - P[:, 0], P[:, 2] - P[:, 0])
+        n /= np.maximum(np.linalg.norm(n, axis=1, keepdims=True), 1e-9)
+        model = {"P": P, "UV": np.stack([C[..., 0] / w, 1 - C[..., 1] / h], axis=-1),
+                 "N": np.repeat(n[:, None, :], 3, axis=1), "mat": np.zeros(len(P), dtype=int),
+                 "mats": [render.Material(tex, None, (1, 1, 1), (0.4, 0.4, 0.4), (0.2, 0.2, 0.2), 10)]}
+        for yaw in (0.6, 2.0):
+            row.append(np.asarray(render.render_model(model, size=(160, 240), yaw=yaw, pitch=0.15)))
+    items = []
+    for name in ("laserpistol", "plasmagun", "chaingun", "pickup_health", "pickup_ammo_plasma",
+                 "pickup_ammo_chaingun", "pickup_plasmagun", "pickup_chaingun", "pickup_keycard"):
+        path = os.path.join(root, "Models", name + ".obj")
+        if os.path.exists(path):
+            items.append(np.asarray(render.render_model(render.read_obj(path), size=(142, 120), yaw=2.3,
+                                                        pitch=0.35)))
+    sheet = np.concatenate(row, axis=1)
+    if items:
+        strip = np.concatenate(items, axis=1)
+        pad = np.zeros((strip.shape[0], max(0, sheet.shape[1] - strip.shape[1]), 3), dtype=np.uint8)
+        sheet = np.concatenate([sheet, np.concatenate([strip, pad], axis=1)[:, :sheet.shape[1]]], axis=0)
+    Image.fromarray(sheet).save(os.path.join(out, "crew-sheet.png"), optimize=False)
+
+
 def main():
     root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(common.REPO, "data")
     out = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.path.join(common.REPO, "docs", "content")
@@ -163,6 +204,7 @@ def main():
     font_sheet(root, out)
     contact_sheet(root, out)
     sky_nets(root, out)
+    crew_sheet(root, out)
     print("previews in", out)
     preview_scene.main_with(root, out)
 
