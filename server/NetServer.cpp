@@ -254,7 +254,9 @@ void NetServer::checkClients() {
 }
 
 const char* NetServer::timedOut(ServerClient* c, long long now) {
-	if (!c->out.empty() && now - c->lastProgress > SERVER_STALL_MS) return "not reading";
+	// The hostile mode's client under test may stall for long (it rebuilds
+	// its level again and again): it is given the time it takes.
+	if (!hostile && !c->out.empty() && now - c->lastProgress > SERVER_STALL_MS) return "not reading";
 	if (c->state == CLIENT_HOSTILE || c->state == CLIENT_CLOSING) return nullptr;
 	if (c->partialSince && now - c->partialSince > SERVER_PARTIAL_MS) return "partial frame held too long";
 	long long in = now - c->stateSince;
@@ -283,6 +285,10 @@ void NetServer::refill(ServerClient* c, long long now) {
 
 int NetServer::readBudget(ServerClient* c, long long now) {
 	refill(c, now);
+	// What a closing or hostile-mode connection sends is read and dropped,
+	// at no one's cost; left unread, it would turn the close into a reset
+	// that throws away what the peer had not read yet.
+	if (c->state == CLIENT_HOSTILE || c->state == CLIENT_CLOSING) return SERVER_DISCARD_FRAMES;
 	int b = (int)c->tokens;
 	return b < SERVER_ROUND_FRAMES ? b : SERVER_ROUND_FRAMES;
 }
@@ -336,10 +342,10 @@ void NetServer::readClient(ServerClient* c, int budget) {
 		NetFrame f;
 		while (budget > 0 && c->in.next(f)) {
 			budget--;
-			c->tokens -= 1.0;
 			c->framesIn++;
 			completed = true;
 			if (c->state == CLIENT_HOSTILE || c->state == CLIENT_CLOSING) continue;
+			c->tokens -= 1.0;
 			handleFrame(c, f);
 			if (clients[slot] != c) return;	// dropped by the handler
 		}
@@ -424,6 +430,11 @@ void NetServer::dropClient(ServerClient* c, const char* why) {
 			c->framesIn, c->framesOut);
 	int slot = c->slot;
 	leaveArea(c);	// also a ship still being placed
+	if (c->state == CLIENT_CLOSING) {
+		// Unread input would turn the close into a reset: drop it first.
+		unsigned char sink[4096];
+		for (int i = 0; i < 64 && recv(c->fd, sink, sizeof(sink), MSG_DONTWAIT) > 0; i++) {}
+	}
 	close(c->fd);
 	clients[slot] = nullptr;
 	// Everyone still here forgets the participant.

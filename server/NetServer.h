@@ -22,6 +22,7 @@ const int SERVER_BACKLOG = 1024;			// pending connections: a connect flood stall
 
 // Fair service: what one client may take of the server.
 const int SERVER_ROUND_FRAMES = 8;			// frames handled per client per round of the loop
+const int SERVER_DISCARD_FRAMES = 64;		// frames read and dropped per round from a closing connection
 const int SERVER_RATE_FRAMES = 120;			// frames per second a client may send, sustained
 const int SERVER_BURST_FRAMES = 240;		// and at once
 const int SERVER_CHAT_PER_S = 2;			// chat lines per second, sustained
