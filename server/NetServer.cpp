@@ -10,6 +10,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -87,7 +89,7 @@ ServerClient::ServerClient(int afd, int aslot)
 	  piloting(1), wellsAnswers(0), pendingAcks(0), chosenShip(-1), bytesIn(0), bytesOut(0), framesIn(0),
 	  framesOut(0), enteredAt(0), shutAt(0), connectedAt(0), stateSince(0), partialSince(0), lastProgress(0),
 	  tokens(SERVER_BURST_FRAMES), chatTokens(SERVER_CHAT_BURST), killTokens(SERVER_KILL_BURST), tokensAt(0),
-	  framesDropped(0), broken(0), rng(0x9E3779B9u ^ (unsigned)aslot), hostileLeft(0), hostileUntil(0), staged(nullptr), stagedUsed(0), stagedStart(0) {
+	  framesDropped(0), unsentBytes(-1), broken(0), rng(0x9E3779B9u ^ (unsigned)aslot), hostileLeft(0), hostileUntil(0), staged(nullptr), stagedUsed(0), stagedStart(0) {
 	snprintf(name, sizeof(name), "Player%d", aslot);
 }
 
@@ -243,10 +245,18 @@ void NetServer::checkClients() {
 			// the peer's system throws away what it had not read yet: end
 			// only the sending side and close once the peer has, reading
 			// and dropping what it still sends.
+			// The peer gets its time as long as it takes bytes: a slow
+			// reader still working through its backlog keeps answering,
+			// and a close before it is done would reset the connection.
+			int unsent = 0;
+			if (ioctl(c->fd, SIOCOUTQ, &unsent) == 0 && unsent != c->unsentBytes) {
+				c->unsentBytes = unsent;
+				c->lastProgress = now;
+			}
 			if (c->shutAt == 0) {
 				shutdown(c->fd, SHUT_WR);
 				c->shutAt = now;
-			} else if (now - c->shutAt > SERVER_LINGER_MS) {
+			} else if (now - c->shutAt > SERVER_LINGER_MS && now - c->lastProgress > SERVER_LINGER_MS) {
 				dropClient(c, "closed by server");
 			}
 		}
@@ -400,7 +410,7 @@ void NetServer::send(ServerClient* c, const NetFrame& f) {
 		// Seconds of play queued: a state relay is dropped (the next one
 		// supersedes it); anything else would leave the client's picture
 		// wrong, so the client goes, after what is queued.
-		if (f.kind() == NET_PILOT_RELAY || f.kind() == NET_BODY_RELAY || f.kind() == NET_PILOTING_RELAY) {
+		if (f.kind() == NET_PILOT_RELAY || f.kind() == NET_BODY_RELAY) {
 			c->framesDropped++;
 			return;
 		}

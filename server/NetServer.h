@@ -17,7 +17,7 @@ const int SERVER_AREA_COUNT = 4;
 const int SERVER_AREA_SHIPS = 48;			// ships an area can hold
 const int SERVER_ID_STEP = 20;				// ids left free after a ship for the ships it carries
 const int SERVER_SEND_FRAMES = 4096;		// per-client send queue (1 MB): seconds of play, never one burst
-const int SERVER_LINGER_MS = 5000;			// a closing peer's time to read the rest and close
+const int SERVER_LINGER_MS = 5000;			// a closing peer's time to read the rest and close, without progress
 const int SERVER_BACKLOG = 1024;			// pending connections: a connect flood stalls nobody
 
 // Fair service: what one client may take of the server.
@@ -143,6 +143,7 @@ public:
 	double killTokens;
 	long long tokensAt;			// ms of the last refill
 	long long framesDropped;	// state relays dropped on a full queue
+	int unsentBytes;			// closing: bytes the peer has not taken yet, -1 not known
 	int broken;					// a write failed: dropped at the end of the round
 	unsigned int rng;			// hostile mode's random state
 	// hostile mode
