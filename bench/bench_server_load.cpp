@@ -1,9 +1,13 @@
 // Load on the test server: 16 simulated clients in one area each send a
-// pilot state every 100 ms (then faster, to find the headroom); the program
-// prints the frames per second through the server, the server's CPU use and
-// the delay the relay adds (median and 99th percentile) on loopback.
-//   bench_server_load [--seconds S] [--clients N] [--server PATH]
+// pilot state at the game's 30 ms tick (then every 10 ms, the headroom,
+// and at the tick again with one client flooding as fast as the server
+// takes its frames); the program prints the frames per second through the
+// server, the server's CPU use and the delay from a state's send to its
+// relay's receipt (median and 99th percentile, the flooder's own excluded)
+// on loopback. --server-cpu pins the server to one core.
+//   bench_server_load [--seconds S] [--clients N] [--server PATH] [--server-cpu N]
 #include <algorithm>
+#include <sched.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,8 +63,10 @@ struct Result {
 
 const int SEQ_WINDOW = 4096;
 
+// floodIndex: the client that sends as fast as the server reads it, and
+// drains what it gets; -1 none.
 Result runPhase(ServerProcess& server, std::vector<std::unique_ptr<SimClient>>& clients, int periodUs,
-	double seconds) {
+	double seconds, int floodIndex) {
 	int n = (int)clients.size();
 	std::vector<std::vector<long long>> sentAt(NET_SLOTS, std::vector<long long>(SEQ_WINDOW, 0));
 	std::vector<long long> nextSend(n);
@@ -78,10 +84,33 @@ Result runPhase(ServerProcess& server, std::vector<std::unique_ptr<SimClient>>& 
 	long long framesIn = 0, framesOut = 0;
 	std::vector<pollfd> fds(n);
 	NetFrame f;
+	// The flooder's stream: states back to back, written as far as the
+	// socket takes them.
+	std::vector<unsigned char> floodBytes;
+	if (floodIndex >= 0) {
+		for (int k = 0; k < 64; k++) {
+			PilotState s = clients[floodIndex]->pilotState(k);
+			s.Write(f);
+			floodBytes.insert(floodBytes.end(), f.bytes, f.bytes + NET_FRAME_SIZE);
+		}
+	}
+	size_t floodAt = 0;
+	long long floodSent = 0;
+	int floodSlot = floodIndex >= 0 ? clients[floodIndex]->slot : -1;
 	while (nowUs() < end) {
 		long long now = nowUs();
 		long long soonest = end;
+		if (floodIndex >= 0) {
+			SimClient& c = *clients[floodIndex];
+			ssize_t w = ::send(c.fd, floodBytes.data() + floodAt, floodBytes.size() - floodAt, MSG_DONTWAIT | MSG_NOSIGNAL);
+			if (w > 0) {
+				floodAt = (floodAt + (size_t)w) % floodBytes.size();
+				floodSent += w;
+			}
+			soonest = now + 1000;
+		}
 		for (int i = 0; i < n; i++) {
+			if (i == floodIndex) continue;
 			if (now >= nextSend[i]) {
 				SimClient& c = *clients[i];
 				PilotState s = c.pilotState(seq[i]);
@@ -110,6 +139,7 @@ Result runPhase(ServerProcess& server, std::vector<std::unique_ptr<SimClient>>& 
 				if (f.kind() != NET_PILOT_RELAY) continue;
 				int from, tick;
 				if (!f.getInt(5, from) || !f.getInt(9, tick) || from < 0 || from >= NET_SLOTS) continue;
+				if (from == floodSlot) continue;
 				long long t0 = sentAt[from][tick % SEQ_WINDOW];
 				if (t0 > 0) delays.push_back((got - t0) / 1000.0);
 				framesOut++;
@@ -121,7 +151,7 @@ Result runPhase(ServerProcess& server, std::vector<std::unique_ptr<SimClient>>& 
 	double elapsed = (nowUs() - start) / 1e6;
 	Result res;
 	res.seconds = elapsed;
-	res.framesIn = framesIn;
+	res.framesIn = framesIn + floodSent / NET_FRAME_SIZE;
 	res.framesOut = framesOut;
 	res.cpuPercent = 100.0 * (cpu1 - cpu0) / (double)sysconf(_SC_CLK_TCK) / elapsed;
 	std::sort(delays.begin(), delays.end());
@@ -153,13 +183,15 @@ std::string defaultServer(const char* argv0) {
 int main(int argc, char** argv) {
 	double seconds = 10.0;
 	int count = NET_SLOTS;
+	int serverCpu = -1;
 	std::string exe = defaultServer(argv[0]);
 	for (int i = 1; i < argc; i++) {
 		if (!strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = atof(argv[++i]);
 		else if (!strcmp(argv[i], "--clients") && i + 1 < argc) count = atoi(argv[++i]);
 		else if (!strcmp(argv[i], "--server") && i + 1 < argc) exe = argv[++i];
+		else if (!strcmp(argv[i], "--server-cpu") && i + 1 < argc) serverCpu = atoi(argv[++i]);
 		else {
-			fprintf(stderr, "usage: bench_server_load [--seconds S] [--clients N] [--server PATH]\n");
+			fprintf(stderr, "usage: bench_server_load [--seconds S] [--clients N] [--server PATH] [--server-cpu N]\n");
 			return 2;
 		}
 	}
@@ -169,6 +201,15 @@ int main(int argc, char** argv) {
 	if (!server.start(exe.c_str(), {}, false)) {
 		fprintf(stderr, "bench_server_load: cannot start %s\n", exe.c_str());
 		return 1;
+	}
+	if (serverCpu >= 0) {
+		cpu_set_t set;
+		CPU_ZERO(&set);
+		CPU_SET(serverCpu, &set);
+		if (sched_setaffinity(server.pid, sizeof(set), &set) != 0) {
+			fprintf(stderr, "bench_server_load: cannot pin the server to core %d\n", serverCpu);
+			return 1;
+		}
 	}
 	std::vector<std::unique_ptr<SimClient>> clients;
 	for (int i = 0; i < count; i++) {
@@ -181,13 +222,20 @@ int main(int argc, char** argv) {
 			return 1;
 		}
 	}
-	printf("%d clients in one area, loopback, %.0f s per phase\n", count, seconds);
-	printf("%-10s %10s %12s %8s %10s %10s %10s %12s %12s\n", "period", "states/s", "relays/s", "cpu%",
+	printf("%d clients in one area, loopback, %.0f s per phase, server on %s\n", count, seconds,
+		serverCpu >= 0 ? "one core" : "any core");
+	printf("%-16s %10s %12s %8s %10s %10s %10s %12s %12s\n", "period", "states/s", "relays/s", "cpu%",
 		"median ms", "p99 ms", "max ms", "up B/s/cl", "down B/s/cl");
-	const int periods[] = {100000, 10000, 2000};
-	for (int period : periods) {
-		Result r = runPhase(server, clients, period, seconds);
-		printf("%7.1f ms %10.0f %12.0f %8.2f %10.3f %10.3f %10.3f %12.0f %12.0f\n", period / 1000.0,
+	struct Phase { int periodUs; int flood; };
+	// The flood comes last: what it left in the server's socket is read at
+	// the flooder's allowance for a while after.
+	// 10 ms is the headroom under the per-client allowance (120 frames a second).
+	const Phase phases[] = {{30000, -1}, {10000, -1}, {30000, 0}};
+	for (const Phase& ph : phases) {
+		int period = ph.periodUs;
+		Result r = runPhase(server, clients, period, seconds, ph.flood);
+		printf("%7.1f ms%-7s %10.0f %12.0f %8.2f %10.3f %10.3f %10.3f %12.0f %12.0f\n", period / 1000.0,
+			ph.flood >= 0 ? " +flood" : "",
 			r.framesIn / r.seconds, r.framesOut / r.seconds, r.cpuPercent, r.medianMs, r.p99Ms, r.maxMs,
 			r.upBytesPerClient, r.downBytesPerClient);
 		fflush(stdout);

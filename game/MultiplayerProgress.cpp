@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "Game.h"
@@ -194,6 +195,9 @@ bool Game::saveMultiplayerProgress() {
 	if (!f) return false;
 	bool ok = fwrite(image, 1, n, f) == n;
 	ok = fflush(f) == 0 && ok;
+	// On the disk before the rename: a crash after it must not leave an
+	// empty file in place of the old one.
+	ok = fsync(fileno(f)) == 0 && ok;
 	ok = fclose(f) == 0 && ok;
 	if (!ok || rename(progressTempPath, progressPath) != 0) {
 		remove(progressTempPath);

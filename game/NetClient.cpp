@@ -83,8 +83,15 @@ static void setMode(Game* g, int m) {
 
 void NetLink::endConnection(int reason) {
 	bool wasConnected = connected;
+	bool wasOpen = linkOpen;
 	if (trace) fprintf(stderr, "net: end %d after %d frames, %d dropped\n", reason, framesDispatched, framesDropped);
 	if (netGame) {
+		// The game flies on offline: say so, or the player would fly on in
+		// a world that no longer answers.
+		if (reason == NET_END_LOST && wasConnected && wasOpen) {
+			netGame->PrintMessage(NET_LOST_MESSAGE);
+			if (trace) fprintf(stderr, "net: message %s\n", NET_LOST_MESSAGE);
+		}
 		netGame->connectFail();
 		if (reason == NET_END_WRONG_VERSION) netGame->menu.connectStatus = CONN_WRONG_VERSION;
 		if (reason == NET_END_BUSY) netGame->menu.connectStatus = CONN_SERVER_BUSY;

@@ -18,6 +18,9 @@ class Game;
 const int NET_CONNECT_TIMEOUT_MS = 20000;
 const int NET_WAIT_TIMEOUT_MS = 30000;
 
+// The message line's word when an open connection is lost.
+#define NET_LOST_MESSAGE "Connection to the server lost"
+
 // Reasons for NetLink::endConnection.
 enum { NET_END_LOST = 0, NET_END_FAILED = 1, NET_END_WRONG_VERSION = 2, NET_END_BUSY = 3, NET_END_DROPPED = 4 };
 

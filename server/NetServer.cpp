@@ -10,6 +10,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,15 +35,32 @@ ServerShip* ServerArea::findShip(int id) {
 	return nullptr;
 }
 
+// Ids run 100 + area, stepping by SERVER_ID_STEP, and wrap below the
+// int16 limit; the search goes on from the last id given, so a freed id
+// comes back as late as possible and a live one never.
+int ServerArea::freeShipId() {
+	int first = SERVER_ID_LOW + index;
+	int count = (SERVER_ID_HIGH - first) / SERVER_ID_STEP;
+	int at = nextShipId;
+	for (int tries = 0; tries < count; tries++) {
+		if (at < first || at >= first + count * SERVER_ID_STEP || (at - first) % SERVER_ID_STEP != 0) at = first;
+		int id = at;
+		at += SERVER_ID_STEP;
+		if (!findShip(id)) {
+			nextShipId = at;
+			return id;
+		}
+	}
+	return -1;
+}
+
 ServerShip* ServerArea::addShip(int type, int allegiance, const Vector& pos) {
 	if (shipCount >= SERVER_AREA_SHIPS) return nullptr;
+	int id = freeShipId();
+	if (id < 0) return nullptr;
 	ServerShip& s = ships[shipCount++];
 	s = ServerShip();
-	s.id = nextShipId;
-	// Ids stay below 32767 (int16 on the wire); the range is wide enough
-	// for any run of this server since freed ids are not reused within it.
-	nextShipId += SERVER_ID_STEP;
-	if (nextShipId > 32000) nextShipId = 100 + index;
+	s.id = id;
 	s.type = type;
 	s.allegiance = allegiance;
 	s.pos = pos;
@@ -68,7 +87,9 @@ ServerClient::ServerClient(int afd, int aslot)
 	: fd(afd), slot(aslot), state(CLIENT_VERSION), in(64), out(SERVER_SEND_FRAMES), kills(0), launches(0),
 	  shipType(SERVER_SHIP_FIGHTER), allegiance(2), area(-1), pendingArea(-1), shipId(-1), boardShipId(-1),
 	  piloting(1), wellsAnswers(0), pendingAcks(0), chosenShip(-1), bytesIn(0), bytesOut(0), framesIn(0),
-	  framesOut(0), enteredAt(0), shutAt(0), rng(0x9E3779B9u ^ (unsigned)aslot), hostileLeft(0), hostileUntil(0), staged(nullptr), stagedUsed(0), stagedStart(0) {
+	  framesOut(0), enteredAt(0), shutAt(0), connectedAt(0), stateSince(0), partialSince(0), lastProgress(0),
+	  tokens(SERVER_BURST_FRAMES), chatTokens(SERVER_CHAT_BURST), killTokens(SERVER_KILL_BURST), tokensAt(0),
+	  framesDropped(0), unsentBytes(-1), broken(0), rng(0x9E3779B9u ^ (unsigned)aslot), hostileLeft(0), hostileUntil(0), staged(nullptr), stagedUsed(0), stagedStart(0) {
 	snprintf(name, sizeof(name), "Player%d", aslot);
 }
 
@@ -78,7 +99,7 @@ ServerClient::~ServerClient() {
 
 NetServer::NetServer()
 	: listenFd(-1), port(0), linkCount(0), relayLog(nullptr), verbose(0), tickMs(30), respawnMs(5000),
-	  hostile(0), hostileFrames(0), hostileSeconds(0.0), hostileSeed(1), stopping(0), relayed(0),
+	  hostile(0), hostileFrames(0), hostileSeconds(0.0), hostileSeed(1), bindAddress(INADDR_LOOPBACK), testClockMs(0), stopping(0), relayed(0),
 	  respawnCount(0) {
 	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) clients[i] = nullptr;
 	startMs = nowMs();
@@ -97,6 +118,7 @@ NetServer::~NetServer() {
 }
 
 long long NetServer::nowMs() const {
+	if (testClockMs) return testClockMs;
 	timespec ts;
 	clock_gettime(CLOCK_MONOTONIC, &ts);
 	return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
@@ -114,9 +136,9 @@ bool NetServer::listenOn(int aport) {
 	sockaddr_in addr;
 	memset(&addr, 0, sizeof(addr));
 	addr.sin_family = AF_INET;
-	addr.sin_addr.s_addr = htonl(INADDR_ANY);
+	addr.sin_addr.s_addr = htonl(bindAddress);
 	addr.sin_port = htons((unsigned short)aport);
-	if (bind(listenFd, (sockaddr*)&addr, sizeof(addr)) != 0 || listen(listenFd, 32) != 0 ||
+	if (bind(listenFd, (sockaddr*)&addr, sizeof(addr)) != 0 || listen(listenFd, SERVER_BACKLOG) != 0 ||
 		!setNonBlocking(listenFd)) {
 		close(listenFd);
 		listenFd = -1;
@@ -138,62 +160,147 @@ bool NetServer::step(int timeoutMs) {
 	pollfd fds[1 + SERVER_MAX_CLIENTS];
 	ServerClient* who[1 + SERVER_MAX_CLIENTS];
 	int slotOf[1 + SERVER_MAX_CLIENTS];
+	int budget[1 + SERVER_MAX_CLIENTS];
 	int n = 0;
+	long long now = nowMs();
 	fds[n].fd = listenFd;
 	fds[n].events = POLLIN;
 	fds[n].revents = 0;
 	slotOf[n] = -1;
+	budget[n] = 0;
 	who[n++] = nullptr;
-	bool busy = false;	// a hostile connection has bytes staged: come back soon
+	bool busy = false;	// a hostile connection has bytes staged, or whole frames wait: come back soon
+	bool throttled = false;	// a client is out of budget: look again once it has some
 	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
 		ServerClient* c = clients[i];
 		if (!c) continue;
+		int b = readBudget(c, now);
+		// A client out of budget is not read: its bytes wait in its socket,
+		// and TCP slows the sender down.
 		fds[n].fd = c->fd;
-		fds[n].events = POLLIN | (c->out.empty() ? 0 : POLLOUT);
+		fds[n].events = (b > 0 ? POLLIN : 0) | (c->out.empty() ? 0 : POLLOUT);
 		fds[n].revents = 0;
 		slotOf[n] = i;
+		budget[n] = b;
 		who[n++] = c;
 		if (c->state == CLIENT_HOSTILE) busy = true;
+		if (b > 0 && c->in.pendingBytes() >= NET_FRAME_SIZE) busy = true;
+		if (b == 0) throttled = true;
 	}
-	if (busy && timeoutMs > 1) timeoutMs = 1;
+	if (busy) timeoutMs = 0;
+	if (throttled && timeoutMs > 10) timeoutMs = 10;
 	if (respawnCount > 0 && timeoutMs > 50) timeoutMs = 50;
+	if (n > 1 && timeoutMs > 250) timeoutMs = 250;	// time-outs are checked every round
 	int r = poll(fds, n, timeoutMs);
 	if (r < 0 && errno != EINTR) return false;
-	if (r > 0) {
-		if (fds[0].revents & POLLIN) acceptClients();
-		for (int i = 1; i < n; i++) {
-			// A handler may drop (and free) only the client it serves, so
-			// compare pointers by the slot taken before the call.
-			ServerClient* c = who[i];
-			int slot = slotOf[i];
-			if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readClient(c);
-			if (clients[slot] != c) continue;
-			if (fds[i].revents & POLLOUT) writeClient(c);
-		}
+	if (r > 0 && (fds[0].revents & POLLIN)) acceptClients();
+	for (int i = 1; i < n; i++) {
+		// A handler may drop (and free) only the client it serves, so
+		// compare pointers by the slot taken before the call. Between two
+		// clients' reads the frames they caused go out: one client's burst
+		// never waits behind another's.
+		ServerClient* c = who[i];
+		int slot = slotOf[i];
+		bool readable = r > 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR));
+		if (budget[i] > 0 && (readable || c->in.pendingBytes() >= NET_FRAME_SIZE)) readClient(c, budget[i]);
+		if (clients[slot] != c) continue;
+		flushAll();
 	}
 	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
 		ServerClient* c = clients[i];
+		if (c && c->state == CLIENT_HOSTILE) hostilePump(c);
+	}
+	flushAll();
+	checkClients();
+	timers();
+	if (relayLog) fflush(relayLog);
+	return true;
+}
+
+void NetServer::flushAll() {
+	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
+		ServerClient* c = clients[i];
+		if (c && !c->broken && !c->out.empty()) writeClient(c);
+	}
+}
+
+// Whatever ends a connection without a frame to act on: a failed write,
+// a time-out, a closing peer that has its frames or has lingered enough.
+void NetServer::checkClients() {
+	long long now = nowMs();
+	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
+		ServerClient* c = clients[i];
 		if (!c) continue;
-		if (c->state == CLIENT_HOSTILE) hostilePump(c);
-		c = clients[i];
-		if (c && !c->out.empty()) writeClient(c);
-		c = clients[i];
-		if (c && c->state == CLIENT_CLOSING && c->out.empty()) {
+		if (c->broken) {
+			dropClient(c, "write error");
+			continue;
+		}
+		const char* why = timedOut(c, now);
+		if (why) {
+			dropClient(c, why);
+			continue;
+		}
+		if (c->state == CLIENT_CLOSING && c->out.empty()) {
 			// Closing a socket with unread input resets the connection, and
 			// the peer's system throws away what it had not read yet: end
 			// only the sending side and close once the peer has, reading
 			// and dropping what it still sends.
+			// The peer gets its time as long as it takes bytes: a slow
+			// reader still working through its backlog keeps answering,
+			// and a close before it is done would reset the connection.
+			int unsent = 0;
+			if (ioctl(c->fd, SIOCOUTQ, &unsent) == 0 && unsent != c->unsentBytes) {
+				c->unsentBytes = unsent;
+				c->lastProgress = now;
+			}
 			if (c->shutAt == 0) {
 				shutdown(c->fd, SHUT_WR);
-				c->shutAt = nowMs();
-			} else if (nowMs() - c->shutAt > SERVER_LINGER_MS) {
+				c->shutAt = now;
+			} else if (now - c->shutAt > SERVER_LINGER_MS && now - c->lastProgress > SERVER_LINGER_MS) {
 				dropClient(c, "closed by server");
 			}
 		}
 	}
-	timers();
-	if (relayLog) fflush(relayLog);
-	return true;
+}
+
+const char* NetServer::timedOut(ServerClient* c, long long now) {
+	// The hostile mode's client under test may stall for long (it rebuilds
+	// its level again and again): it is given the time it takes.
+	if (!hostile && !c->out.empty() && now - c->lastProgress > SERVER_STALL_MS) return "not reading";
+	if (c->state == CLIENT_HOSTILE || c->state == CLIENT_CLOSING) return nullptr;
+	if (c->partialSince && now - c->partialSince > SERVER_PARTIAL_MS) return "partial frame held too long";
+	long long in = now - c->stateSince;
+	switch (c->state) {
+	case CLIENT_VERSION: return in > SERVER_VERSION_MS ? "no version answer" : nullptr;
+	case CLIENT_CHARACTER: return in > SERVER_CHARACTER_MS ? "no launch" : nullptr;
+	case CLIENT_WELLS:
+	case CLIENT_SHIP_LIST: return in > SERVER_LAUNCH_MS ? "launch not answered" : nullptr;
+	default: return nullptr;
+	}
+}
+
+// Token buckets, refilled by the time passed: frames of any kind, chat
+// lines, kill credits.
+void NetServer::refill(ServerClient* c, long long now) {
+	if (c->tokensAt == 0 || now < c->tokensAt) c->tokensAt = now;
+	double s = (now - c->tokensAt) / 1000.0;
+	c->tokensAt = now;
+	c->tokens += s * SERVER_RATE_FRAMES;
+	if (c->tokens > SERVER_BURST_FRAMES) c->tokens = SERVER_BURST_FRAMES;
+	c->chatTokens += s * SERVER_CHAT_PER_S;
+	if (c->chatTokens > SERVER_CHAT_BURST) c->chatTokens = SERVER_CHAT_BURST;
+	c->killTokens += s * SERVER_KILLS_PER_MIN / 60.0;
+	if (c->killTokens > SERVER_KILL_BURST) c->killTokens = SERVER_KILL_BURST;
+}
+
+int NetServer::readBudget(ServerClient* c, long long now) {
+	refill(c, now);
+	// What a closing or hostile-mode connection sends is read and dropped,
+	// at no one's cost; left unread, it would turn the close into a reset
+	// that throws away what the peer had not read yet.
+	if (c->state == CLIENT_HOSTILE || c->state == CLIENT_CLOSING) return SERVER_DISCARD_FRAMES;
+	int b = (int)c->tokens;
+	return b < SERVER_ROUND_FRAMES ? b : SERVER_ROUND_FRAMES;
 }
 
 void NetServer::acceptClients() {
@@ -205,10 +312,8 @@ void NetServer::acceptClients() {
 		setNonBlocking(fd);
 		int one = 1;
 		setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-		int slot = -1;
-		for (int i = 0; i < SERVER_MAX_CLIENTS && slot < 0; i++)
-			if (!clients[i]) slot = i;
-		if (slot < 0) {
+		ServerClient* c = admit(fd);
+		if (!c) {
 			// Full: the refusal fits any socket buffer, so one write does.
 			NetFrame busy;
 			NetSmall::WriteKind(busy, NET_SERVER_BUSY);
@@ -218,39 +323,67 @@ void NetServer::acceptClients() {
 			if (verbose) fprintf(stderr, "server: busy, refused a connection\n");
 			continue;
 		}
-		ServerClient* c = new ServerClient(fd, slot);
-		clients[slot] = c;
-		if (verbose) fprintf(stderr, "server: slot %d connected\n", slot);
+		if (verbose) fprintf(stderr, "server: slot %d connected\n", c->slot);
 		if (hostile) hostileStart(c);
 		else onConnect(c);
 	}
 }
 
-void NetServer::readClient(ServerClient* c) {
+// The lowest free slot; every connection starts its clocks and budgets here.
+ServerClient* NetServer::admit(int fd) {
+	int slot = -1;
+	for (int i = 0; i < SERVER_MAX_CLIENTS && slot < 0; i++)
+		if (!clients[i]) slot = i;
+	if (slot < 0) return nullptr;
+	ServerClient* c = new ServerClient(fd, slot);
+	long long now = nowMs();
+	c->connectedAt = c->stateSince = c->lastProgress = c->tokensAt = now;
+	clients[slot] = c;
+	return c;
+}
+
+// At most `budget` frames are handled; what the client sent beyond them
+// stays in its socket for later rounds.
+void NetServer::readClient(ServerClient* c, int budget) {
 	int slot = c->slot;
+	long long now = nowMs();
+	bool completed = false;
 	for (;;) {
+		NetFrame f;
+		while (budget > 0 && c->in.next(f)) {
+			budget--;
+			c->framesIn++;
+			completed = true;
+			if (c->state == CLIENT_HOSTILE || c->state == CLIENT_CLOSING) continue;
+			c->tokens -= 1.0;
+			handleFrame(c, f);
+			if (clients[slot] != c) return;	// dropped by the handler
+		}
+		if (budget == 0) break;
+		int want = budget * NET_FRAME_SIZE - c->in.pendingBytes();
 		int room = c->in.space();
-		ssize_t got = recv(c->fd, c->in.writePtr(), room, 0);
+		if (want > room) want = room;
+		if (want <= 0) break;
+		ssize_t got = recv(c->fd, c->in.writePtr(), want, 0);
 		if (got == 0) {
 			dropClient(c, c->state == CLIENT_CLOSING ? "closed by server" : "connection closed");
 			return;
 		}
 		if (got < 0) {
 			if (errno == EINTR) continue;
-			if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+			if (errno == EAGAIN || errno == EWOULDBLOCK) break;
 			dropClient(c, "read error");
 			return;
 		}
 		c->in.commit((int)got);
 		c->bytesIn += got;
-		NetFrame f;
-		while (c->in.next(f)) {
-			c->framesIn++;
-			if (c->state == CLIENT_HOSTILE || c->state == CLIENT_CLOSING) continue;
-			handleFrame(c, f);
-			if (clients[slot] != c) return;	// dropped by the handler
-		}
-		if (got < room) return;
+	}
+	// An unfinished frame starts its clock with its first bytes, and again
+	// whenever a frame completes: progress, however slow, is what counts.
+	if (c->in.pendingBytes() % NET_FRAME_SIZE != 0) {
+		if (c->partialSince == 0 || completed) c->partialSince = now;
+	} else {
+		c->partialSince = 0;
 	}
 }
 
@@ -260,23 +393,31 @@ void NetServer::writeClient(ServerClient* c) {
 		if (w < 0) {
 			if (errno == EINTR) continue;
 			if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-			dropClient(c, "write error");
+			c->broken = 1;	// dropped at the end of the round, where no caller holds it
+			c->out.reset();
 			return;
 		}
 		c->out.consumed((int)w);
 		c->bytesOut += w;
+		c->lastProgress = nowMs();
 	}
 }
 
 void NetServer::send(ServerClient* c, const NetFrame& f) {
 	if (!c || c->state == CLIENT_CLOSING) return;
-	if (f.kind() == NET_SHIP_LIST) c->pendingAcks++;
+	if (c->out.empty()) c->lastProgress = nowMs();	// its stall clock starts now
 	if (!c->out.push(f)) {
-		// A peer that stopped reading for SERVER_SEND_FRAMES frames is gone.
-		c->out.reset();
+		// Seconds of play queued: a state relay is dropped (the next one
+		// supersedes it); anything else would leave the client's picture
+		// wrong, so the client goes, after what is queued.
+		if (f.kind() == NET_PILOT_RELAY || f.kind() == NET_BODY_RELAY) {
+			c->framesDropped++;
+			return;
+		}
 		closeAfterFlush(c);
 		return;
 	}
+	if (f.kind() == NET_SHIP_LIST) c->pendingAcks++;
 	c->framesOut++;
 }
 
@@ -287,8 +428,10 @@ void NetServer::relay(ServerClient* from, ServerClient* to, const NetFrame& f) {
 }
 
 void NetServer::closeAfterFlush(ServerClient* c) {
+	if (c->state == CLIENT_CLOSING) return;
 	leaveArea(c);
 	c->state = CLIENT_CLOSING;
+	c->stateSince = nowMs();
 }
 
 void NetServer::dropClient(ServerClient* c, const char* why) {
@@ -297,6 +440,11 @@ void NetServer::dropClient(ServerClient* c, const char* why) {
 			c->framesIn, c->framesOut);
 	int slot = c->slot;
 	leaveArea(c);	// also a ship still being placed
+	if (c->state == CLIENT_CLOSING) {
+		// Unread input would turn the close into a reset: drop it first.
+		unsigned char sink[4096];
+		for (int i = 0; i < 64 && recv(c->fd, sink, sizeof(sink), MSG_DONTWAIT) > 0; i++) {}
+	}
 	close(c->fd);
 	clients[slot] = nullptr;
 	// Everyone still here forgets the participant.

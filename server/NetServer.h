@@ -16,8 +16,28 @@ const int SERVER_MAX_CLIENTS = NET_SLOTS;	// one participant per slot
 const int SERVER_AREA_COUNT = 4;
 const int SERVER_AREA_SHIPS = 48;			// ships an area can hold
 const int SERVER_ID_STEP = 20;				// ids left free after a ship for the ships it carries
-const int SERVER_SEND_FRAMES = 512;			// per-client send queue
-const int SERVER_LINGER_MS = 5000;			// a closing peer's time to read the rest and close
+const int SERVER_SEND_FRAMES = 4096;		// per-client send queue (1 MB): seconds of play, never one burst
+const int SERVER_LINGER_MS = 5000;			// a closing peer's time to read the rest and close, without progress
+const int SERVER_BACKLOG = 1024;			// pending connections: a connect flood stalls nobody
+
+// Fair service: what one client may take of the server.
+const int SERVER_ROUND_FRAMES = 8;			// frames handled per client per round of the loop
+const int SERVER_DISCARD_FRAMES = 64;		// frames read and dropped per round from a closing connection
+const int SERVER_RATE_FRAMES = 120;			// frames per second a client may send, sustained
+const int SERVER_BURST_FRAMES = 240;		// and at once
+const int SERVER_CHAT_PER_S = 2;			// chat lines per second, sustained
+const int SERVER_CHAT_BURST = 10;			// and at once; more are dropped
+const int SERVER_KILLS_PER_MIN = 30;		// kill credits per reporter and minute
+const int SERVER_KILL_BURST = 5;
+
+// Time-outs: slots go to players who talk.
+const int SERVER_VERSION_MS = 5000;			// the version answer after connecting
+const int SERVER_CHARACTER_MS = 120000;		// a launch from the character page (a person chooses)
+const int SERVER_LAUNCH_MS = 30000;			// the launch answers (automatic, but after a level load)
+const int SERVER_PARTIAL_MS = 5000;			// the rest of a frame once its first bytes came
+const int SERVER_STALL_MS = 10000;			// a receiver with frames queued that takes none (a level load is slow)
+const int SERVER_ID_LOW = 100;				// ship ids: 100 + area, stepping by SERVER_ID_STEP
+const int SERVER_ID_HIGH = 32000;			// below 32767 (int16 on the wire)
 
 // Ship kinds used by the areas (the client's ship-type table).
 enum {
@@ -76,11 +96,14 @@ public:
 	AreaSetup setup;
 	ServerShip ships[SERVER_AREA_SHIPS];
 	int shipCount;
-	int nextShipId;
+	int nextShipId;				// where the search for a free id starts
 
 	ServerArea();
 	ServerShip* findShip(int id);
+	// A ship with an id no live ship of the area holds (nor the ids its
+	// carried ships take); null when the area is full.
 	ServerShip* addShip(int type, int allegiance, const Vector& pos);
+	int freeShipId();
 	void removeShip(int id);
 	int carrierId() const;		// first carrier, -1 none
 };
@@ -111,6 +134,17 @@ public:
 	long long framesOut;
 	long long enteredAt;		// ms of the latest placement
 	long long shutAt;			// ms the sending side was ended when closing, 0 not yet
+	long long connectedAt;		// ms of the accept
+	long long stateSince;		// ms the current state began
+	long long partialSince;		// ms the first bytes of an unfinished frame came, 0 none
+	long long lastProgress;		// ms of the last write that took bytes, or of the queue's last empty moment
+	double tokens;				// frames the client may still send now (the rate budget)
+	double chatTokens;
+	double killTokens;
+	long long tokensAt;			// ms of the last refill
+	long long framesDropped;	// state relays dropped on a full queue
+	int unsentBytes;			// closing: bytes the peer has not taken yet, -1 not known
+	int broken;					// a write failed: dropped at the end of the round
 	unsigned int rng;			// hostile mode's random state
 	// hostile mode
 	long long hostileLeft;		// frames still to send
@@ -122,6 +156,10 @@ public:
 	ServerClient(int fd, int slot);
 	~ServerClient();
 };
+
+// Names and chat as relayed: control characters dropped, bytes that are
+// not UTF-8 replaced by '?'. Always terminated within outSize.
+void serverCleanText(const char* in, char* out, int outSize);
 
 class NetServer {
 public:
@@ -140,6 +178,8 @@ public:
 	long long hostileFrames;	// per connection, 0 none
 	double hostileSeconds;		// per connection, 0 none
 	unsigned int hostileSeed;
+	unsigned int bindAddress;	// IPv4, host order; loopback by default
+	long long testClockMs;		// tests set the clock; 0 the monotonic clock
 	volatile int stopping;
 	long long relayed;			// frames relayed so far
 
@@ -151,7 +191,7 @@ public:
 	NetServer();
 	~NetServer();
 
-	bool listenOn(int port);	// 0 picks a free port
+	bool listenOn(int port);	// 0 picks a free port, on bindAddress
 	void run();					// until stopping is set
 	bool step(int timeoutMs);	// one poll round; false on a fatal error
 
@@ -160,7 +200,13 @@ public:
 
 	// connections (NetServer.cpp)
 	void acceptClients();
-	void readClient(ServerClient* c);
+	ServerClient* admit(int fd);	// a slot for a new connection, null when full
+	void flushAll();			// writes what each client's socket takes now
+	void refill(ServerClient* c, long long now);
+	int readBudget(ServerClient* c, long long now);	// frames it may send this round
+	const char* timedOut(ServerClient* c, long long now);	// the reason, null while within its limits
+	void checkClients();		// time-outs, broken and finished connections
+	void readClient(ServerClient* c, int budget);
 	void writeClient(ServerClient* c);
 	void dropClient(ServerClient* c, const char* why);
 	void send(ServerClient* c, const NetFrame& f);
@@ -193,6 +239,9 @@ public:
 	void sendText(ServerClient* c, int kind, const char* text);
 	void timers();				// respawns
 	ServerClient* ownerOf(int area, int shipId);
+	ServerClient* participant(int slot, int area);	// playing in the area, else null
+	bool takeKillToken(ServerClient* c);
+	void uniqueName(ServerClient* c, const char* wanted);
 	bool wellsLinked(int a, int b) const;
 
 	// hostile mode (ServerHostile.cpp)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 // Four areas on a square, linked round it; 0.1 map units apart, which is
 // 4000 world units of flight from one centre to the next.
@@ -78,6 +79,91 @@ ServerClient* NetServer::ownerOf(int area, int shipId) {
 	return nullptr;
 }
 
+ServerClient* NetServer::participant(int slot, int area) {
+	if (slot < 0 || slot >= SERVER_MAX_CLIENTS) return nullptr;
+	ServerClient* o = clients[slot];
+	return o && o->state == CLIENT_PLAYING && o->area == area ? o : nullptr;
+}
+
+// A reporter may credit SERVER_KILLS_PER_MIN kills a minute; more are
+// not believed.
+bool NetServer::takeKillToken(ServerClient* c) {
+	refill(c, nowMs());
+	if (c->killTokens < 1.0) return false;
+	c->killTokens -= 1.0;
+	return true;
+}
+
+// Names are cleaned and unique among the connected: a taken one gets the
+// lowest free number behind it, and the player is told why.
+void NetServer::uniqueName(ServerClient* c, const char* wanted) {
+	char base[NET_NAME_MAX];
+	serverCleanText(wanted, base, sizeof(base));
+	if (!base[0]) snprintf(base, sizeof(base), "Player%d", c->slot);
+	char name[NET_NAME_MAX];
+	snprintf(name, sizeof(name), "%s", base);
+	for (int n = 2; n < 100; n++) {
+		bool taken = false;
+		for (int i = 0; i < SERVER_MAX_CLIENTS && !taken; i++) {
+			ServerClient* o = clients[i];
+			taken = o && o != c && o->launches > 0 && !strcasecmp(o->name, name);
+		}
+		if (!taken) break;
+		char suffix[8];
+		snprintf(suffix, sizeof(suffix), " %d", n);
+		int keep = (int)sizeof(name) - 1 - (int)strlen(suffix);
+		if (keep > (int)strlen(base)) keep = (int)strlen(base);
+		// Cut only before a UTF-8 lead byte, never inside a character.
+		while (keep > 0 && ((unsigned char)base[keep] & 0xC0) == 0x80) keep--;
+		snprintf(name, sizeof(name), "%.*s%s", keep, base, suffix);
+	}
+	if (!strcmp(name, c->name)) return;	// a later placement under the same name
+	snprintf(c->name, sizeof(c->name), "%s", name);
+	if (strcmp(name, base) != 0) {
+		char text[NET_TEXT_MAX];
+		snprintf(text, sizeof(text), "The name %s is taken: you play as %s.", base, name);
+		sendText(c, NET_TEXT_BLUE, text);
+	}
+}
+
+void serverCleanText(const char* in, char* out, int outSize) {
+	int o = 0;
+	const unsigned char* p = (const unsigned char*)in;
+	while (*p && o < outSize - 1) {
+		unsigned char b = *p;
+		if (b < 0x80) {
+			if (b >= 0x20 && b != 0x7F) out[o++] = (char)b;
+			p++;
+			continue;
+		}
+		// The length of a well-formed UTF-8 sequence, 0 if it is not one
+		// (overlong forms, surrogates and code points above U+10FFFF included).
+		int len = 0;
+		unsigned int cp = 0;
+		if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; }
+		else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; }
+		else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; }
+		for (int k = 1; k < len; k++) {
+			if ((p[k] & 0xC0) != 0x80) { len = 0; break; }
+			cp = (cp << 6) | (p[k] & 0x3F);
+		}
+		if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+			len = 0;
+		if (len == 2 && cp < 0xA0) len = -2;	// C1 control characters: dropped
+		if (len == 0) {
+			out[o++] = '?';
+			p++;
+		} else if (len < 0) {
+			p += -len;
+		} else {
+			if (o + len > outSize - 1) break;	// a character never cut in two
+			for (int k = 0; k < len; k++) out[o++] = (char)p[k];
+			p += len;
+		}
+	}
+	out[o] = 0;
+}
+
 void NetServer::sendText(ServerClient* c, int kind, const char* text) {
 	NetFrame f;
 	netEncodeText(kind, text, f);
@@ -128,6 +214,7 @@ void NetServer::onVersion(ServerClient* c, const NetFrame& f) {
 	}
 	if (c->state != CLIENT_VERSION) return;	// answer to a later query
 	c->state = CLIENT_CHARACTER;
+	c->stateSince = nowMs();
 	NetFrame page;
 	NetSmall::WriteKind(page, NET_CHARACTER);
 	send(c, page);
@@ -160,6 +247,7 @@ void NetServer::onCharacter(ServerClient* c) {
 		send(c, q);
 	}
 	c->state = CLIENT_WELLS;
+	c->stateSince = nowMs();
 	sendWells(c);
 }
 
@@ -232,6 +320,7 @@ void NetServer::enterArea(ServerClient* c, int index) {
 	c->boardShipId = -1;
 	c->piloting = 1;
 	c->state = CLIENT_SHIP_LIST;
+	c->stateSince = nowMs();
 	if (verbose) fprintf(stderr, "server: slot %d enters area %d with ship %d\n", c->slot, index, s->id);
 	sendShipLists(c, a);
 }
@@ -243,7 +332,7 @@ void NetServer::onShipListAck(ServerClient* c, const NetFrame& f) {
 	if (c->pendingAcks > 0) c->pendingAcks--;
 	if (c->state != CLIENT_SHIP_LIST) return;
 	ShipListAck ack;
-	if (ack.Read(f) && ack.slot == c->slot && ack.name[0]) snprintf(c->name, sizeof(c->name), "%s", ack.name);
+	if (ack.Read(f) && ack.slot == c->slot && ack.name[0]) uniqueName(c, ack.name);
 	if (c->pendingAcks > 0) return;
 	finishPlacement(c);
 }
@@ -263,6 +352,7 @@ void NetServer::playerInfo(ServerClient* about, bool withArea, NetFrame& f) {
 
 void NetServer::finishPlacement(ServerClient* c) {
 	c->state = CLIENT_PLAYING;
+	c->stateSince = nowMs();
 	c->enteredAt = nowMs();
 	ServerArea& a = areas[c->area];
 	NetFrame f;
@@ -353,7 +443,14 @@ void NetServer::onState(ServerClient* c, const NetFrame& f) {
 		int syncId;
 		if (state.getInt(117, syncId) && syncId != -1) {
 			ServerShip* sync = a.findShip(syncId);
-			if (sync && sync->ownerSlot < 0 && state.getVector(121, pos)) sync->pos = pos;
+			if (sync && sync->ownerSlot >= 0 && sync->ownerSlot != c->slot) {
+				// Another participant's ship is moved by its owner alone:
+				// the record goes, the sender's own state still does.
+				state.putInt(117, -1);
+				memset(state.bytes + 121, 0, 233 - 121);
+			} else if (sync && sync->ownerSlot < 0 && state.getVector(121, pos)) {
+				sync->pos = pos;
+			}
 		}
 	}
 	NetFrame out;
@@ -381,8 +478,9 @@ void NetServer::onPiloting(ServerClient* c, const NetFrame& f) {
 
 void NetServer::onChat(ServerClient* c, const NetFrame& f) {
 	if (c->state < CLIENT_CHARACTER) return;
-	char text[NET_TEXT_MAX];
-	if (!netDecodeText(f, text, sizeof(text))) return;
+	char raw[NET_TEXT_MAX], text[NET_TEXT_MAX];
+	if (!netDecodeText(f, raw, sizeof(raw))) return;
+	serverCleanText(raw, text, sizeof(text));
 	if (strncmp(text, "/jump ", 6) == 0) {
 		// Test hook: the server moves the sender to another well.
 		if (c->state == CLIENT_PLAYING) {
@@ -392,6 +490,10 @@ void NetServer::onChat(ServerClient* c, const NetFrame& f) {
 		}
 		return;
 	}
+	// A flood of lines is cut short: the rest are dropped, not queued.
+	refill(c, nowMs());
+	if (c->chatTokens < 1.0 || !text[0]) return;
+	c->chatTokens -= 1.0;
 	char line[NET_TEXT_MAX + NET_NAME_MAX + 4];
 	snprintf(line, sizeof(line), "%s: %s", c->name, text);
 	NetFrame out;
@@ -451,10 +553,16 @@ void NetServer::onShipDestroyed(ServerClient* c, const NetFrame& f) {
 	ServerArea& a = areas[c->area];
 	ServerShip* s = a.findShip(shipId);
 	if (!s || s->destroyed) return;	// reported already by another client
+	// A participant's ship is destroyed by its owner's report alone (its
+	// own death); the area's ships by anyone's in the area.
+	if (s->ownerSlot >= 0 && s->ownerSlot != c->slot) return;
 	s->destroyed = 1;
 	s->destroyedAt = nowMs();
 	s->respawnAt = s->destroyedAt + respawnMs;
-	if (killer >= 0 && clients[killer]) clients[killer]->kills++;
+	// Credit only a participant in the area, never the ship's own pilot.
+	ServerClient* k = participant(killer, c->area);
+	if (!k || k->slot == s->ownerSlot) killer = -1;
+	else if (takeKillToken(c)) k->kills++;
 	NetFrame out;
 	NetSmall::WriteShipDestroyed(out, shipId, killer);
 	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
@@ -467,8 +575,13 @@ void NetServer::onPlayerKilled(ServerClient* c, const NetFrame& f) {
 	if (c->state != CLIENT_PLAYING) return;
 	int slot, killer;
 	if (!NetSmall::ReadPlayerRespawn(f, slot, killer)) return;
-	if (killer == c->slot) killer = -1;
-	if (killer >= 0 && clients[killer]) clients[killer]->kills++;
+	// The victim reports its own death, once until it respawns; the killer
+	// must be another participant in its area.
+	for (int i = 0; i < respawnCount; i++)
+		if (respawns[i].slot == c->slot) return;
+	ServerClient* k = participant(killer, c->area);
+	if (!k || k == c) killer = -1;
+	else if (takeKillToken(c)) k->kills++;
 	if (respawnCount < (int)(sizeof(respawns) / sizeof(respawns[0])))
 		respawns[respawnCount++] = {c->slot, killer, nowMs() + respawnMs, c->area};
 }

@@ -338,6 +338,7 @@ void NetServer::hostileFrame(ServerClient* c, NetFrame& f) {
 
 void NetServer::hostileStart(ServerClient* c) {
 	c->state = CLIENT_HOSTILE;
+	c->stateSince = nowMs();
 	c->rng = hostileSeed * 2654435761u + (unsigned)c->slot * 97u + 1u;
 	if (c->rng == 0) c->rng = 1;
 	c->hostileLeft = hostileFrames;
@@ -365,6 +366,7 @@ void NetServer::hostilePump(ServerClient* c) {
 		if (c->hostileLeft <= 0 || timeUp) {
 			if (verbose) fprintf(stderr, "server: hostile session on slot %d done, %lld frames\n", c->slot, c->framesOut);
 			c->state = CLIENT_CLOSING;
+			c->stateSince = nowMs();
 			return;
 		}
 		int n = 1 + pick(c, HOSTILE_STAGE_FRAMES);
@@ -388,6 +390,7 @@ void NetServer::hostilePump(ServerClient* c) {
 	default: piece = left; break;
 	}
 	if (piece > left) piece = left;
+	if (c->out.empty()) c->lastProgress = nowMs();	// its stall clock starts now
 	if (!c->out.pushBytes(c->staged + c->stagedStart, piece)) return;
 	c->stagedStart += piece;
 }

@@ -1,8 +1,10 @@
 // talvok_server: the multiplayer test server.
-//   talvok_server [--port N] [--log FILE] [--tick-ms N] [--respawn-ms N] [--verbose]
+//   talvok_server [--port N] [--bind ADDR] [--log FILE] [--tick-ms N] [--respawn-ms N] [--verbose]
 //                 [--hostile [--frames N] [--seconds S] [--seed N]]
-// --port 0 picks a free port. The first line on standard output is
+// --port 0 picks a free port; --bind 0.0.0.0 serves the LAN (default: the
+// loopback only). The first line on standard output is
 // "listening on port N" once connections are accepted.
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +20,7 @@ static void onSignal(int) {
 
 static void usage() {
 	fprintf(stderr,
-		"usage: talvok_server [--port N] [--log FILE] [--tick-ms N] [--respawn-ms N] [--verbose]\n"
+		"usage: talvok_server [--port N] [--bind ADDR] [--log FILE] [--tick-ms N] [--respawn-ms N] [--verbose]\n"
 		"                     [--hostile [--frames N] [--seconds S] [--seed N]]\n");
 }
 
@@ -34,12 +36,14 @@ int main(int argc, char** argv) {
 	static NetServer server;
 	int port = NET_PORT;
 	const char* logPath = nullptr;
+	in_addr bind;
 	for (int i = 1; i < argc; i++) {
 		const char* a = argv[i];
 		const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
 		long long n = 0;
 		if (!strcmp(a, "--port") && number(v, n) && n >= 0 && n < 65536) { port = (int)n; i++; }
 		else if (!strcmp(a, "--log") && v) { logPath = v; i++; }
+		else if (!strcmp(a, "--bind") && v && inet_pton(AF_INET, v, &bind) == 1) { server.bindAddress = ntohl(bind.s_addr); i++; }
 		else if (!strcmp(a, "--tick-ms") && number(v, n) && n > 0 && n < 100000) { server.tickMs = (int)n; i++; }
 		else if (!strcmp(a, "--respawn-ms") && number(v, n) && n >= 0) { server.respawnMs = n; i++; }
 		else if (!strcmp(a, "--hostile")) server.hostile = 1;
@@ -64,7 +68,10 @@ int main(int argc, char** argv) {
 	signal(SIGINT, onSignal);
 	signal(SIGTERM, onSignal);
 	if (!server.listenOn(port)) {
-		fprintf(stderr, "talvok_server: cannot listen on port %d\n", port);
+		char addr[INET_ADDRSTRLEN];
+		in_addr a;
+		a.s_addr = htonl(server.bindAddress);
+		fprintf(stderr, "talvok_server: cannot listen on %s port %d\n", inet_ntop(AF_INET, &a, addr, sizeof(addr)), port);
 		return 1;
 	}
 	printf("listening on port %d\n", server.port);

@@ -79,8 +79,12 @@ def text_diff(a, b):
 
 def settled(a, b):
     pb = load(b)
-    mb = text_mask(pb)
-    ma = text_mask(load(a))
+    # The message log scrolls in the top rows as its lines fade one by one;
+    # TALVOK_MENU_SKIP_TOP leaves it out here too.
+    skip = float(os.environ.get("TALVOK_MENU_SKIP_TOP", "0") or 0)
+    top = int(pb.shape[0] * skip)
+    mb = text_mask(pb)[top:]
+    ma = text_mask(load(a))[top:]
     if ma.shape != mb.shape or not menu_in(pb):
         return False
     return int((ma != mb).sum()) <= max(50, int(0.03 * mb.sum()))

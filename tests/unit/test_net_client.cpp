@@ -755,7 +755,10 @@ TEST_F(NetClient, LossWhileWaitingForTheServerReturnsToTheMenu) {
 
 TEST_F(NetClient, LossInAnAreaKeepsPlayingAndRemovesTheOthers) {
 	enterArea();
+	clearLog();
 	link.endConnection(NET_END_LOST);
+	// The player is told, once, in the message line.
+	EXPECT_EQ(std::vector<std::string>{NET_LOST_MESSAGE}, log());
 	EXPECT_EQ(MODE_PLAY, mode);
 	EXPECT_EQ(0, link.freePlayLoads);
 	EXPECT_FALSE(game.online);
@@ -764,6 +767,30 @@ TEST_F(NetClient, LossInAnAreaKeepsPlayingAndRemovesTheOthers) {
 	EXPECT_EQ(ship(1), game.player.ship);
 	EXPECT_EQ(0, ship(2)->remotePiloted);
 	EXPECT_GE(link.netStops, 1);
+}
+
+TEST_F(NetClient, OnlyALostOpenConnectionIsReportedAsLost) {
+	// A refused attempt, the player's own "Disconnect" and a connection
+	// that never opened say nothing of a lost server.
+	struct Case { const char* what; bool open; int reason; bool told; };
+	const Case cases[] = {
+		{"lost while open", true, NET_END_LOST, true},
+		{"lost before it opened", false, NET_END_LOST, false},
+		{"attempt failed", false, NET_END_FAILED, false},
+		{"dropped by the player", true, NET_END_DROPPED, false},
+		{"wrong version", true, NET_END_WRONG_VERSION, false},
+		{"busy", true, NET_END_BUSY, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		link.connected = true;
+		link.linkOpen = c.open;
+		clearLog();
+		link.endConnection(c.reason);
+		bool told = false;
+		for (const std::string& line : log()) told = told || line == NET_LOST_MESSAGE;
+		EXPECT_EQ(c.told, told);
+	}
 }
 
 TEST_F(NetClient, LevelLoadsDropTheRemoteShips) {

@@ -2,11 +2,15 @@
 // driven by simulated clients built on the game's codec.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "NetServer.h"
 #include "server_client.h"
 
 using namespace simnet;
@@ -591,4 +595,216 @@ TEST_F(ServerTest, ClientsGoingAtAnyStageLeaveTheServerRunning) {
 	}
 	SimClient late;
 	EXPECT_TRUE(late.join(server.port, "Late"));
+}
+
+// One client's burst (600 pilot states, then 600 chat lines) while three
+// honest clients play at the game's tick: the honest ones stay connected
+// and every round of their states reaches the others while the burst is
+// still being read; the burst is slowed and its chat cut short. The
+// flooder has a thread of its own: the server reads it only as fast as
+// its budget allows, and it reads (and discards) what it is sent.
+TEST_F(ServerTest, ABurstingClientTakesTheGameFromNobody) {
+	SimClient honest[3], flood;
+	const char* names[3] = {"Anna", "Bert", "Cleo"};
+	for (int i = 0; i < 3; i++) ASSERT_TRUE(honest[i].join(server.port, names[i]));
+	ASSERT_TRUE(flood.join(server.port, "Flood"));
+	const int MARK = 999999;		// the flooder's last state, after its chat lines
+	std::vector<unsigned char> bytes;
+	NetFrame f;
+	for (int i = 0; i < 600; i++) {
+		flood.pilotState(100000 + i).Write(f);
+		bytes.insert(bytes.end(), f.bytes, f.bytes + NET_FRAME_SIZE);
+	}
+	netEncodeText(NET_CHAT, "flood", f);
+	for (int i = 0; i < 600; i++) bytes.insert(bytes.end(), f.bytes, f.bytes + NET_FRAME_SIZE);
+	flood.pilotState(MARK).Write(f);
+	bytes.insert(bytes.end(), f.bytes, f.bytes + NET_FRAME_SIZE);
+	std::atomic<bool> flooded(false);
+	std::thread burst([&] {
+		size_t done = 0;
+		unsigned char sink[65536];
+		while (done < bytes.size()) {
+			pollfd p = {flood.fd, POLLIN | POLLOUT, 0};
+			if (poll(&p, 1, 1000) < 0) break;
+			if (p.revents & POLLIN) {
+				if (recv(flood.fd, sink, sizeof(sink), MSG_DONTWAIT) == 0) break;
+			}
+			if (p.revents & POLLOUT) {
+				ssize_t w = ::send(flood.fd, bytes.data() + done, bytes.size() - done, MSG_DONTWAIT | MSG_NOSIGNAL);
+				if (w > 0) done += (size_t)w;
+				else if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+			}
+			if (p.revents & (POLLERR | POLLHUP)) break;
+		}
+		flooded = true;
+	});
+	// Rounds of honest states, 30 ms apart, each waited for at every other
+	// honest client, for as long as the burst is being written.
+	std::vector<double> delays;
+	int rounds = 0, floodLines = 0;
+	bool marked = false;
+	char text[NET_TEXT_MAX];
+	for (; rounds < 2000 && (!flooded || rounds < 40); rounds++) {
+		long long sent = nowUs();
+		for (int i = 0; i < 3; i++) {
+			honest[i].pilotState(rounds).Write(f);
+			ASSERT_TRUE(honest[i].send(f));
+		}
+		for (int i = 0; i < 3; i++) {
+			for (int j = 0; j < 3; j++) {
+				if (i == j) continue;
+				NetFrame r;
+				int from = honest[j].slot;
+				ASSERT_TRUE(honest[i].waitFor(NET_PILOT_RELAY, r, [&](const NetFrame& g) {
+					int slot, tick;
+					return g.getInt(5, slot) && slot == from && g.getInt(9, tick) && tick == rounds;
+				})) << names[i] << " lost " << names[j] << "'s state of round " << rounds;
+				delays.push_back((nowUs() - sent) / 1000.0);
+			}
+			// The flood's frames are counted, not kept.
+			for (const NetFrame& g : honest[i].seen) {
+				int tick;
+				if (i == 0 && g.kind() == NET_TEXT && netDecodeText(g, text, sizeof(text)) && !strcmp(text, "Flood: flood"))
+					floodLines++;
+				if (g.kind() == NET_PILOT_RELAY && g.getInt(9, tick) && tick == MARK) marked = marked || i == 0;
+			}
+			honest[i].seen.clear();
+		}
+		long long next = sent + 30000;
+		while (nowUs() < next) honest[0].pump((int)((next - nowUs()) / 1000) + 1);
+	}
+	burst.join();
+	for (SimClient& c : honest) EXPECT_FALSE(c.closed);
+	std::sort(delays.begin(), delays.end());
+	printf("burst: %d honest rounds, state delay median %.2f ms, p99 %.2f ms, max %.2f ms\n", rounds,
+		delays[delays.size() / 2], delays[delays.size() * 99 / 100], delays.back());
+	// Everything the flooder sent has been read once its last state is in:
+	// the chat flood went out only in part.
+	NetFrame r;
+	if (!marked) {
+		ASSERT_TRUE(honest[0].waitFor(NET_PILOT_RELAY, r, [&](const NetFrame& g) {
+			int tick;
+			if (g.kind() == NET_PILOT_RELAY && g.getInt(9, tick) && tick == MARK) return true;
+			return false;
+		}, 60000));
+	}
+	for (const NetFrame& g : honest[0].seen)
+		if (g.kind() == NET_TEXT && netDecodeText(g, text, sizeof(text)) && !strcmp(text, "Flood: flood")) floodLines++;
+	EXPECT_GT(floodLines, 0);
+	EXPECT_LT(floodLines, 100);
+}
+
+// Sixteen sockets that never answer the version query or dribble a byte
+// a second hold every slot; they are closed in time and a player joins.
+TEST_F(ServerTest, IdleAndSlowSocketsLoseTheirSlots) {
+	std::vector<std::unique_ptr<SimClient>> squatters;
+	for (int i = 0; i < NET_SLOTS; i++) {
+		squatters.emplace_back(new SimClient);
+		ASSERT_TRUE(squatters.back()->connectTo(server.port));
+		NetFrame q;
+		ASSERT_TRUE(squatters.back()->waitFor(NET_VERSION, q));
+	}
+	SimClient refused;
+	ASSERT_TRUE(refused.connectTo(server.port));
+	NetFrame f;
+	ASSERT_TRUE(refused.waitFor(NET_SERVER_BUSY, f));
+	std::atomic<bool> stop(false);
+	std::thread dribble([&] {
+		// Half of them send a version answer a byte at a time.
+		NetFrame q, a;
+		NetSmall::WriteKind(q, NET_VERSION);
+		netVersionAnswer(q, a);
+		for (int k = 0; k < NET_FRAME_SIZE && !stop; k++) {
+			for (int i = 0; i < NET_SLOTS; i += 2)
+				if (::send(squatters[i]->fd, a.bytes + k, 1, MSG_NOSIGNAL) != 1) stop = true;
+			pollfd none = {-1, 0, 0};
+			poll(&none, 0, 1000);
+		}
+	});
+	// The server closes each of them (the time-outs are a few seconds).
+	bool allClosed = true;
+	for (auto& s : squatters) allClosed = s->waitClosed(30000) && allClosed;
+	stop = true;
+	dribble.join();
+	EXPECT_TRUE(allClosed);
+	SimClient player;
+	EXPECT_TRUE(player.join(server.port, "Late"));
+}
+
+// A forger reports the honest players' ships destroyed, credits itself
+// and others with kills, and moves their ships through its sync record:
+// no honest client's ship changes, and 500 kill reports credit a handful.
+TEST_F(ServerTest, ForgedKillAndMoveReportsChangeNoHonestShip) {
+	SimClient a, b, forger;
+	joinTwo(a, b);
+	ASSERT_TRUE(forger.join(server.port, "Forger"));
+	NetFrame f;
+	for (int i = 0; i < 50; i++) {
+		NetSmall::WriteShipDestroyed(f, a.shipId, forger.slot);
+		forger.send(f);
+		NetSmall::WriteShipDestroyed(f, b.shipId, a.slot);
+		forger.send(f);
+	}
+	for (int i = 0; i < 500; i++) {
+		NetSmall::WritePlayerRespawn(f, NET_PLAYER_KILLED, a.slot, b.slot);
+		forger.send(f);
+	}
+	for (int target : {a.shipId, b.shipId}) {
+		PilotState s = forger.pilotState(5);
+		s.syncId = target;
+		s.sync = s.ship;
+		s.sync.pos = Vector(99999, 0, 0);
+		s.Write(f);
+		forger.send(f);
+	}
+	// A last state marks the end of the forgeries at both honest clients.
+	forger.pilotState(777).Write(f);
+	forger.send(f);
+	for (SimClient* c : {&a, &b}) {
+		NetFrame r;
+		ASSERT_TRUE(c->waitFor(NET_PILOT_RELAY, r, [](const NetFrame& g) {
+			int tick;
+			return g.getInt(9, tick) && tick == 777;
+		}, 30000));
+		for (const NetFrame& g : c->seen) {
+			EXPECT_NE(NET_SHIP_DESTROYED, g.kind());
+			PilotState p;
+			if (g.kind() == NET_PILOT_RELAY && p.ReadRelay(g)) { EXPECT_EQ(-1, p.syncId); }
+		}
+	}
+	// The score table a newcomer gets.
+	SimClient c;
+	ASSERT_TRUE(c.join(server.port, "Cleo"));
+	PlayerInfo pa, pb, pf;
+	ASSERT_TRUE(playerInfoFor(c, a.slot, pa));
+	ASSERT_TRUE(playerInfoFor(c, b.slot, pb));
+	ASSERT_TRUE(playerInfoFor(c, forger.slot, pf));
+	// The forger's own death counts once per respawn (200 ms here), and
+	// never past its allowance of kill credits.
+	EXPECT_EQ(0, pa.kills);
+	EXPECT_GE(pb.kills, 1);
+	EXPECT_LE(pb.kills, SERVER_KILL_BURST + 2);
+	EXPECT_EQ(0, pf.kills);
+}
+
+// Two players asking for one name: the second plays under another and is
+// told why; control characters never reach the others.
+TEST_F(ServerTest, NamesAreUniqueAndTextIsClean) {
+	SimClient a, b;
+	ASSERT_TRUE(a.join(server.port, "Anna"));
+	ASSERT_TRUE(b.join(server.port, "Anna"));
+	NetFrame r;
+	char text[NET_TEXT_MAX];
+	ASSERT_TRUE(b.waitFor(NET_TEXT_BLUE, r));
+	ASSERT_TRUE(netDecodeText(r, text, sizeof(text)));
+	EXPECT_STREQ("The name Anna is taken: you play as Anna 2.", text);
+	PlayerInfo pb;
+	ASSERT_TRUE(playerInfoFor(a, b.slot, pb));
+	EXPECT_STREQ("Anna 2", pb.name);
+	NetFrame f;
+	netEncodeText(NET_CHAT, "hi\x1b[31m\x07 \xff!", f);
+	b.send(f);
+	ASSERT_TRUE(a.waitFor(NET_TEXT, r));
+	ASSERT_TRUE(netDecodeText(r, text, sizeof(text)));
+	EXPECT_STREQ("Anna 2: hi[31m ?!", text);
 }
