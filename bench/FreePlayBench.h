@@ -48,6 +48,15 @@ inline bool loadFreePlay() {
 	return true;
 }
 
+// Draws at w x h from here on: a target of that size and the game's view.
+inline bool useSize(int w, int h) {
+	if (target.width == w && target.height == h) return true;
+	target.release();
+	if (!target.create(w, h)) return false;
+	game.setWH(w, h);
+	return true;
+}
+
 // One frame as the game draws it, finished so the rasteriser's work counts.
 inline void drawFrame() {
 	game.Update();

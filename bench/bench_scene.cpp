@@ -1,12 +1,20 @@
 // Cost of one frame of free play: Game::Update, then the play frame drawn
 // by the game's composition (sky, sun, planets and haze, lights, ships with
 // flames, nebula, fields, occlusion passes, flare) at the default window
-// size of 950 x 650, offscreen, finished with glFinish so the rasteriser's
-// work is counted. Needs an X display; under Xvfb with Mesa's llvmpipe:
+// size of 950 x 650 and at 1920 x 1080, offscreen, finished with glFinish
+// so the rasteriser's work is counted. Needs an X display; under Xvfb with
+// Mesa's llvmpipe:
 //   tests/with-display.sh taskset -c 0,1 build/bench/bench_scene
-// The "median_ms" counter is the median of the frames of a run; the goal is
-// under 20 ms on two cores, so the 30 ms tick holds with room for the HUD.
+// The "median_ms" counter is the median of the frames of a run. The
+// "floor" case draws the same frame's ships with a plain per-vertex shader
+// from the same buffers: what the renderer itself costs for that geometry,
+// the baseline the other cases are read against (as ratios, which hold on
+// a busy machine where absolute times do not).
 #include "FreePlayBench.h"
+#include "HudMath.h"
+#include "LightingSwitches.h"
+
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <string>
@@ -51,11 +59,85 @@ bool placeOnLaunchDeck() {
 // builds give pictures of the same moment.
 const size_t SNAPSHOT_FRAME = 30;
 
-void keepFrame(const char* name) {
+void keepFrame(const std::string& name) {
 	const char* prefix = getenv("TALVOK_BENCH_SNAPSHOT");
 	if (!prefix || !prefix[0]) return;
 	std::string path = std::string(prefix) + "-" + name + ".png";
-	if (!savePNG(path, W, H)) fprintf(stderr, "could not write %s\n", path.c_str());
+	if (!savePNG(path, target.width, target.height)) fprintf(stderr, "could not write %s\n", path.c_str());
+}
+
+// The renderer's own cost for the frame's ships: each ship the play frame
+// would draw, at the same place and the same level of detail, from the
+// same static buffers, under a plain per-vertex lit, textured shader.
+const char* FLOOR_VERTEX =
+    "#version 110\n"
+    "void main() {\n"
+    "  vec3 n = normalize(gl_NormalMatrix * gl_Normal);\n"
+    "  vec3 l = normalize(gl_LightSource[1].position.xyz);\n"
+    "  gl_FrontColor = vec4(vec3(0.1) + max(dot(n, l), 0.0) * gl_LightSource[1].diffuse.rgb, 1.0);\n"
+    "  gl_TexCoord[0] = gl_MultiTexCoord0;\n"
+    "  gl_Position = ftransform();\n"
+    "}\n";
+const char* FLOOR_FRAGMENT =
+    "#version 110\n"
+    "uniform sampler2D decalMap;\n"
+    "void main() { gl_FragColor = texture2D(decalMap, gl_TexCoord[0].st) * gl_Color; }\n";
+
+unsigned int floorProgram = 0;
+
+bool buildFloorProgram() {
+	if (floorProgram) return true;
+	GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
+	glShaderSource(vs, 1, &FLOOR_VERTEX, nullptr);
+	glShaderSource(fs, 1, &FLOOR_FRAGMENT, nullptr);
+	glCompileShader(vs);
+	glCompileShader(fs);
+	GLuint p = glCreateProgram();
+	glAttachShader(p, vs);
+	glAttachShader(p, fs);
+	glLinkProgram(p);
+	glDeleteShader(vs);
+	glDeleteShader(fs);
+	GLint linked = 0;
+	glGetProgramiv(p, GL_LINK_STATUS, &linked);
+	if (!linked) {
+		glDeleteProgram(p);
+		return false;
+	}
+	floorProgram = p;
+	return true;
+}
+
+void drawFloorFrame() {
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	gluPerspective(game.FOV, hudAspect(game.viewWidth, game.viewHeight), 1.0f, 20000.0f);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	game.player.applyShipWindow();
+	int shader = useShader, normals = useNormalMapping;
+	useShader = useNormalMapping = 0;	// the models neither switch programs nor send tangents
+	glUseProgram(floorProgram);
+	glEnable(GL_DEPTH_TEST);
+	glEnable(GL_TEXTURE_2D);
+	for (Ship* s = game.solarSystem.shipList; s; s = s->nextShip) {
+		if (s->shipState == SHIP_PARKED || s->deathTimer > 0 || !s->mesh || s == game.player.ship) continue;
+		glPushMatrix();
+		s->applyTransformMatrix();
+		bool cull = !s->mesh->model.useAlpha;
+		if (cull) glEnable(GL_CULL_FACE);
+		s->mesh->model.drawForView();
+		if (cull) glDisable(GL_CULL_FACE);
+		glPopMatrix();
+	}
+	glUseProgram(0);
+	useShader = shader;
+	useNormalMapping = normals;
+}
+
+// The vertex stage's runs, where the renderer counts them.
+bool pipelineStatistics() {
+	return glewIsSupported("GL_ARB_pipeline_statistics_query") != 0;
 }
 
 // The level with its backdrop taken away for the drawing only (the update
@@ -98,15 +180,50 @@ public:
 	}
 };
 
-void runFrames(benchmark::State& state, bool queries, bool shader, const char* name, bool bare = false) {
+// What a case changes: the options, and the frame drawn.
+struct Case {
+	bool queries = true;
+	bool shader = true;
+	bool normalMapping = true;
+	bool bare = false;	// the backdrop taken away (BareLevel)
+	bool floor = false;	// drawFloorFrame in place of the play frame
+};
+
+void runFrames(benchmark::State& state, Case c, const char* name) {
 	if (!sceneReady) {
 		state.SkipWithError("no GL context or no free-play level");
 		return;
 	}
+	int w = state.range(0), h = state.range(1);
+	if (!useSize(w, h)) {
+		state.SkipWithError("no offscreen target of that size");
+		return;
+	}
+	if (c.floor && !buildFloorProgram()) {
+		state.SkipWithError("the floor's program did not build");
+		return;
+	}
+	std::string label = std::string(name) + "-" + std::to_string(w) + "x" + std::to_string(h);
+	bool bare = c.bare;
 	int savedQueries = useOcclusionQuery;
 	int savedShader = useShader;
-	useOcclusionQuery = queries ? savedQueries : 0;
-	useShader = shader ? savedShader : 0;
+	int savedNormals = useNormalMapping;
+	useOcclusionQuery = c.queries ? savedQueries : 0;
+	useShader = c.shader ? savedShader : 0;
+	useNormalMapping = c.normalMapping ? savedNormals : 0;
+	GLuint statsQuery = 0;
+	if (pipelineStatistics()) glGenQueries(1, &statsQuery);
+	double vertexRuns = 0, corners = 0;
+	// The frames before the timed ones settle the options' programs.
+	for (int i = 0; i < 3; i++) {
+		game.Update();
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		if (c.floor)
+			drawFloorFrame();
+		else
+			game.drawGameScene();
+		glFinish();
+	}
 	std::vector<double> frameMs;
 	frameMs.reserve(4096);
 	wxStopWatch clock;
@@ -119,18 +236,32 @@ void runFrames(benchmark::State& state, bool queries, bool shader, const char* n
 		game.Update();
 		if (bare) backdrop.strip();
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-		game.drawGameScene();
+		modelCornersDrawn = 0;
+		if (statsQuery) glBeginQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB, statsQuery);
+		if (c.floor)
+			drawFloorFrame();
+		else
+			game.drawGameScene();
+		if (statsQuery) glEndQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB);
 		glFinish();
 		if (bare) backdrop.restore();
 		frameMs.push_back((double)(clock.TimeInMicro().GetValue() - start) / 1000.0);
-		if (frameMs.size() == SNAPSHOT_FRAME) keepFrame(name);
+		corners += (double)modelCornersDrawn;
+		if (statsQuery) {
+			GLuint64 runs = 0;
+			glGetQueryObjectui64v(statsQuery, GL_QUERY_RESULT, &runs);
+			vertexRuns += (double)runs;
+		}
+		if (frameMs.size() == SNAPSHOT_FRAME) keepFrame(label);
 	}
 	double allCpu = cpuMs(RUSAGE_SELF) - cpuStart;
 	double mainCpu = cpuMs(RUSAGE_THREAD) - mainStart;
 	useOcclusionQuery = savedQueries;
 	useShader = savedShader;
+	useNormalMapping = savedNormals;
+	if (statsQuery) glDeleteQueries(1, &statsQuery);
 	if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
-	if (frameMs.size() < SNAPSHOT_FRAME) keepFrame(name);
+	if (frameMs.size() < SNAPSHOT_FRAME) keepFrame(label);
 	if (!frameMs.empty()) {
 		std::sort(frameMs.begin(), frameMs.end());
 		state.counters["median_ms"] = frameMs[frameMs.size() / 2];
@@ -141,33 +272,64 @@ void runFrames(benchmark::State& state, bool queries, bool shader, const char* n
 		// The game's own thread: the update, the GL calls and the driver's
 		// vertex work; the rest is rasterising.
 		state.counters["main_ms"] = mainCpu / (double)frameMs.size();
+		// Corners of the model buffers drawn, and the vertex stage's runs
+		// over the whole frame (sky, planets, flames, markers included).
+		state.counters["corners"] = corners / (double)frameMs.size();
+		if (statsQuery) state.counters["vs_runs"] = vertexRuns / (double)frameMs.size();
 	}
 }
 
-void BM_FreePlayFrame(benchmark::State& state) {
-	runFrames(state, true, true, "free-play");
+// The two window sizes of each case, side by side in one run.
+void sizes(benchmark::internal::Benchmark* b) {
+	b->Args({W, H})->Args({1920, 1080});
 }
-BENCHMARK(BM_FreePlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The same without hardware occlusion queries (the driver lacks them or the
-// player switched them off): every ship is drawn, the sun test reads depth.
-void BM_FreePlayFrameNoQueries(benchmark::State& state) {
-	runFrames(state, false, true, "no-queries");
+void BM_FreePlayFrame(benchmark::State& state) {
+	runFrames(state, Case(), "free-play");
 }
-BENCHMARK(BM_FreePlayFrameNoQueries)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FreePlayFrame)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The floor under the play frame: see drawFloorFrame.
+void BM_FloorFrame(benchmark::State& state) {
+	Case c;
+	c.floor = true;
+	runFrames(state, c, "floor");
+}
+BENCHMARK(BM_FloorFrame)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// With normal mapping switched off in the options.
+void BM_FreePlayFrameNoNormalMapping(benchmark::State& state) {
+	Case c;
+	c.normalMapping = false;
+	runFrames(state, c, "no-normal-mapping");
+}
+BENCHMARK(BM_FreePlayFrameNoNormalMapping)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // With shaders switched off in the options: fixed-function lighting, per
 // vertex.
 void BM_FreePlayFrameNoShaders(benchmark::State& state) {
-	runFrames(state, true, false, "no-shaders");
+	Case c;
+	c.shader = false;
+	runFrames(state, c, "no-shaders");
 }
-BENCHMARK(BM_FreePlayFrameNoShaders)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FreePlayFrameNoShaders)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The same without hardware occlusion queries (the driver lacks them or the
+// player switched them off): every ship is drawn, the sun test reads depth.
+void BM_FreePlayFrameNoQueries(benchmark::State& state) {
+	Case c;
+	c.queries = false;
+	runFrames(state, c, "no-queries");
+}
+BENCHMARK(BM_FreePlayFrameNoQueries)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Only the ships, lasers, dust and markers of free play: see BareLevel.
 void BM_FreePlayShipsOnly(benchmark::State& state) {
-	runFrames(state, true, true, "ships-only", true);
+	Case c;
+	c.bare = true;
+	runFrames(state, c, "ships-only");
 }
-BENCHMARK(BM_FreePlayShipsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FreePlayShipsOnly)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // On the launch deck (runs last: the view stays there).
 void BM_LaunchDeckFrame(benchmark::State& state) {
@@ -175,9 +337,9 @@ void BM_LaunchDeckFrame(benchmark::State& state) {
 		state.SkipWithError("no carrier to stand on");
 		return;
 	}
-	runFrames(state, true, true, "launch-deck");
+	runFrames(state, Case(), "launch-deck");
 }
-BENCHMARK(BM_LaunchDeckFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LaunchDeckFrame)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

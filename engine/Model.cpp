@@ -13,6 +13,7 @@
 
 // Deletes a display list (ModelDraw.cpp); only called when a list was built.
 void modelDeleteList(unsigned int list);
+void modelDeleteBuffers(ModelBuffers& b);
 
 namespace {
 
@@ -659,6 +660,7 @@ void Model::Free() {
 	numVerts = numTexCoords = numNormals = numFaces = 0;
 	if (displayList) modelDeleteList(displayList);
 	displayList = 0;
+	modelDeleteBuffers(buffers);
 	freeLods();
 	notLoaded = true;
 }
@@ -667,22 +669,30 @@ void Model::freeLods() {
 	for (int l = 0; l < MODEL_LOD_LEVELS; l++) {
 		if (lods[l].displayList) modelDeleteList(lods[l].displayList);
 		lods[l].displayList = 0;
+		modelDeleteBuffers(lods[l].buffers);
 		lods[l].clear();
 	}
 	lodCount = 0;
 	lodDiagonal = 0.0f;
-	for (ModelChunk& c : chunks)
+	for (ModelChunk& c : chunks) {
 		if (c.displayList) modelDeleteList(c.displayList);
+		modelDeleteBuffers(c.buffers);
+	}
 	chunks.clear();
 }
 
 Model::~Model() {
 	delete[] materials;
 	if (displayList) modelDeleteList(displayList);
-	for (int l = 0; l < MODEL_LOD_LEVELS; l++)
+	modelDeleteBuffers(buffers);
+	for (int l = 0; l < MODEL_LOD_LEVELS; l++) {
 		if (lods[l].displayList) modelDeleteList(lods[l].displayList);
-	for (ModelChunk& c : chunks)
+		modelDeleteBuffers(lods[l].buffers);
+	}
+	for (ModelChunk& c : chunks) {
 		if (c.displayList) modelDeleteList(c.displayList);
+		modelDeleteBuffers(c.buffers);
+	}
 }
 
 ModelChunk::ModelChunk() {

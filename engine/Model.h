@@ -91,6 +91,32 @@ const int MODEL_LOD_MIN_FACES = 1000;
 // Largest grid cell, in pixels on screen, a reduced copy may be drawn with.
 const float MODEL_LOD_MAX_CELL_PIXELS = 4.5f;
 
+// One draw from a model's static buffers: the faces of one material.
+struct ModelDrawRun {
+	int material;		// index into the model's materials
+	int first;		// first index in the index buffer
+	int count;		// number of indices
+	unsigned int lowest, highest;	// vertices the indices reach (the run's own block)
+};
+
+// A mesh in static buffers: each corner (same position, texture coordinate
+// and normal) is one vertex, shared by its faces and carrying the mean of
+// their tangent frames, so the vertex stage runs once per corner instead of
+// once per face corner; the triangles index it, grouped by material.
+class ModelBuffers {
+public:
+	unsigned int vertexBuffer;	// 0 when not built (no buffer support, nothing to draw)
+	unsigned int indexBuffer;
+	std::vector<ModelDrawRun> runs;	// in material order
+	int corners;		// vertices in vertexBuffer
+
+	ModelBuffers();
+};
+
+// Corners of the buffers drawn since the counter was last set to 0: what a
+// benchmark compares the vertex stage's runs with.
+extern long long modelCornersDrawn;
+
 // One level of detail, made by vertex clustering: the vertices falling in
 // one cell of a grid merge into their mean, faces left with fewer than
 // three distinct corners go, as do repeats. The faces keep the texture
@@ -102,6 +128,7 @@ public:
 	std::vector<Face> faces;	// grouped by material
 	std::vector<std::array<int, 2> > materialRuns;	// per material, {first, end} into faces
 	unsigned int displayList;	// compiled list, 0 when none
+	ModelBuffers buffers;	// what is drawn when built; the list otherwise
 
 	ModelLod();
 	void clear();
@@ -122,6 +149,7 @@ public:
 	Vector centre;		// bounding sphere of the faces' corners
 	float radius;
 	unsigned int displayList;	// compiled list, 0 when none
+	ModelBuffers buffers;	// what is drawn when built; the list otherwise
 
 	ModelChunk();
 };
@@ -154,6 +182,7 @@ public:
 	std::vector<Vector> normals;	// "vn"
 	std::vector<Face> faces;	// triangles
 	unsigned int displayList;	// compiled list, 0 when none
+	ModelBuffers buffers;	// the full mesh, every material; drawn in place of the list when built
 	Material* materials;	// retained materials, numMaterials long
 	int numVerts, numTexCoords, numNormals, numFaces;	// array lengths
 	char mtllib[256];	// MTL file name relative to the OBJ's directory
@@ -233,6 +262,16 @@ private:
 	void stepAnimatedMaterial(Material& m);	// one material's turn of stepAnimatedMaterials
 	void emitFaceAt(const Face& f, bool tangents, const std::vector<Vector>& positions) const;
 	unsigned int compileList(const ModelLod* lod, const ModelChunk* chunk);
+	// Fills b from the faces of each material's runs (runs[i] for material
+	// i; the full mesh's ranges when runs is null), positions from
+	// positions; tangent frames are averaged over the faces of frames.
+	void buildBuffers(ModelBuffers& b, const std::vector<Face>& faceList,
+	                  const std::vector<std::array<int, 2> >* runs, const std::vector<Vector>& positions,
+	                  const std::vector<Face>& frames);
+	// The compiled list's drawing, from b: every material but the animated
+	// ones, in its list's order and passes.
+	void drawBuffers(const ModelBuffers& b);
+	void drawRun(const ModelDrawRun& r) const;
 	void drawChunksInView();
 	void freeLods();
 };

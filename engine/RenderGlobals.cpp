@@ -8,6 +8,7 @@ unsigned int fieldProgramObject = 0;
 unsigned int fieldSmoothProgramObject = 0;
 unsigned int planetProgramObject = 0;
 unsigned int lightingVariants[LIGHTING_VARIANTS] = {0, 0, 0, 0, 0, 0, 0, 0};
+unsigned int flatLightingVariants[LIGHTING_VARIANTS] = {0, 0, 0, 0, 0, 0, 0, 0};
 int tangent1Attrib = 0;
 int tangent2Attrib = 0;
 int lightEnabledParam = 0;

@@ -14,6 +14,10 @@ extern unsigned int programObject;	// GL handle of the lighting program
 // they did not build alike.
 const int LIGHTING_VARIANTS = 8;
 extern unsigned int lightingVariants[LIGHTING_VARIANTS];
+// The same builds without normal-map work, for materials that have no
+// normal map of their own and for normal mapping switched off: the flat
+// default map gives the same pixels. All 0 when they did not build.
+extern unsigned int flatLightingVariants[LIGHTING_VARIANTS];
 extern unsigned int fieldProgramObject;	// the same lit by light 7 alone, for shield flashes; 0 if it did not build
 extern unsigned int fieldSmoothProgramObject;	// the flash lit per vertex, for faces far from the hit; 0 if it did not build
 extern unsigned int planetProgramObject;	// sky planets under the sun alone; 0 if it did not build

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Globals.h"
+#include "LightingSwitches.h"
 #include "Shaders.h"
 #include "wxImageLoader.h"
 
@@ -45,11 +46,12 @@ static unsigned int linkLightingProgram(const char* vertex, const char* fragment
 // The fragment source with only the per-pixel lights of mask compiled in
 // (bit 0 light 0, bit 1 light 1, bit 2 light 7): their switches go after
 // the #version line, which must stay first.
-static std::string lightingVariantSource(const char* source, int mask) {
+static std::string lightingVariantSource(const char* source, int mask, bool normalMap) {
 	std::string text = source;
-	char defines[128];
-	snprintf(defines, sizeof(defines), "#define WITH_LIGHT0 %d\n#define WITH_LIGHT1 %d\n#define WITH_LIGHT7 %d\n",
-	         mask & 1, (mask >> 1) & 1, (mask >> 2) & 1);
+	char defines[160];
+	snprintf(defines, sizeof(defines),
+	         "#define WITH_LIGHT0 %d\n#define WITH_LIGHT1 %d\n#define WITH_LIGHT7 %d\n#define WITH_NORMAL_MAP %d\n",
+	         mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, normalMap ? 1 : 0);
 	// A directive starts its line; comments may mention it too.
 	size_t version = text.compare(0, 8, "#version") == 0 ? 0 : text.find("\n#version");
 	size_t at = version == std::string::npos ? 0 : text.find('\n', version + 1);
@@ -83,7 +85,7 @@ static void buildLightingVariants(const char* vertex, const char* fragment) {
 	if (!vertex || !fragment) return;
 	bool usable = true;
 	for (int mask = 0; mask < LIGHTING_VARIANTS - 1 && usable; mask++) {
-		std::string source = lightingVariantSource(fragment, mask);
+		std::string source = lightingVariantSource(fragment, mask, true);
 		unsigned int program = source.empty() ? 0 : linkLightingSources(vertex, source.c_str());
 		lightingVariants[mask] = program;
 		usable = program != 0 && glGetUniformLocationARB(program, "lightEnabled") == lightEnabledParam &&
@@ -113,6 +115,26 @@ static void buildLightingVariants(const char* vertex, const char* fragment) {
 	}
 	// The headlight and the sun are on at the start.
 	programObject = lightingVariants[3];
+}
+
+// The builds without normal-map work, one per set of lights; their switches
+// are found by name, so they may sit where the program's compiler put them.
+static void buildFlatLightingVariants(const char* vertex, const char* fragment) {
+	for (int mask = 0; mask < LIGHTING_VARIANTS; mask++) flatLightingVariants[mask] = 0;
+	if (!vertex || !fragment || !lightingVariants[0]) return;
+	bool usable = true;
+	for (int mask = 0; mask < LIGHTING_VARIANTS && usable; mask++) {
+		std::string source = lightingVariantSource(fragment, mask, false);
+		unsigned int program = source.empty() ? 0 : linkLightingSources(vertex, source.c_str());
+		flatLightingVariants[mask] = program;
+		usable = program != 0;
+		if (usable) initLightingUniforms(program);
+	}
+	if (usable) return;
+	for (int mask = 0; mask < LIGHTING_VARIANTS; mask++) {
+		if (flatLightingVariants[mask]) glDeleteObjectARB(flatLightingVariants[mask]);
+		flatLightingVariants[mask] = 0;
+	}
 }
 
 void setUpRenderState() {
@@ -235,6 +257,13 @@ void setUpRenderState() {
 	glUniform1iARB(glGetUniformLocationARB(programObject, "decalMap"), 0);
 	glUseProgramObjectARB(0);
 	buildLightingVariants(vertex, fragment);
+	buildFlatLightingVariants(vertex, fragment);
+	resetLightingSwitches();
+	registerLightingProgram(programObject);
+	for (int mask = 0; mask < LIGHTING_VARIANTS; mask++) {
+		registerLightingProgram(lightingVariants[mask]);
+		registerLightingProgram(flatLightingVariants[mask]);
+	}
 	delete[] vertex;
 	delete[] fragment;
 

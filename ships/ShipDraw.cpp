@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Lazers.h"
+#include "OcclusionAnswer.h"
 #include "RenderGlobals.h"
 #include "ShieldFlash.h"
 #include "SolarSystem.h"
@@ -19,10 +20,12 @@ bool queriesOn(unsigned int query) {
 	return useOcclusionQuery && query != 0 && glBeginQueryARB && glGetQueryObjectuivARB;
 }
 
-// Samples counted by the query issued last frame (waits for it).
+// Samples counted by the query issued last frame; while its answer is not
+// in, the ship counts as seen (drawn, and its marker shown) rather than
+// making the frame wait for the rasteriser.
 unsigned int querySamples(unsigned int query) {
-	GLuint samples = 0;
-	glGetQueryObjectuivARB(query, GL_QUERY_RESULT_ARB, &samples);
+	unsigned int samples = 1;
+	occlusionAnswer(query, &samples);
 	return samples;
 }
 

@@ -10,6 +10,7 @@
 
 #include "Globals.h"
 #include "Light.h"
+#include "LightingSwitches.h"
 #include "Nebulae.h"
 #include "Planet.h"
 #include "RenderGlobals.h"
@@ -30,30 +31,12 @@ bool shaderOn() {
 	return useShader && programObject && glUseProgramObjectARB;
 }
 
-// The lighting program's build for the per-pixel lights now switched on,
-// bound in place of the current one with the same switches: the program
-// pays for every light it has code for, on or off.
-void pickLightingVariant() {
-	int current = -1;
-	for (int i = 0; i < LIGHTING_VARIANTS; i++)
-		if (lightingVariants[i] && lightingVariants[i] == programObject) current = i;
-	if (current < 0 || !glGetUniformivARB) return;
-	GLint on[8], sphere = 0;
-	for (int n = 0; n < 8; n++) glGetUniformivARB(programObject, lightEnabledParam + n, &on[n]);
-	glGetUniformivARB(programObject, sphereMapParam, &sphere);
-	int want = (on[0] ? 1 : 0) | (on[1] ? 2 : 0) | (on[7] ? 4 : 0);
-	if (want == current || !lightingVariants[want]) return;
-	programObject = lightingVariants[want];
-	glUseProgramObjectARB(programObject);
-	for (int n = 0; n < 8; n++) glUniform1iARB(lightEnabledParam + n, on[n]);
-	glUniform1iARB(sphereMapParam, sphere);
-}
-
-// The shader's switch of GL light n; the lighting program must be bound.
+// The shader's switch of GL light n (the build of the lighting program
+// follows the per-pixel lights that are on); the lighting program must be
+// bound.
 void lightSwitch(int n, int on) {
-	if (!shaderOn() || !glUniform1iARB || lightEnabledParam < 0) return;
-	glUniform1iARB(lightEnabledParam + n, on);
-	if (n == 0 || n == 1 || n == 7) pickLightingVariant();
+	if (!shaderOn() || lightEnabledParam < 0) return;
+	setLightSwitch(n, on);
 }
 
 void bindProgram(bool on) {
@@ -89,15 +72,10 @@ void bindLight(int n, const Light* l, float attenuation) {
 // (lights 2..6 are lit per vertex by the same vertex stage, which reads its
 // own switches: they must be off too) and no sphere mapping.
 unsigned int planetProgram() {
-	if (!shaderOn() || !planetProgramObject || !glGetUniformivARB || lightEnabledParam < 0 || sphereMapParam < 0)
-		return 0;
-	GLint on = 0;
-	for (int n = 0; n < 8; n++) {
-		glGetUniformivARB(programObject, lightEnabledParam + n, &on);
-		if ((on != 0) != (n == 1)) return 0;
-	}
-	glGetUniformivARB(programObject, sphereMapParam, &on);
-	return on ? 0 : planetProgramObject;
+	if (!shaderOn() || !planetProgramObject || lightEnabledParam < 0 || sphereMapParam < 0) return 0;
+	for (int n = 0; n < 8; n++)
+		if ((lightSwitches[n] != 0) != (n == 1)) return 0;
+	return sphereMapSwitch ? 0 : planetProgramObject;
 }
 
 void unbindLight(int n) {

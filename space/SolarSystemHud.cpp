@@ -300,15 +300,25 @@ void panelArea(int cx, int cy) {
 }
 
 // The square centred on (cx, cy) into the screen's texture. Reading the
-// frame makes the rasteriser finish everything drawn so far.
+// frame makes the rasteriser finish everything drawn so far: the screens
+// are drawn first in the frame, so that is only themselves. The texture's
+// storage is made once; later frames copy into it.
 void copyScreen(unsigned int* texture, int cx, int cy) {
 	if (!*texture) glGenTextures(1, texture);
 	glBindTexture(GL_TEXTURE_2D, *texture);
-	glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, cx - 64, cy - 64, 128, 128, 0);
-	// Only level 0 is redefined: a mipmapped filter would leave the
-	// texture incomplete.
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	// A texture of another size (or none yet) behind the name is replaced.
+	GLint w = 0, h = 0;
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+	if (w == 128 && h == 128) {
+		glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, cx - 64, cy - 64, 128, 128);
+	} else {
+		glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, cx - 64, cy - 64, 128, 128, 0);
+		// Only level 0 is defined: a mipmapped filter would leave the
+		// texture incomplete.
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	}
 	glBindTexture(GL_TEXTURE_2D, 0);
 }
 

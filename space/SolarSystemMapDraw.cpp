@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "LightingSwitches.h"
 #include "MissionNode.h"
 #include "Nebulae.h"
 #include "Planet.h"
@@ -29,7 +30,7 @@ void bindMapProgram(bool on) {
 }
 
 void mapLightSwitch(int n, int on) {
-	if (mapShaderOn() && glUniform1iARB && lightEnabledParam >= 0) glUniform1iARB(lightEnabledParam + n, on);
+	if (mapShaderOn() && lightEnabledParam >= 0) setLightSwitch(n, on);
 }
 
 void bindTexture(const unsigned int* handle) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "OcclusionAnswer.h"
 #include "Planet.h"
 #include "RenderGlobals.h"
 #include "ScreenPositions.h"
@@ -43,10 +44,11 @@ bool queriesUsable(unsigned int query) {
 	return useOcclusionQuery && query != 0 && glBeginQueryARB && glGetQueryObjectuivARB;
 }
 
-// 1 when the query issued last frame saw any sample, else 0.
+// 1 when the query issued last frame saw any sample, else 0; 1 too while
+// its answer is not in, rather than making the frame wait for it.
 float queryResult(unsigned int query) {
-	GLuint samples = 0;
-	glGetQueryObjectuivARB(query, GL_QUERY_RESULT_ARB, &samples);
+	unsigned int samples = 1;
+	occlusionAnswer(query, &samples);
 	return samples ? 1.0f : 0.0f;
 }
 

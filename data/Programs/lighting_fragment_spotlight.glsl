@@ -23,6 +23,12 @@
 #ifndef WITH_LIGHT7
 #define WITH_LIGHT7 1
 #endif
+// 0 for materials without a normal map of their own: the flat default map
+// would give the surface normal anyway, so neither the map nor the tangent
+// frame is worth a pixel's work.
+#ifndef WITH_NORMAL_MAP
+#define WITH_NORMAL_MAP 1
+#endif
 
 uniform sampler2D decalMap;
 uniform sampler2D normalMap;
@@ -38,12 +44,16 @@ varying vec3 vertexLight;
 
 vec3 surfaceNormal()
 {
+#if !WITH_NORMAL_MAP
+	return normalize(tNormal);
+#else
 	vec3 n = tNormal;
 	// Without tangents (the non-normal-mapped shader) the map is skipped.
 	vec3 m = texture2D(normalMap, gl_TexCoord[0].st).xyz * 2.0 - 1.0;
 	vec3 p = tTangent1 * m.x + tTangent2 * m.y + n * m.z;
 	if (dot(tTangent1, tTangent1) < 0.01 || dot(p, p) < 0.0001) p = n;
 	return normalize(p);
+#endif
 }
 
 // Schlick's stand-in for pow(x, s) on [0, 1].

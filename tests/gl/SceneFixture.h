@@ -160,12 +160,45 @@ inline void endLevel(SolarSystem& level) {
 }
 
 // The space pass of one frame from the origin looking down -z, then the
-// occlusion pass, as the composition runs them.
+// occlusion pass, as the composition runs them; finished, so the next
+// frame finds the answers of its queries.
 inline void spaceFrame(SolarSystem& level) {
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	setPerspective(45.0f, W, H, 1.0f, 20000.0f);
 	level.Draw();
 	level.getShipOcclusions();
+	glFinish();
+}
+
+// The free-play level in play, seen through the player's fighter at the
+// origin, engines lit and shields quiet; null when it did not load.
+inline Ship* startFreePlay(SolarSystem& level) {
+	level.EditorLevel::Init();
+	level.InitDraw();
+	if (!fillLevel(level, "Levels/Intro.txt", 0.6f)) return nullptr;
+	Ship* own = level.AddShip("Ships/Fighter1.ship", Vector(0, 0, 0));
+	if (!own) return nullptr;
+	level.p1Ship = own;
+	game.player.ship = own;	// the frame looks through the player's ship
+	game.setWH(W, H);
+	game.menuVisible = false;
+	for (Ship* s = level.shipList; s; s = s->nextShip) {
+		s->engineGlow = 1.0f;
+		s->ticksSinceHit = 31;
+	}
+	return own;
+}
+
+// Towards the sun, a little off centre, so the flare crosses the view.
+inline void faceTheSun(const SolarSystem& level, Ship* own) {
+	Vector toSun = level.sunDirection;
+	Vector side = toSun.cross(toSun, Vector(0, 1, 0));
+	side.normalize();
+	own->forward = toSun + side * 0.25f;
+	own->forward.normalize();
+	own->sideAxis = own->forward.cross(own->forward, Vector(0, 1, 0)) * -1.0f;
+	own->sideAxis.normalize();
+	own->upAxis = own->sideAxis.cross(own->sideAxis, own->forward) * -1.0f;
 }
 
 struct Rect {

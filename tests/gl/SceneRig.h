@@ -108,6 +108,7 @@ inline void loadSkySetFaces(SolarSystem& level, int set) {
 inline void clearLevel(SolarSystem& level) {
 	level.Destroy();
 	freeSkyTextures(level);
+	level.skyScape = -1;	// no set loaded: the next level loads its own again
 }
 
 // A level file loaded by the level's own loader, at the given nebula

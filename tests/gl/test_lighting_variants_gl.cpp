@@ -3,6 +3,8 @@
 // switched, and a frame drawn with them is the frame the full program draws.
 #include "SceneFixture.h"
 
+#include "LightingSwitches.h"
+
 #include "Light.h"
 
 namespace {
@@ -97,11 +99,7 @@ TEST_F(LightingVariantsGL, SamePictureAsTheFullProgram) {
 		std::vector<unsigned char> withBuilds = frame();
 		// The full program alone, its switches as the builds left them.
 		unsigned int full = saved[LIGHTING_VARIANTS - 1];
-		GLint on[8];
-		glUseProgramObjectARB(programObject);
-		for (int n = 0; n < 8; n++) on[n] = lightSwitchValue(n);
-		glUseProgramObjectARB(full);
-		for (int n = 0; n < 8; n++) glUniform1iARB(lightEnabledParam + n, on[n]);
+		useLightingProgram(full);
 		glUseProgramObjectARB(0);
 		programObject = full;
 		for (int i = 0; i < LIGHTING_VARIANTS; i++) lightingVariants[i] = 0;

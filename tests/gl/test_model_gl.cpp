@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "CollisionStructure.h"
 #include "EditorLevel.h"
@@ -50,6 +53,54 @@ TEST(ModelGL, BuildDrawAndRebuildReplacesTheList) {
 	unsigned char px[4] = {0, 0, 0, 0};
 	glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
 	EXPECT_GT(px[0] + px[1] + px[2], 0);
+	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+}
+
+// Corners that faces share (position, texture coordinate and normal) are
+// one vertex of the static buffers; a corner with another texture
+// coordinate is a vertex of its own. The buffers draw what the list draws.
+TEST(ModelGL, BuffersShareCornersAndDrawWhatTheListDraws) {
+	const char* obj =
+	    "mtllib m.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+	    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 0.5 0.5\nvn 0 0 1\nusemtl a\n"
+	    "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\nf 1/5/1 3/3/1 4/4/1\n";
+	const char* mtl = "newmtl a\nKa 1 1 1\nKd 1 1 1\n";
+	Model m;
+	m.LoadFromText(obj, strlen(obj), mtl, strlen(mtl), "", nullptr, nullptr, nullptr, nullptr);
+	m.Build();
+	ASSERT_NE(0u, m.buffers.vertexBuffer);
+	EXPECT_EQ(5, m.buffers.corners);
+	ASSERT_EQ(1u, m.buffers.runs.size());
+	EXPECT_EQ(9, m.buffers.runs[0].count);
+
+	glViewport(0, 0, 64, 64);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glFrustum(-1, 1, -1, 1, 1, 100);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glTranslatef(0.2f, 0.1f, -3);
+	glRotatef(30, 1, 1, 0);
+	glEnable(GL_LIGHTING);
+	glDisable(GL_TEXTURE_2D);
+	auto picture = [](const std::function<void()>& draw) {
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		draw();
+		std::vector<unsigned char> px(64 * 64 * 4);
+		glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+		return px;
+	};
+	std::vector<unsigned char> fromList = picture([&] { glCallList(m.displayList); });
+	std::vector<unsigned char> fromBuffers = picture([&] { m.Draw(); });
+	int lit = 0;
+	for (size_t i = 0; i < fromList.size(); i += 4) lit += fromList[i] > 0;
+	EXPECT_GT(lit, 64 * 64 / 16);
+	EXPECT_TRUE(fromList == fromBuffers);
+	glDisable(GL_LIGHTING);
+	glLoadIdentity();
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glMatrixMode(GL_MODELVIEW);
 	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
 }
 

@@ -78,6 +78,9 @@ void copyScaled(const std::string& from, const std::string& to, float k) {
 // enabled but texturing and the depth test (less or equal, as the game
 // sets it: the cloud passes draw the same shell twice).
 void frame() {
+	// The last frame finished, as the swap lets it in the game: its queries
+	// have their answers.
+	glFinish();
 	glViewport(0, 0, W, H);
 	glClearColor(0, 0, 0, 1);
 	glClearDepth(1.0);

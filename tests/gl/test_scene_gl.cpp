@@ -6,24 +6,14 @@
 // kept there as PNG files.
 #include "SceneFixture.h"
 
+#include "LightingSwitches.h"
+
 // The free-play level in play, through the same composition as the game:
 // sky, sun, planets, ships with their flames, nebula, fields, flare.
 TEST_F(SceneGL, FreePlayLevelThroughThePlayFrame) {
 	SolarSystem& level = game.solarSystem;
-	level.EditorLevel::Init();
-	level.InitDraw();
-	ASSERT_TRUE(fillLevel(level, "Levels/Intro.txt", 0.6f));
-	Ship* own = level.AddShip("Ships/Fighter1.ship", Vector(0, 0, 0));
+	Ship* own = startFreePlay(level);
 	ASSERT_NE(own, nullptr);
-	level.p1Ship = own;
-	game.player.ship = own;	// the frame looks through the player's ship
-	game.setWH(W, H);
-	game.menuVisible = false;
-	// Engines lit and shields quiet, as in play.
-	for (Ship* s = level.shipList; s; s = s->nextShip) {
-		s->engineGlow = 1.0f;
-		s->ticksSinceHit = 31;
-	}
 
 	for (int frame = 0; frame < 3; frame++) {
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -36,15 +26,7 @@ TEST_F(SceneGL, FreePlayLevelThroughThePlayFrame) {
 	// A sky everywhere, ships and planets somewhere.
 	EXPECT_GT(litPixels(px, 0, 0, W, H, W, 30), W * H / 2);
 
-	// Towards the sun, a little off centre, so the flare crosses the view.
-	Vector toSun = level.sunDirection;
-	Vector side = toSun.cross(toSun, Vector(0, 1, 0));
-	side.normalize();
-	own->forward = toSun + side * 0.25f;
-	own->forward.normalize();
-	own->sideAxis = own->forward.cross(own->forward, Vector(0, 1, 0)) * -1.0f;
-	own->sideAxis.normalize();
-	own->upAxis = own->sideAxis.cross(own->sideAxis, own->forward) * -1.0f;
+	faceTheSun(level, own);
 	for (int frame = 0; frame < 3; frame++) {
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		game.drawGameScene();
@@ -163,7 +145,7 @@ TEST_F(SceneGL, LevelLightsTakeTheFreeGLLights) {
 		glUseProgramObjectARB(programObject);
 		for (int n = 0; n < 8; n++) {
 			glEnable((GLenum)(GL_LIGHT0 + n));
-			glUniform1iARB(lightEnabledParam + n, 1);
+			setLightSwitch(n, 1);
 		}
 		glMatrixMode(GL_MODELVIEW);
 		glLoadIdentity();

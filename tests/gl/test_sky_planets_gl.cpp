@@ -3,6 +3,8 @@
 // lighting program gives them.
 #include "SceneFixture.h"
 
+#include "LightingSwitches.h"
+
 namespace {
 
 class SkyPlanetsGL : public SceneGL {};
@@ -41,7 +43,7 @@ TEST_F(SkyPlanetsGL, PlanetProgramKeepsThePicture) {
 		glVertexAttrib3fARB(tangent2Attrib, tangent.z, tangent.x, tangent.y);
 		spaceFrame(level);
 		glUseProgramObjectARB(programObject);
-		glUniform1iARB(lightEnabledParam + 0, headlight ? 1 : 0);
+		setLightSwitch(0, headlight ? 1 : 0);
 		glUseProgramObjectARB(0);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		level.draw_stars();
