@@ -325,4 +325,7 @@ void GLCanvas::runMenuCommand(int id) {
 	}
 }
 
-void MyFrame::StartSingleplayer() { game.startNewGame(); }
+void MyFrame::StartSingleplayer() {
+	game.startNewGame();
+	canvas->setCursorShape(false);
+}
