@@ -92,10 +92,14 @@ void Menu::createMainMenu(bool atTarget) {
 	AddButton(0.5f, 0.1f, 0.15f, 0.04f, "Quit Game", CMD_QUIT, atTarget, ITEM_BUTTON);
 }
 
+// A new campaign starts from the title only: from play or the map the
+// button is grey instead of looking live and doing nothing.
+static int newGameId(int mode) { return mode == MODE_MENU ? CMD_NEW_GAME : CMD_DISABLED; }
+
 void Menu::createSinglePlayerMenu() {
 	int mode = gameModePtr ? *gameModePtr : MODE_MENU;
 	AddButton(0.5f, 0.6f, 0.15f, 0.04f, "SinglePlayer", PAGE_SINGLE_PLAYER, false, ITEM_BUTTON);
-	AddButton(0.5f, 0.5f, 0.15f, 0.04f, "New Game", CMD_NEW_GAME, false, ITEM_BUTTON);
+	AddButton(0.5f, 0.5f, 0.15f, 0.04f, "New Game", newGameId(mode), false, ITEM_BUTTON);
 	AddButton(0.5f, 0.4f, 0.15f, 0.04f, "Save Game", mode == MODE_MISSION_MAP ? PAGE_SAVE : CMD_DISABLED, false,
 	          ITEM_BUTTON);
 	AddButton(0.5f, 0.3f, 0.15f, 0.04f, "Load Game", PAGE_LOAD, false, ITEM_BUTTON);
@@ -353,6 +357,7 @@ void Menu::refreshButtons() {
 	if (!items || items->id != PAGE_SINGLE_PLAYER) return;
 	int mode = gameModePtr ? *gameModePtr : MODE_MENU;
 	for (MenuItem* it = items; it; it = it->next) {
+		if (strstr(it->label, "New Game")) it->id = newGameId(mode);
 		if (strstr(it->label, "Save Game")) it->id = mode == MODE_MISSION_MAP ? PAGE_SAVE : CMD_DISABLED;
 		if (strstr(it->label, "Exit Mission")) it->id = mode == MODE_PLAY ? CMD_EXIT_MISSION : CMD_DISABLED;
 	}

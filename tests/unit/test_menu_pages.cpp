@@ -122,16 +122,17 @@ TEST_F(MenuPages, ConnectedMainPageGreysSinglePlayerAndOpensTheCharacterPage) {
 }
 
 TEST_F(MenuPages, SinglePlayerPageFollowsTheGameMode) {
+	// New Game starts a campaign from the title only; elsewhere it is grey.
 	struct Case {
-		int mode, saveId, exitId;
-	} cases[] = {{MODE_MENU, CMD_DISABLED, CMD_DISABLED},
-	             {MODE_PLAY, CMD_DISABLED, CMD_EXIT_MISSION},
-	             {MODE_MISSION_MAP, PAGE_SAVE, CMD_DISABLED}};
+		int mode, newId, saveId, exitId;
+	} cases[] = {{MODE_MENU, CMD_NEW_GAME, CMD_DISABLED, CMD_DISABLED},
+	             {MODE_PLAY, CMD_DISABLED, CMD_DISABLED, CMD_EXIT_MISSION},
+	             {MODE_MISSION_MAP, CMD_DISABLED, PAGE_SAVE, CMD_DISABLED}};
 	for (const Case& c : cases) {
 		mode = c.mode;
 		build(PAGE_SINGLE_PLAYER);
 		expectPage(menu, {{"SinglePlayer", PAGE_SINGLE_PLAYER, ITEM_BUTTON, 0.5f, 0.6f, 0.15f, 0.04f},
-		                  {"New Game", CMD_NEW_GAME, ITEM_BUTTON, 0.5f, 0.5f, 0.15f, 0.04f},
+		                  {"New Game", c.newId, ITEM_BUTTON, 0.5f, 0.5f, 0.15f, 0.04f},
 		                  {"Save Game", c.saveId, ITEM_BUTTON, 0.5f, 0.4f, 0.15f, 0.04f},
 		                  {"Load Game", PAGE_LOAD, ITEM_BUTTON, 0.5f, 0.3f, 0.15f, 0.04f},
 		                  {"Exit Mission", c.exitId, ITEM_BUTTON, 0.5f, 0.2f, 0.15f, 0.04f},
@@ -144,12 +145,20 @@ TEST_F(MenuPages, RefreshButtonsOnlyOnSinglePlayerPages) {
 	build(PAGE_SINGLE_PLAYER);
 	mode = MODE_MISSION_MAP;
 	menu.refreshButtons();
+	EXPECT_EQ(menu.getMenuItem("New Game")->id, CMD_DISABLED);
 	EXPECT_EQ(menu.getMenuItem("Save Game")->id, PAGE_SAVE);
 	EXPECT_EQ(menu.getMenuItem("Exit Mission")->id, CMD_DISABLED);
 	mode = MODE_PLAY;
 	menu.refreshButtons();
+	EXPECT_EQ(menu.getMenuItem("New Game")->id, CMD_DISABLED);
 	EXPECT_EQ(menu.getMenuItem("Save Game")->id, CMD_DISABLED);
 	EXPECT_EQ(menu.getMenuItem("Exit Mission")->id, CMD_EXIT_MISSION);
+	// A grey New Game answers no click.
+	place();
+	EXPECT_EQ(click(menu.getMenuItem("New Game")), -1);
+	mode = MODE_MENU;
+	menu.refreshButtons();
+	EXPECT_EQ(click(menu.getMenuItem("New Game")), CMD_NEW_GAME);
 
 	// On the options page nothing is touched.
 	build(PAGE_OPTIONS);
