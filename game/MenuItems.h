@@ -119,6 +119,7 @@ public:
 	bool focused;			// this text box has the keyboard
 	bool settled;			// posY has reached targetY
 	bool selected;			// selection highlight
+	bool placeholder;		// text is a stand-in ("EMPTY") that the first typed key replaces
 	MenuItem* next;			// next item of the page
 
 	MenuItem();
@@ -132,6 +133,7 @@ public:
 	void removeChar();
 	void setLabel(const char* s);
 	void setText(const char* s);
+	void setPlaceholder(const char* s);
 
 	// Strictly inside the item's box (pixels, y from the bottom).
 	bool insideBox(int mouseX, int mouseY, int width, int height) const;

@@ -115,10 +115,11 @@ void Menu::addSlotItems(int firstId) {
 	MenuItem* slots[3];
 	for (int i = 0; i < 3; i++) {
 		slots[i] = AddButton(0.48f, 0.5f - 0.1f * i, 0.13f, 0.04f, labels[i], firstId + i, false, ITEM_TEXT_BOX);
-		slots[i]->setText("EMPTY");
+		slots[i]->setPlaceholder("EMPTY");
 	}
 	AddButton(0.2f, 0.5f, 0.1f, 0.04f, "Back", PAGE_SINGLE_PLAYER, false, ITEM_BUTTON);
-	for (int i = 0; i < 3; i++) readSlotName(paths[i], slots[i]->text, sizeof(slots[i]->text));
+	for (int i = 0; i < 3; i++)
+		if (readSlotName(paths[i], slots[i]->text, sizeof(slots[i]->text))) slots[i]->placeholder = false;
 }
 
 void Menu::createLoadMenu() {

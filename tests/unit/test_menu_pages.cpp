@@ -188,6 +188,38 @@ TEST_F(MenuPages, SlotPagesReadTheirNames) {
 	EXPECT_EQ(menu.getMenuItem("Back")->id, PAGE_SINGLE_PLAYER);
 }
 
+// An empty slot shows "EMPTY" as a stand-in: the name typed over it
+// replaces it, while a slot's real name is typed on.
+TEST_F(MenuPages, TypingOverAnEmptySlotReplacesThePlaceholder) {
+	write("cfg/slot1.txt", "slotName: Alpha\n");
+	write("cfg/slot3.txt", "slotName: EMPTY\n");	// a slot really named so
+	mode = MODE_MISSION_MAP;
+	build(PAGE_SAVE);
+	place();
+	struct Case {
+		int id;
+		const char* typed;
+		const char* result;
+	} cases[] = {{CMD_SAVE_SLOT2, "pilot1", "pilot1"}, {CMD_SAVE_SLOT1, "2", "Alpha2"}, {CMD_SAVE_SLOT3, "x", "EMPTYx"}};
+	for (const Case& c : cases) {
+		MenuTextBox* slot = static_cast<MenuTextBox*>(menu.getMenuItem(c.id));
+		float x0, x1, y0, y1;
+		slot->fieldRect(W, H, &x0, &x1, &y0, &y1);
+		menu.CheckForMouseOver((int)((x0 + x1) / 2), (int)((y0 + y1) / 2), W, H, false);
+		menu.processMouseClick();
+		ASSERT_EQ(menu.focusedItem, slot);
+		for (const char* k = c.typed; *k; k++) menu.addChar(*k);
+		EXPECT_STREQ(slot->text, c.result);
+	}
+	// Backspace takes a stand-in away whole; the next key starts afresh.
+	build(PAGE_LOAD);
+	MenuItem* empty = menu.getMenuItem(CMD_LOAD_SLOT2);
+	empty->removeChar();
+	EXPECT_STREQ(empty->text, "");
+	empty->addChar('a');
+	EXPECT_STREQ(empty->text, "a");
+}
+
 TEST_F(MenuPages, LongNamesInFilesAreBounded) {
 	std::string name(240, 'n');
 	write("cfg/slot2.txt", "slotName: " + name + "\n");
