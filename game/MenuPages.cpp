@@ -180,6 +180,7 @@ void Menu::createCharacterMenu() {
 	AddButton(0.35f, 0.3f, 0.15f, 0.04f, "Delete", CMD_DELETE_CHARACTER, false, ITEM_BUTTON);
 	AddButton(0.8f, 0.1f, 0.15f, 0.04f, "Launch", CMD_LAUNCH, false, ITEM_BUTTON);
 	AddButton(0.2f, 0.9f, 0.1f, 0.04f, "Back", PAGE_MAIN, false, ITEM_BUTTON);
+	refreshLaunch();
 }
 
 static const char* onOff(int v) { return v ? "On" : "Off"; }
@@ -323,6 +324,10 @@ static const char* randomName(int faction) {
 	}
 }
 
+// Headers and entries are compared by where they settle, so the roster
+// reads correctly while the page is still sliding in.
+static bool isRosterItem(const MenuItem* it) { return it->posX > 0.7f; }
+
 int Menu::processMouseClick() {
 	focusedItem = nullptr;
 	for (MenuItem* it = items; it; it = it->next) {
@@ -330,14 +335,21 @@ int Menu::processMouseClick() {
 			it->focused = it->fieldHover;
 			if (it->focused) focusedItem = it;
 		} else if (it->id == CMD_LIST_ENTRY && it->hover) {
+			// A chosen character stays chosen when clicked again: losing
+			// the choice by a second click would leave Launch with nothing.
+			if (it->selected && isRosterItem(it)) continue;
 			selectButton(it);
 			if (!it->selected) continue;
 			MenuItem* nameBox = getMenuItem("Char Name");
 			if (!nameBox) continue;
+			// A faction's name is only a suggestion: a name the player
+			// typed stays, and typing replaces the suggestion.
+			if (nameBox->text[0] && !nameBox->placeholder) continue;
 			for (int f = 0; f < FACTION_COUNT; f++)
-				if (strcmp(it->label, factionButton[f]) == 0) nameBox->setText(randomName(f));
+				if (strcmp(it->label, factionButton[f]) == 0) nameBox->setPlaceholder(randomName(f));
 		}
 	}
+	refreshLaunch();
 	if (!hoveredItem) return -1;
 	int id = hoveredItem->id;
 	if (id > CMD_LAST) {
@@ -386,11 +398,16 @@ void Menu::addCharacter() {
 	addRosterEntry(faction, count, false);
 	characterCount[faction] = (unsigned char)(count + 1);
 	selectButton(itemCursor);
+	refreshLaunch();
 }
 
-// Headers and entries are compared by where they settle, so the roster
-// reads correctly while the page is still sliding in.
-static bool isRosterItem(const MenuItem* it) { return it->posX > 0.7f; }
+// Launch is grey while no character is chosen, as a click on it would do
+// nothing. Matched by its whole label: a character's may contain the word.
+void Menu::refreshLaunch() {
+	for (MenuItem* it = items; it; it = it->next)
+		if ((it->id == CMD_LAUNCH || it->id == CMD_DISABLED) && strcmp(it->label, "Launch") == 0)
+			it->id = findSelectedCharacter(nullptr, nullptr) ? CMD_LAUNCH : CMD_DISABLED;
+}
 
 MenuItem* Menu::findCharacter(int faction, int index) const {
 	if (faction < 0 || faction >= FACTION_COUNT || index < 0) return nullptr;
@@ -459,4 +476,5 @@ void Menu::deleteCharacter(int faction, int index) {
 
 	if (entries[index]) deleteItem(entries[index]);
 	characterCount[faction] = (unsigned char)(count - 1);
+	refreshLaunch();
 }

@@ -449,7 +449,7 @@ TEST_F(Roster, CharacterPageLayout) {
 	                  {"Char Name", CMD_TEXT_FIELD, ITEM_TEXT_BOX, 0.15f, 0.6f, 0.11f, 0.04f},
 	                  {"Create", CMD_CREATE_CHARACTER, ITEM_BUTTON, 0.35f, 0.4f, 0.15f, 0.04f},
 	                  {"Delete", CMD_DELETE_CHARACTER, ITEM_BUTTON, 0.35f, 0.3f, 0.15f, 0.04f},
-	                  {"Launch", CMD_LAUNCH, ITEM_BUTTON, 0.8f, 0.1f, 0.15f, 0.04f},
+	                  {"Launch", CMD_DISABLED, ITEM_BUTTON, 0.8f, 0.1f, 0.15f, 0.04f},	// nothing chosen yet
 	                  {"Back", PAGE_MAIN, ITEM_BUTTON, 0.2f, 0.9f, 0.1f, 0.04f}});
 }
 
@@ -472,6 +472,67 @@ TEST_F(Roster, FactionButtonsOfferNames) {
 	known = false;
 	for (const char* n : alienNames) known = known || name == n;
 	EXPECT_TRUE(known) << name;
+}
+
+// The name field keeps what the player typed: a faction's suggestion only
+// fills an empty field or replaces an earlier suggestion, and typing
+// replaces a suggestion.
+TEST_F(Roster, TypedNamesSurviveTheFactionChoice) {
+	MenuTextBox* field = static_cast<MenuTextBox*>(menu.getMenuItem("Char Name"));
+	float x0, x1, y0, y1;
+	field->fieldRect(W, H, &x0, &x1, &y0, &y1);
+	auto typeName = [&](const char* name) {
+		menu.CheckForMouseOver((int)((x0 + x1) / 2), (int)((y0 + y1) / 2), W, H, false);
+		menu.processMouseClick();
+		ASSERT_EQ(menu.focusedItem, field);
+		for (const char* k = name; *k; k++) menu.addChar(*k);
+	};
+	// Typed first, faction afterwards.
+	typeName("Vela");
+	select("Service");
+	EXPECT_STREQ(field->text, "Vela");
+	menu.addCharacter();
+	EXPECT_STREQ(menu.characters[FACTION_SERVICE][0].name, "Vela");
+	settle();
+
+	// Faction first: the suggestion gives way to the typed name.
+	field->setText("");
+	select("Pirate");
+	ASSERT_TRUE(field->placeholder);
+	typeName("Kest");
+	EXPECT_STREQ(field->text, "Kest");
+	select("Alien");	// a typed name stays over a faction change
+	EXPECT_STREQ(field->text, "Kest");
+	menu.addCharacter();
+	EXPECT_STREQ(menu.characters[FACTION_ALIEN][0].name, "Kest");
+}
+
+// Launch is grey until a character is chosen, and a chosen character
+// stays chosen when clicked again.
+TEST_F(Roster, ChosenCharacterStaysChosenAndLaunchFollowsTheChoice) {
+	MenuItem* launch = menu.getMenuItem("Launch");
+	EXPECT_EQ(launch->id, CMD_DISABLED);
+	EXPECT_EQ(click(launch), -1);
+	create("Service", "Launcher");	// a name holding the word changes nothing
+	MenuItem* entry = menu.findCharacter(FACTION_SERVICE, 0);
+	ASSERT_TRUE(entry->selected);
+	EXPECT_EQ(launch->id, CMD_LAUNCH);
+	EXPECT_EQ(entry->id, CMD_LIST_ENTRY);
+	EXPECT_EQ(click(entry), CMD_LIST_ENTRY);
+	EXPECT_TRUE(entry->selected);
+	EXPECT_EQ(click(launch), CMD_LAUNCH);
+	// A faction button still toggles off on a second click.
+	select("Pirate");
+	EXPECT_EQ(click(menu.getMenuItem("Pirate")), CMD_LIST_ENTRY);
+	EXPECT_FALSE(menu.getMenuItem("Pirate")->selected);
+	// Deleting the chosen character leaves nothing to launch.
+	menu.deleteCharacter(FACTION_SERVICE, 0);
+	EXPECT_EQ(launch->id, CMD_DISABLED);
+	// Rebuilt, the page has no choice yet.
+	create("Alien", "A0");
+	EXPECT_EQ(launch->id, CMD_LAUNCH);
+	build(PAGE_CHARACTER);
+	EXPECT_EQ(menu.getMenuItem("Launch")->id, CMD_DISABLED);
 }
 
 TEST_F(Roster, CreateNeedsAFactionAndRoom) {
