@@ -1,6 +1,7 @@
 #include "MenuItems.h"
 
 #include "CurveValue.h"
+#include "glfont.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,15 @@ float menuFadeAlpha(int animState, float posY, float targetY) {
 float menuClosingAlpha(int animState, float posY, float targetY) {
 	if (animState < 0) return tk::fmin(5.0f * (targetY - posY), 1.0f);
 	return 1.0f;
+}
+
+float menuLabelScale(int height) { return height * 18.0f / 650.0f; }
+
+float MenuItem::labelLeft(int width, int height, const GLFONT* font) const {
+	// "Connecting" keeps its place while its dots come and go.
+	const char* connecting = strstr(label, "Connecting");
+	float units = connecting ? glfTextWidth(font, "Connecting") : glfTextWidth(font, label);
+	return width * posX - units * menuLabelScale(height) / 2.0f;
 }
 
 MenuItem::MenuItem()
