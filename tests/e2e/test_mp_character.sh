@@ -22,18 +22,6 @@ traced '^net: 3 ok' 30 || net_fail "no character page from the server"
 wait_for_change "$shots/multi.png" "$shots/character.png" || net_fail "the character page was not drawn"
 wait_for_settle "$shots/character.png" || net_fail "the character page did not settle"
 
-# changed REF FILE: screenshots into FILE until its menu text differs from
-# REF in more than a few pixels (a selection turns one short label yellow).
-changed() {
-	local deadline=$((SECONDS + 20 * SLOW))
-	while [ $SECONDS -lt $deadline ]; do
-		screenshot "$2"
-		differ "$1" "$2" 40 && return 0
-		sleep 0.2
-	done
-	return 1
-}
-
 # The name first, into the field right of the "Char Name" box, then the
 # faction, then "Create": the new Service character is the second one.
 click 0.45 0.6
@@ -41,9 +29,9 @@ click 0.45 0.6
 focus_game
 xdotool key --delay 100 v e g a
 click 0.15 0.5	# Service
-changed "$shots/character.png" "$shots/service.png" || net_fail "Service was not selected"
+wait_for_change "$shots/character.png" "$shots/service.png" 20 40 || net_fail "Service was not selected"
 click 0.35 0.4	# Create
-changed "$shots/service.png" "$shots/created.png" || net_fail "Create added no character"
+wait_for_change "$shots/service.png" "$shots/created.png" 20 40 || net_fail "Create added no character"
 wait_for_settle "$shots/created.png" || net_fail "the roster did not settle"
 # Clicking the chosen character again keeps it chosen: Launch launches it.
 click 0.8 0.83
