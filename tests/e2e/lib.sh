@@ -187,10 +187,10 @@ wait_for_change() {
 	return 1
 }
 
-# wait_for_settle FILE [SECONDS]: takes screenshots (up to 60 s) until the menu text is
-# there and stands still over three shots half a second apart (pages fade
-# and slide in over several ticks, and a click must find the buttons where
-# they rest); the last shot stays in FILE.
+# wait_for_settle FILE [SECONDS]: takes screenshots (for up to 60 s) until
+# the menu text is there and stands still over three shots half a second
+# apart (pages fade and slide in over several ticks, and a click must find
+# the buttons where they rest); the last shot stays in FILE.
 wait_for_settle() {
 	local deadline=$((SECONDS + ${2:-60} * SLOW)) prev="${1%.png}-prev.png" still=0
 	screenshot "$prev"
