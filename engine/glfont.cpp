@@ -127,6 +127,16 @@ void glFontBegin(GLFONT* font) {
 	if (glFont != nullptr) glBindTexture(GL_TEXTURE_2D, glFont->texture);
 }
 
+float glfTextWidth(const GLFONT* font, const char* text) {
+	if (!font || !font->glyphs || !text) return 0;
+	float width = 0;
+	for (const char* c = text; *c != '\0'; c++) {
+		int index = glfGlyphIndex(font, *c);
+		if (index >= 0) width += font->glyphs[index].width;
+	}
+	return width;
+}
+
 void glFontTextOut(const char* text, float x, float y, float z) {
 	if (glFont == nullptr || text == nullptr) return;
 	glBegin(GL_QUADS);

@@ -48,6 +48,10 @@ bool glfParse(const unsigned char* data, size_t size, GLFONT* font, std::vector<
 // when the font has no glyph for it.
 int glfGlyphIndex(const GLFONT* font, char c);
 
+// Width of text in font units as glFontTextOut lays it out (glyphs the
+// font lacks are skipped); 0 for a font that is not loaded.
+float glfTextWidth(const GLFONT* font, const char* text);
+
 // Loads the file and uploads its sheet under textureName, or under a newly
 // generated name when textureName is 0. Returns 1 on success, 0 on failure
 // with the font left as it was.

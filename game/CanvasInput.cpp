@@ -254,14 +254,11 @@ void GLCanvas::processMouseClick(int x, int y, bool leftPress) {
 	runMenuCommand(game.checkForMenuClick());
 }
 
+// Ends through the toolkit's normal shut-down, so the program exits with
+// status 0; closing the frame saves the settings with the window's size
+// (MyFrame::OnClose).
 void GLCanvas::quitGame() {
 	if (frame->connected) game.saveMultiplayerProgress();
-	wxSize size = frame->GetSize();
-	windowWidth = size.GetWidth();
-	windowHeight = size.GetHeight();
-	game.SaveSettings();
-	// Ends through the toolkit's normal shut-down, so the program exits
-	// with status 0.
 	mainTimer.Stop();
 	frame->Close(true);
 }
@@ -325,4 +322,7 @@ void GLCanvas::runMenuCommand(int id) {
 	}
 }
 
-void MyFrame::StartSingleplayer() { game.startNewGame(); }
+void MyFrame::StartSingleplayer() {
+	game.startNewGame();
+	canvas->setCursorShape(false);
+}

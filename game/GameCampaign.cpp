@@ -35,14 +35,18 @@ const char* Game::shipForNode(int node) {
 bool Game::isLaunchLabel(const char* label) { return label && strlen(label) >= 4; }
 
 void Game::startNewGame() {
-	if (!gameModePtr || *gameModePtr != MODE_MENU) return;
-	solarSystem.saveMapProgress(0, nullptr, "");
-	SaveSettings();
-	// The intro scrolls the briefing of the level behind the menu from its
-	// first line, however long that level has been running.
-	solarSystem.briefingCounter = 0;
-	*gameModePtr = MODE_INTRO;
-	sound.PlayVoice(VOICE_COMMANDER);
+	if (gameModePtr && *gameModePtr == MODE_MENU) {
+		solarSystem.saveMapProgress(0, nullptr, "");
+		SaveSettings();
+		// The intro scrolls the briefing of the level behind the menu from its
+		// first line, however long that level has been running.
+		solarSystem.briefingCounter = 0;
+		*gameModePtr = MODE_INTRO;
+		sound.PlayVoice(VOICE_COMMANDER);
+	}
+	// The game starts with the menu open over the title: left open under
+	// the intro it would take the keys as typing, Space among them.
+	menuVisible = false;
 }
 
 void Game::loadMap() {

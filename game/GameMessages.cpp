@@ -38,9 +38,12 @@ void Game::DrawMessage() {
 	if (w <= 0 || h <= 0) return;
 	float unit = (float)h / 650.0f;
 
+	// The menu opened over an end screen covers it: the screen, its buttons
+	// and its count wait until the menu closes.
+	bool endScreenHeld = menuVisible && missionState > 0;
 	// Run the counter first: it may leave for the map or the credits, and
 	// what is drawn is the state it leaves.
-	if (!online) stepMission();
+	if (!online && !endScreenHeld) stepMission();
 
 	if (useShader && programObject) glUseProgramObjectARB(0);
 	glDisable(GL_LIGHTING);
@@ -86,7 +89,7 @@ void Game::DrawMessage() {
 	}
 
 	glColor4f(0.6f, 1.0f, 0.6f, 1);
-	if (!online && missionState > 0 && font) {
+	if (!online && missionState > 0 && font && !endScreenHeld) {
 		// 3. The end screen.
 		glFontTextAt(missionSuccess ? "Mission Accomplished" : "Critical Mission Failure", (float)(w / 2 - w / 3),
 		       (float)(h - h / 3), 30.0f * unit);

@@ -109,12 +109,14 @@ void MyFrame::OnFocus(wxFocusEvent& event) {
 
 void MyFrame::OnLoseFocus(wxFocusEvent& event) {}
 
-// Closing the window destroys the frame as the toolkit does by default
-// (the settings are not saved on this road). The timers stop first, so no
-// tick or network send runs while the frame is being torn down. A close
-// that comes while the game loads (the load lets the toolkit run between
-// its steps) must not destroy the frame under the running load: it is
-// noted, the load stops at its next step and the canvas closes the frame.
+// Closing the window destroys the frame as the toolkit does by default.
+// "Quit Game" ends here too, and on both roads the settings are saved with
+// the window's size: most players leave by the close box, and a change
+// they made must not be lost with it. The timers stop first, so no tick or
+// network send runs while the frame is being torn down. A close that
+// comes while the game loads (the load lets the toolkit run between its
+// steps) must not destroy the frame under the running load: it is noted,
+// the load stops at its next step and the canvas closes the frame.
 void MyFrame::OnClose(wxCloseEvent& event) {
 	if (canvas && canvas->loading && event.CanVeto()) {
 		closeRequested = true;
@@ -124,6 +126,10 @@ void MyFrame::OnClose(wxCloseEvent& event) {
 	if (canvas) canvas->mainTimer.Stop();
 	networkTimer.Stop();
 	waitTimer.Stop();
+	wxSize size = GetSize();
+	windowWidth = size.GetWidth();
+	windowHeight = size.GetHeight();
+	game.SaveSettings();
 	event.Skip();
 }
 

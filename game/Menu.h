@@ -125,6 +125,7 @@ public:
 	void deleteCharacter(int faction, int index);
 	MenuItem* findCharacter(int faction, int index) const;
 	MenuItem* findSelectedCharacter(int* faction, int* index) const;
+	void refreshLaunch();
 
 private:
 	void addSlotItems(int firstId);

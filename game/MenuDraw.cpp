@@ -44,11 +44,10 @@ void MenuItem::drawBox(int width, int height) const {
 }
 
 void MenuItem::drawLabel(int width, int height, GLFONT* font) const {
-	float n = (float)strlen(label);
-	float offset = strstr(label, "Connecting") ? 10.0f / 95.0f : n / 95.0f;
+	float scale = menuLabelScale(height);
 	glPushMatrix();
-	glTranslatef(width * (posX - offset), height * (posY + 0.02f), -0.5f);
-	glScalef(height * 18.0f / 650.0f, height * 18.0f / 650.0f, 0);
+	glTranslatef(labelLeft(width, height, font), height * (posY + 0.02f), -0.5f);
+	glScalef(scale, scale, 0);
 	drawText(font, label);
 	glPopMatrix();
 }

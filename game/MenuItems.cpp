@@ -1,6 +1,7 @@
 #include "MenuItems.h"
 
 #include "CurveValue.h"
+#include "glfont.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,10 +18,19 @@ float menuClosingAlpha(int animState, float posY, float targetY) {
 	return 1.0f;
 }
 
+float menuLabelScale(int height) { return height * 18.0f / 650.0f; }
+
+float MenuItem::labelLeft(int width, int height, const GLFONT* font) const {
+	// "Connecting" keeps its place while its dots come and go.
+	const char* connecting = strstr(label, "Connecting");
+	float units = connecting ? glfTextWidth(font, "Connecting") : glfTextWidth(font, label);
+	return width * posX - units * menuLabelScale(height) / 2.0f;
+}
+
 MenuItem::MenuItem()
 	: colour(0.5f, 1.0f, 0.5f), halfWidth(0), halfHeight(0), posX(0), posY(0), targetY(0), type(ITEM_BUTTON),
 	  hover(false), fieldHover(false), id(0), value(0), focused(false), settled(false), selected(false),
-	  next(nullptr) {
+	  placeholder(false), next(nullptr) {
 	label[0] = 0;
 	text[0] = 0;
 }
@@ -41,6 +51,10 @@ void MenuItem::Update() {
 }
 
 void MenuItem::addChar(char c) {
+	if (placeholder) {
+		text[0] = 0;
+		placeholder = false;
+	}
 	size_t n = strlen(text);
 	if (n >= MENU_TEXT_BOX_LIMIT || n + 1 >= sizeof(text)) return;
 	text[n] = c;
@@ -48,13 +62,27 @@ void MenuItem::addChar(char c) {
 }
 
 void MenuItem::removeChar() {
+	// A stand-in goes whole: it was never the player's to shorten.
+	if (placeholder) {
+		text[0] = 0;
+		placeholder = false;
+		return;
+	}
 	size_t n = strlen(text);
 	if (n > 0) text[n - 1] = 0;
 }
 
 void MenuItem::setLabel(const char* s) { snprintf(label, sizeof(label), "%s", s ? s : ""); }
 
-void MenuItem::setText(const char* s) { snprintf(text, sizeof(text), "%s", s ? s : ""); }
+void MenuItem::setText(const char* s) {
+	snprintf(text, sizeof(text), "%s", s ? s : "");
+	placeholder = false;
+}
+
+void MenuItem::setPlaceholder(const char* s) {
+	setText(s);
+	placeholder = true;
+}
 
 void MenuTextBox::fieldRect(int width, int height, float* x0, float* x1, float* y0, float* y1) const {
 	float right = width * (posX + halfWidth);

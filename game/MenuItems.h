@@ -98,6 +98,8 @@ public:
 float menuFadeAlpha(int animState, float posY, float targetY);
 // The alpha that text uses: the collapse fade while collapsing, else 1.
 float menuClosingAlpha(int animState, float posY, float targetY);
+// Size in pixels of one font unit of a menu label in a window height.
+float menuLabelScale(int height);
 
 // One entry of a menu page, placed in fractions of the window (y from the
 // bottom). Items are linked into a page by next.
@@ -119,6 +121,7 @@ public:
 	bool focused;			// this text box has the keyboard
 	bool settled;			// posY has reached targetY
 	bool selected;			// selection highlight
+	bool placeholder;		// text is a stand-in ("EMPTY") that the first typed key replaces
 	MenuItem* next;			// next item of the page
 
 	MenuItem();
@@ -132,9 +135,13 @@ public:
 	void removeChar();
 	void setLabel(const char* s);
 	void setText(const char* s);
+	void setPlaceholder(const char* s);
 
 	// Strictly inside the item's box (pixels, y from the bottom).
 	bool insideBox(int mouseX, int mouseY, int width, int height) const;
+	// Left end of the label in pixels: the label is centred on the item
+	// by its drawn width in the font.
+	float labelLeft(int width, int height, const GLFONT* font) const;
 
 protected:
 	void drawBox(int width, int height) const;

@@ -92,10 +92,14 @@ void Menu::createMainMenu(bool atTarget) {
 	AddButton(0.5f, 0.1f, 0.15f, 0.04f, "Quit Game", CMD_QUIT, atTarget, ITEM_BUTTON);
 }
 
+// A new campaign starts from the title only: from play or the map the
+// button is grey instead of looking live and doing nothing.
+static int newGameId(int mode) { return mode == MODE_MENU ? CMD_NEW_GAME : CMD_DISABLED; }
+
 void Menu::createSinglePlayerMenu() {
 	int mode = gameModePtr ? *gameModePtr : MODE_MENU;
 	AddButton(0.5f, 0.6f, 0.15f, 0.04f, "SinglePlayer", PAGE_SINGLE_PLAYER, false, ITEM_BUTTON);
-	AddButton(0.5f, 0.5f, 0.15f, 0.04f, "New Game", CMD_NEW_GAME, false, ITEM_BUTTON);
+	AddButton(0.5f, 0.5f, 0.15f, 0.04f, "New Game", newGameId(mode), false, ITEM_BUTTON);
 	AddButton(0.5f, 0.4f, 0.15f, 0.04f, "Save Game", mode == MODE_MISSION_MAP ? PAGE_SAVE : CMD_DISABLED, false,
 	          ITEM_BUTTON);
 	AddButton(0.5f, 0.3f, 0.15f, 0.04f, "Load Game", PAGE_LOAD, false, ITEM_BUTTON);
@@ -111,10 +115,11 @@ void Menu::addSlotItems(int firstId) {
 	MenuItem* slots[3];
 	for (int i = 0; i < 3; i++) {
 		slots[i] = AddButton(0.48f, 0.5f - 0.1f * i, 0.13f, 0.04f, labels[i], firstId + i, false, ITEM_TEXT_BOX);
-		slots[i]->setText("EMPTY");
+		slots[i]->setPlaceholder("EMPTY");
 	}
 	AddButton(0.2f, 0.5f, 0.1f, 0.04f, "Back", PAGE_SINGLE_PLAYER, false, ITEM_BUTTON);
-	for (int i = 0; i < 3; i++) readSlotName(paths[i], slots[i]->text, sizeof(slots[i]->text));
+	for (int i = 0; i < 3; i++)
+		if (readSlotName(paths[i], slots[i]->text, sizeof(slots[i]->text))) slots[i]->placeholder = false;
 }
 
 void Menu::createLoadMenu() {
@@ -175,6 +180,7 @@ void Menu::createCharacterMenu() {
 	AddButton(0.35f, 0.3f, 0.15f, 0.04f, "Delete", CMD_DELETE_CHARACTER, false, ITEM_BUTTON);
 	AddButton(0.8f, 0.1f, 0.15f, 0.04f, "Launch", CMD_LAUNCH, false, ITEM_BUTTON);
 	AddButton(0.2f, 0.9f, 0.1f, 0.04f, "Back", PAGE_MAIN, false, ITEM_BUTTON);
+	refreshLaunch();
 }
 
 static const char* onOff(int v) { return v ? "On" : "Off"; }
@@ -318,6 +324,10 @@ static const char* randomName(int faction) {
 	}
 }
 
+// Headers and entries are compared by where they settle, so the roster
+// reads correctly while the page is still sliding in.
+static bool isRosterItem(const MenuItem* it) { return it->posX > 0.7f; }
+
 int Menu::processMouseClick() {
 	focusedItem = nullptr;
 	for (MenuItem* it = items; it; it = it->next) {
@@ -325,14 +335,21 @@ int Menu::processMouseClick() {
 			it->focused = it->fieldHover;
 			if (it->focused) focusedItem = it;
 		} else if (it->id == CMD_LIST_ENTRY && it->hover) {
+			// A chosen character stays chosen when clicked again: losing
+			// the choice by a second click would leave Launch with nothing.
+			if (it->selected && isRosterItem(it)) continue;
 			selectButton(it);
 			if (!it->selected) continue;
 			MenuItem* nameBox = getMenuItem("Char Name");
 			if (!nameBox) continue;
+			// A faction's name is only a suggestion: a name the player
+			// typed stays, and typing replaces the suggestion.
+			if (nameBox->text[0] && !nameBox->placeholder) continue;
 			for (int f = 0; f < FACTION_COUNT; f++)
-				if (strcmp(it->label, factionButton[f]) == 0) nameBox->setText(randomName(f));
+				if (strcmp(it->label, factionButton[f]) == 0) nameBox->setPlaceholder(randomName(f));
 		}
 	}
+	refreshLaunch();
 	if (!hoveredItem) return -1;
 	int id = hoveredItem->id;
 	if (id > CMD_LAST) {
@@ -353,6 +370,7 @@ void Menu::refreshButtons() {
 	if (!items || items->id != PAGE_SINGLE_PLAYER) return;
 	int mode = gameModePtr ? *gameModePtr : MODE_MENU;
 	for (MenuItem* it = items; it; it = it->next) {
+		if (strstr(it->label, "New Game")) it->id = newGameId(mode);
 		if (strstr(it->label, "Save Game")) it->id = mode == MODE_MISSION_MAP ? PAGE_SAVE : CMD_DISABLED;
 		if (strstr(it->label, "Exit Mission")) it->id = mode == MODE_PLAY ? CMD_EXIT_MISSION : CMD_DISABLED;
 	}
@@ -380,11 +398,16 @@ void Menu::addCharacter() {
 	addRosterEntry(faction, count, false);
 	characterCount[faction] = (unsigned char)(count + 1);
 	selectButton(itemCursor);
+	refreshLaunch();
 }
 
-// Headers and entries are compared by where they settle, so the roster
-// reads correctly while the page is still sliding in.
-static bool isRosterItem(const MenuItem* it) { return it->posX > 0.7f; }
+// Launch is grey while no character is chosen, as a click on it would do
+// nothing. Matched by its whole label: a character's may contain the word.
+void Menu::refreshLaunch() {
+	for (MenuItem* it = items; it; it = it->next)
+		if ((it->id == CMD_LAUNCH || it->id == CMD_DISABLED) && strcmp(it->label, "Launch") == 0)
+			it->id = findSelectedCharacter(nullptr, nullptr) ? CMD_LAUNCH : CMD_DISABLED;
+}
 
 MenuItem* Menu::findCharacter(int faction, int index) const {
 	if (faction < 0 || faction >= FACTION_COUNT || index < 0) return nullptr;
@@ -453,4 +476,5 @@ void Menu::deleteCharacter(int faction, int index) {
 
 	if (entries[index]) deleteItem(entries[index]);
 	characterCount[faction] = (unsigned char)(count - 1);
+	refreshLaunch();
 }

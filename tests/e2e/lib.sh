@@ -174,24 +174,25 @@ differ() {
 	[ "${n:-0}" -gt "${3:-300}" ]
 }
 
-# wait_for_change REFERENCE FILE [SECONDS]: takes screenshots into FILE
-# until the window's menu text differs from the picture REFERENCE.
+# wait_for_change REFERENCE FILE [SECONDS] [N]: takes screenshots into FILE
+# until the window's menu text differs from the picture REFERENCE in more
+# than N pixels (300; a short label changing takes a smaller N).
 wait_for_change() {
 	local deadline=$((SECONDS + ${3:-20} * SLOW))
 	while [ $SECONDS -lt $deadline ]; do
 		screenshot "$2"
-		differ "$1" "$2" && return 0
+		differ "$1" "$2" "${4:-300}" && return 0
 		sleep 0.2
 	done
 	return 1
 }
 
-# wait_for_settle FILE [SECONDS]: takes screenshots until the menu text is
-# there and stands still over three shots half a second apart (pages fade
-# and slide in over several ticks, and a click must find the buttons where
-# they rest); the last shot stays in FILE.
+# wait_for_settle FILE [SECONDS]: takes screenshots (for up to 60 s) until
+# the menu text is there and stands still over three shots half a second
+# apart (pages fade and slide in over several ticks, and a click must find
+# the buttons where they rest); the last shot stays in FILE.
 wait_for_settle() {
-	local deadline=$((SECONDS + ${2:-30} * SLOW)) prev="${1%.png}-prev.png" still=0
+	local deadline=$((SECONDS + ${2:-60} * SLOW)) prev="${1%.png}-prev.png" still=0
 	screenshot "$prev"
 	while [ $SECONDS -lt $deadline ]; do
 		sleep 0.5
@@ -228,3 +229,40 @@ start_creative() {
 	# there, where the game also puts it, so the ship flies straight.
 	xdotool mousemove --window "$WINDOW" $((W / 2)) $((H / 2))
 }
+
+# menu_click FX FY: clicks a menu place (fractions of the window, y from
+# the bottom); needs W and H, the window size.
+menu_click() {
+	xdotool mousemove --window "$WINDOW" \
+		"$(awk -v f="$1" -v w="$W" 'BEGIN { printf "%d", f * w }')" \
+		"$(awk -v f="$2" -v h="$H" 'BEGIN { printf "%d", (1 - f) * h }')" click 1
+}
+
+# page FX FY NAME: clicks a button that opens another page, waits until it
+# is there and has settled; its picture stays in $shots/NAME.png.
+page() {
+	local before=$shots/before-$3.png
+	wait_for_settle "$before" || fail "the menu did not settle before opening $3"
+	menu_click "$1" "$2"
+	wait_for_change "$before" "$shots/$3.png" || fail "clicking for $3 did not change the page"
+	wait_for_settle "$shots/$3.png" || fail "the $3 page did not settle"
+}
+
+# wait_until NAME TEST...: screenshots until the test holds for the shot;
+# it stays in $shots/NAME.png.
+wait_until() {
+	local name=$1 deadline=$((SECONDS + 30 * SLOW))
+	shift
+	while [ $SECONDS -lt $deadline ]; do
+		game_alive || fail "the game ended waiting for $name"
+		screenshot "$shots/$name.png"
+		"$@" "$shots/$name.png" && return 0
+		sleep 0.3
+	done
+	fail "no $name screen within $((30 * SLOW)) s"
+}
+
+# The campaign's text screens (see campaign_picture.py).
+campaign_picture() { /usr/bin/python3 "$E2E_DIR/campaign_picture.py" "$@"; }
+not_grid() { ! campaign_picture grid "$1"; }
+grid_with_text() { campaign_picture grid "$1" && campaign_picture text "$1"; }

@@ -32,30 +32,11 @@ shots=$WORKDIR/shots
 mkdir -p "$shots"
 wait_for_settle "$shots/main.png" || fail "the main menu did not settle"
 
-picture() { /usr/bin/python3 "$E2E_DIR/campaign_picture.py" "$@"; }
-# wait_until NAME TEST...: screenshots until the test holds for the shot;
-# it stays in $shots/NAME.png.
-wait_until() {
-	local name=$1 deadline=$((SECONDS + 30 * SLOW))
-	shift
-	while [ $SECONDS -lt $deadline ]; do
-		game_alive || fail "the game ended waiting for $name"
-		screenshot "$shots/$name.png"
-		"$@" "$shots/$name.png" && return 0
-		sleep 0.3
-	done
-	fail "no $name screen within $((30 * SLOW)) s"
-}
-not_grid() { ! picture grid "$1"; }
-grid_with_text() { picture grid "$1" && picture text "$1"; }
-
 # SinglePlayer, then New Game (menu places in fractions, y from the bottom).
-click() { xdotool mousemove --window "$WINDOW" "$(awk -v f="$1" -v w="$W" 'BEGIN { printf "%d", f * w }')" \
-	"$(awk -v f="$2" -v h="$H" 'BEGIN { printf "%d", (1 - f) * h }')" click 1; }
-click 0.5 0.6
+menu_click 0.5 0.6
 wait_for_change "$shots/main.png" "$shots/single.png" || fail "SinglePlayer did not open its page"
 wait_for_settle "$shots/single.png" || fail "the SinglePlayer page did not settle"
-click 0.5 0.5
+menu_click 0.5 0.5
 wait_for_file "$WORKDIR/cfg/mapProgress.txt" 30 || fail "New Game wrote no progress file"
 grep -q "destinationNodeID: 1" "$WORKDIR/cfg/mapProgress.txt" || fail "the fresh progress does not start on node 1"
 wait_until intro grid_with_text

@@ -21,15 +21,6 @@ click() {
 	p=$(px "$1" "$2")
 	xdotool mousemove --window "$WINDOW" $p click 1
 }
-# page FX FY NAME: clicks a button that opens another page, waits until it
-# is there and has settled; its picture stays in $shots/NAME.png.
-page() {
-	local before=$shots/before-$3.png
-	wait_for_settle "$before" || fail "the menu did not settle before opening $3"
-	click "$1" "$2"
-	wait_for_change "$before" "$shots/$3.png" || fail "clicking for $3 did not change the page"
-	wait_for_settle "$shots/$3.png" || fail "the $3 page did not settle"
-}
 setting() { sed -n "s/^$1: //p" "$WORKDIR/cfg/cfg.txt"; }
 
 shots=$WORKDIR/shots

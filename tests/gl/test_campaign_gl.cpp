@@ -317,6 +317,35 @@ TEST_F(GameCampaignGL, FailureContinuesInPlaceWithTheSameShip) {
 	EXPECT_EQ(MISSION_IDLE, game.missionState);
 }
 
+// Escape over the failure screen: the menu covers it alone, and the
+// screen with its count waits for the menu to close.
+TEST_F(GameCampaignGL, MenuOverTheFailureScreenHoldsIt) {
+	mode = MODE_PLAY;
+	game.loadMap();
+	launchCurrentNode();
+	game.solarSystem.destroyShip(game.player.ship);
+	runFrames(2);
+	int state = game.missionState;
+	ASSERT_GT(state, MISSION_OVER);
+	// "Critical Mission Failure", left of the menu's column and under its logo.
+	auto titleText = [&]() {
+		std::vector<unsigned char> px = readRGB(W, H);
+		return countPixels(px, W / 6, H - H / 3 - 40, 2 * W / 5, H - H / 3 + 5, greenText);
+	};
+	EXPECT_GT(titleText(), 100);
+	game.toggleMenu();
+	runFrames(10);
+	snapshot("campaign_failure_menu.png");
+	EXPECT_EQ(state, game.missionState);
+	EXPECT_LT(titleText(), 10);
+	game.toggleMenu();
+	runFrames(1);
+	EXPECT_EQ(state - 1, game.missionState);
+	EXPECT_GT(titleText(), 100);
+	game.checkForMapClick(700, H - 60, true);	// "Continue"
+	EXPECT_EQ(MISSION_IDLE, game.missionState);
+}
+
 TEST_F(GameCampaignGL, WinningTheFinaleRollsTheCreditsBackToTheMap) {
 	mkdir("cfg", 0777);
 	putFile("cfg/mapProgress.txt",

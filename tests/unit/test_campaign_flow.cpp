@@ -11,6 +11,7 @@
 
 #include "Game.h"
 #include "Globals.h"
+#include "KeyInput.h"
 #include "MissionNode.h"
 #include "Ship.h"
 #include "test_ship_util.h"
@@ -498,6 +499,21 @@ TEST_F(Campaign, NewGameEntersTheIntroFromTheMainMenuOnly) {
 	game.startNewGame();
 	EXPECT_EQ(MODE_INTRO, mode);
 	EXPECT_EQ(0, game.solarSystem.briefingCounter);
+}
+
+// The menu is open over the title from the start; New Game must not leave
+// it open under the intro, where it would take Space as typing.
+TEST_F(Campaign, NewGameClosesTheMenuSoSpaceSkipsTheIntro) {
+	mode = MODE_MENU;
+	game.menuVisible = true;
+	game.startNewGame();
+	ASSERT_EQ(MODE_INTRO, mode);
+	EXPECT_FALSE(game.menuVisible);
+	KeyContext keys;
+	keys.menuVisible = game.menuVisible;
+	KeyAction a = decodeKeyDown(KEYCODE_SPACE, keys);
+	EXPECT_EQ(KA_SPACE, a.action);
+	EXPECT_FALSE(a.type);
 }
 
 TEST_F(Campaign, IntroAndCreditsEndOnTheirOwn) {

@@ -1,5 +1,6 @@
 #include "Menu.h"
 #include "SoundSystem.h"
+#include "glfont.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -323,6 +324,42 @@ TEST(MenuItems, LongLabelsAreBounded) {
 	EXPECT_EQ(strlen(b.text), (size_t)MENU_TEXT_LENGTH - 1);
 	b.addChar('y');	// full box: ignored
 	EXPECT_EQ(strlen(b.text), (size_t)MENU_TEXT_LENGTH - 1);
+}
+
+// Labels sit centred on their items by their drawn width, however wide
+// their letters: a font with narrow and wide glyphs, at two window shapes.
+TEST(MenuLabel, CentredByDrawnWidth) {
+	GLFONT font;
+	font.firstChar = 32;
+	font.lastChar = 126;
+	FontGlyph glyphs[95] = {};
+	for (int c = 32; c <= 126; c++) glyphs[c - 32].width = 0.6f;
+	for (char c : std::string("iIl1.")) glyphs[c - 32].width = 0.25f;
+	for (char c : std::string("MWmw")) glyphs[c - 32].width = 1.0f;
+	font.glyphs = glyphs;
+
+	const char* labels[] = {"SinglePlayer", "Options", "Quit Game", "Will", "MMMM"};
+	const int sizes[][2] = {{950, 650}, {1920, 1080}, {640, 400}};
+	for (const auto& size : sizes) {
+		for (const char* text : labels) {
+			MenuItem item;
+			item.posX = 0.5f;
+			item.setLabel(text);
+			float left = item.labelLeft(size[0], size[1], &font);
+			float right = left + glfTextWidth(&font, text) * menuLabelScale(size[1]);
+			EXPECT_NEAR((left + right) / 2, 0.5f * size[0], 0.01f) << text << " at " << size[0];
+		}
+	}
+	// "Connecting" stays put while its dots come and go.
+	MenuItem connect;
+	connect.posX = 0.5f;
+	connect.setLabel("Connecting");
+	float left = connect.labelLeft(W, H, &font);
+	connect.setLabel("Connecting....");
+	EXPECT_FLOAT_EQ(connect.labelLeft(W, H, &font), left);
+	// Without a font nothing is measured: the label starts at the centre.
+	EXPECT_FLOAT_EQ(connect.labelLeft(W, H, nullptr), 0.5f * W);
+	font.glyphs = nullptr;
 }
 
 }  // namespace

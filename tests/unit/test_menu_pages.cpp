@@ -122,16 +122,17 @@ TEST_F(MenuPages, ConnectedMainPageGreysSinglePlayerAndOpensTheCharacterPage) {
 }
 
 TEST_F(MenuPages, SinglePlayerPageFollowsTheGameMode) {
+	// New Game starts a campaign from the title only; elsewhere it is grey.
 	struct Case {
-		int mode, saveId, exitId;
-	} cases[] = {{MODE_MENU, CMD_DISABLED, CMD_DISABLED},
-	             {MODE_PLAY, CMD_DISABLED, CMD_EXIT_MISSION},
-	             {MODE_MISSION_MAP, PAGE_SAVE, CMD_DISABLED}};
+		int mode, newId, saveId, exitId;
+	} cases[] = {{MODE_MENU, CMD_NEW_GAME, CMD_DISABLED, CMD_DISABLED},
+	             {MODE_PLAY, CMD_DISABLED, CMD_DISABLED, CMD_EXIT_MISSION},
+	             {MODE_MISSION_MAP, CMD_DISABLED, PAGE_SAVE, CMD_DISABLED}};
 	for (const Case& c : cases) {
 		mode = c.mode;
 		build(PAGE_SINGLE_PLAYER);
 		expectPage(menu, {{"SinglePlayer", PAGE_SINGLE_PLAYER, ITEM_BUTTON, 0.5f, 0.6f, 0.15f, 0.04f},
-		                  {"New Game", CMD_NEW_GAME, ITEM_BUTTON, 0.5f, 0.5f, 0.15f, 0.04f},
+		                  {"New Game", c.newId, ITEM_BUTTON, 0.5f, 0.5f, 0.15f, 0.04f},
 		                  {"Save Game", c.saveId, ITEM_BUTTON, 0.5f, 0.4f, 0.15f, 0.04f},
 		                  {"Load Game", PAGE_LOAD, ITEM_BUTTON, 0.5f, 0.3f, 0.15f, 0.04f},
 		                  {"Exit Mission", c.exitId, ITEM_BUTTON, 0.5f, 0.2f, 0.15f, 0.04f},
@@ -144,12 +145,20 @@ TEST_F(MenuPages, RefreshButtonsOnlyOnSinglePlayerPages) {
 	build(PAGE_SINGLE_PLAYER);
 	mode = MODE_MISSION_MAP;
 	menu.refreshButtons();
+	EXPECT_EQ(menu.getMenuItem("New Game")->id, CMD_DISABLED);
 	EXPECT_EQ(menu.getMenuItem("Save Game")->id, PAGE_SAVE);
 	EXPECT_EQ(menu.getMenuItem("Exit Mission")->id, CMD_DISABLED);
 	mode = MODE_PLAY;
 	menu.refreshButtons();
+	EXPECT_EQ(menu.getMenuItem("New Game")->id, CMD_DISABLED);
 	EXPECT_EQ(menu.getMenuItem("Save Game")->id, CMD_DISABLED);
 	EXPECT_EQ(menu.getMenuItem("Exit Mission")->id, CMD_EXIT_MISSION);
+	// A grey New Game answers no click.
+	place();
+	EXPECT_EQ(click(menu.getMenuItem("New Game")), -1);
+	mode = MODE_MENU;
+	menu.refreshButtons();
+	EXPECT_EQ(click(menu.getMenuItem("New Game")), CMD_NEW_GAME);
 
 	// On the options page nothing is touched.
 	build(PAGE_OPTIONS);
@@ -177,6 +186,38 @@ TEST_F(MenuPages, SlotPagesReadTheirNames) {
 	EXPECT_STREQ(menu.getMenuItem(CMD_SAVE_SLOT1)->text, "Alpha");
 	// "Back" on the load page returns to the single-player page.
 	EXPECT_EQ(menu.getMenuItem("Back")->id, PAGE_SINGLE_PLAYER);
+}
+
+// An empty slot shows "EMPTY" as a stand-in: the name typed over it
+// replaces it, while a slot's real name is typed on.
+TEST_F(MenuPages, TypingOverAnEmptySlotReplacesThePlaceholder) {
+	write("cfg/slot1.txt", "slotName: Alpha\n");
+	write("cfg/slot3.txt", "slotName: EMPTY\n");	// a slot really named so
+	mode = MODE_MISSION_MAP;
+	build(PAGE_SAVE);
+	place();
+	struct Case {
+		int id;
+		const char* typed;
+		const char* result;
+	} cases[] = {{CMD_SAVE_SLOT2, "pilot1", "pilot1"}, {CMD_SAVE_SLOT1, "2", "Alpha2"}, {CMD_SAVE_SLOT3, "x", "EMPTYx"}};
+	for (const Case& c : cases) {
+		MenuTextBox* slot = static_cast<MenuTextBox*>(menu.getMenuItem(c.id));
+		float x0, x1, y0, y1;
+		slot->fieldRect(W, H, &x0, &x1, &y0, &y1);
+		menu.CheckForMouseOver((int)((x0 + x1) / 2), (int)((y0 + y1) / 2), W, H, false);
+		menu.processMouseClick();
+		ASSERT_EQ(menu.focusedItem, slot);
+		for (const char* k = c.typed; *k; k++) menu.addChar(*k);
+		EXPECT_STREQ(slot->text, c.result);
+	}
+	// Backspace takes a stand-in away whole; the next key starts afresh.
+	build(PAGE_LOAD);
+	MenuItem* empty = menu.getMenuItem(CMD_LOAD_SLOT2);
+	empty->removeChar();
+	EXPECT_STREQ(empty->text, "");
+	empty->addChar('a');
+	EXPECT_STREQ(empty->text, "a");
 }
 
 TEST_F(MenuPages, LongNamesInFilesAreBounded) {
@@ -408,7 +449,7 @@ TEST_F(Roster, CharacterPageLayout) {
 	                  {"Char Name", CMD_TEXT_FIELD, ITEM_TEXT_BOX, 0.15f, 0.6f, 0.11f, 0.04f},
 	                  {"Create", CMD_CREATE_CHARACTER, ITEM_BUTTON, 0.35f, 0.4f, 0.15f, 0.04f},
 	                  {"Delete", CMD_DELETE_CHARACTER, ITEM_BUTTON, 0.35f, 0.3f, 0.15f, 0.04f},
-	                  {"Launch", CMD_LAUNCH, ITEM_BUTTON, 0.8f, 0.1f, 0.15f, 0.04f},
+	                  {"Launch", CMD_DISABLED, ITEM_BUTTON, 0.8f, 0.1f, 0.15f, 0.04f},	// nothing chosen yet
 	                  {"Back", PAGE_MAIN, ITEM_BUTTON, 0.2f, 0.9f, 0.1f, 0.04f}});
 }
 
@@ -431,6 +472,67 @@ TEST_F(Roster, FactionButtonsOfferNames) {
 	known = false;
 	for (const char* n : alienNames) known = known || name == n;
 	EXPECT_TRUE(known) << name;
+}
+
+// The name field keeps what the player typed: a faction's suggestion only
+// fills an empty field or replaces an earlier suggestion, and typing
+// replaces a suggestion.
+TEST_F(Roster, TypedNamesSurviveTheFactionChoice) {
+	MenuTextBox* field = static_cast<MenuTextBox*>(menu.getMenuItem("Char Name"));
+	float x0, x1, y0, y1;
+	field->fieldRect(W, H, &x0, &x1, &y0, &y1);
+	auto typeName = [&](const char* name) {
+		menu.CheckForMouseOver((int)((x0 + x1) / 2), (int)((y0 + y1) / 2), W, H, false);
+		menu.processMouseClick();
+		ASSERT_EQ(menu.focusedItem, field);
+		for (const char* k = name; *k; k++) menu.addChar(*k);
+	};
+	// Typed first, faction afterwards.
+	typeName("Vela");
+	select("Service");
+	EXPECT_STREQ(field->text, "Vela");
+	menu.addCharacter();
+	EXPECT_STREQ(menu.characters[FACTION_SERVICE][0].name, "Vela");
+	settle();
+
+	// Faction first: the suggestion gives way to the typed name.
+	field->setText("");
+	select("Pirate");
+	ASSERT_TRUE(field->placeholder);
+	typeName("Kest");
+	EXPECT_STREQ(field->text, "Kest");
+	select("Alien");	// a typed name stays over a faction change
+	EXPECT_STREQ(field->text, "Kest");
+	menu.addCharacter();
+	EXPECT_STREQ(menu.characters[FACTION_ALIEN][0].name, "Kest");
+}
+
+// Launch is grey until a character is chosen, and a chosen character
+// stays chosen when clicked again.
+TEST_F(Roster, ChosenCharacterStaysChosenAndLaunchFollowsTheChoice) {
+	MenuItem* launch = menu.getMenuItem("Launch");
+	EXPECT_EQ(launch->id, CMD_DISABLED);
+	EXPECT_EQ(click(launch), -1);
+	create("Service", "Launcher");	// a name holding the word changes nothing
+	MenuItem* entry = menu.findCharacter(FACTION_SERVICE, 0);
+	ASSERT_TRUE(entry->selected);
+	EXPECT_EQ(launch->id, CMD_LAUNCH);
+	EXPECT_EQ(entry->id, CMD_LIST_ENTRY);
+	EXPECT_EQ(click(entry), CMD_LIST_ENTRY);
+	EXPECT_TRUE(entry->selected);
+	EXPECT_EQ(click(launch), CMD_LAUNCH);
+	// A faction button still toggles off on a second click.
+	select("Pirate");
+	EXPECT_EQ(click(menu.getMenuItem("Pirate")), CMD_LIST_ENTRY);
+	EXPECT_FALSE(menu.getMenuItem("Pirate")->selected);
+	// Deleting the chosen character leaves nothing to launch.
+	menu.deleteCharacter(FACTION_SERVICE, 0);
+	EXPECT_EQ(launch->id, CMD_DISABLED);
+	// Rebuilt, the page has no choice yet.
+	create("Alien", "A0");
+	EXPECT_EQ(launch->id, CMD_LAUNCH);
+	build(PAGE_CHARACTER);
+	EXPECT_EQ(menu.getMenuItem("Launch")->id, CMD_DISABLED);
 }
 
 TEST_F(Roster, CreateNeedsAFactionAndRoom) {
