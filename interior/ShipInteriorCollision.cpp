@@ -1,5 +1,15 @@
 #include "ShipInterior.h"
 
+namespace {
+
+bool insideBox(const Platform* p, Vector v) {
+	for (int k = 0; k < 3; k++)
+		if (!(v[k] >= p->worldMin[k] && v[k] <= p->worldMax[k])) return false;
+	return true;
+}
+
+}  // namespace
+
 void ShipInterior::checkForCollision(playerBase* mover) {
 	if (!mover) return;
 	mover->hitX = mover->hitY = mover->hitZ = 0;
@@ -13,8 +23,11 @@ float ShipInterior::checkForRayCollision(Vector start, Vector end) {
 	rayHitPoint = Vector(0, -1000, 0);
 	Vector ray = (end - start) * 100.0f;
 	for (Platform* p = platforms; p; p = p->next) {
+		// A platform whose box holds the start (a room the shooter stands
+		// in) has no entry face: its box distance is where the shot leaves
+		// it, beyond the walls, so it is always searched.
 		float d = p->GameBase::checkForRayCollision(start, end);
-		if (!(d > 0.0f && d < best)) continue;
+		if (!(d > 0.0f && d < best) && !insideBox(p, start)) continue;
 		if (!p->boundary.longCollision_test(start - p->pos, ray)) continue;
 		Vector h = p->boundary.collisionPoint + p->pos;
 		float dist = (h - start).magnitude();
@@ -30,7 +43,10 @@ float ShipInterior::checkForRayCollision(Vector start, Vector end) {
 bool ShipInterior::checkForRayVisibility(Vector start, Vector end) {
 	Vector ray = (end - start) * 100.0f;
 	for (Platform* p = platforms; p; p = p->next) {
-		if (!(p->GameBase::checkForRayCollision(start, end) > 0.0f)) continue;
+		// A segment that starts or ends inside the box crosses no face of
+		// it, yet the platform's walls may stand between its ends.
+		if (!(p->GameBase::checkForRayCollision(start, end) > 0.0f) && !insideBox(p, start) && !insideBox(p, end))
+			continue;
 		if (p->boundary.threadSafe_collision_test(start - p->pos, ray)) return false;
 	}
 	return true;

@@ -345,4 +345,6 @@ TEST_F(InteriorTree, EveryGameInteriorRoundTrips) {
 		EXPECT_EQ(readFile("Levels/a.txt"), readFile("Levels/b.txt")) << name;
 	}
 	closedir(d);
+	// The fighter's cockpit and the carrier's decks at least.
+	EXPECT_GE(tried, 2);
 }
