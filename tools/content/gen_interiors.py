@@ -169,11 +169,11 @@ def fighter_cockpit():
         tris = np.array([[a, b, c], [a, c, d]])
         uvs = np.array([[(0, 0), (1, 0), (1, 1)], [(0, 0), (1, 1), (0, 1)]], dtype=np.float64)
         m.add(tris, mat, uvs=uvs, uv_scale=1.0, crease=10)
-        # Bezel behind the screen.
-        m.add(ml.oriented_box((3.5, 2.6, zc), (0.2, 1.6, 2.3), ml.rot_z(np.radians(-62))), "trim")
+        # Bezel just behind the screen's plane.
+        m.add(ml.oriented_box((3.58, 2.58, zc), (0.2, 1.6, 2.3), ml.rot_z(np.radians(-28))), "trim")
     # Pilot seat: base, back and arm rests.
     slab(m, (-0.8, 0.0, -0.9), (0.8, 1.3, 0.9), "metal")
-    slab(m, (-1.2, 1.3, -1.0), (-0.7, 4.4, 1.0), "trim")
+    slab(m, (-1.2, 1.3, -0.8), (-0.8, 3.6, 0.8), "trim")
     for z in (-1.1, 0.9):
         slab(m, (-0.8, 1.3, z), (0.6, 1.9, z + 0.2), "metal")
     # Lockers and a bench in the cabin.
