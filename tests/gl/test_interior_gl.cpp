@@ -24,9 +24,12 @@ GLuint screenTexture(unsigned char r, unsigned char g, unsigned char b) {
 	return t;
 }
 
+// The scene rig under a suite name of its own.
+class InteriorGL : public SceneGL {};
+
 }  // namespace
 
-TEST_F(SceneGL, InteriorLevelsDrawCleanly) {
+TEST_F(InteriorGL, InteriorLevelsDrawCleanly) {
 	struct View {
 		const char* level;
 		Vector eye;
