@@ -140,6 +140,9 @@ void ShipInterior::AddLight(int kind) {
 }
 
 void ShipInterior::Draw() {
+	// An empty interior (a ship without one) leaves the scene's lights as
+	// the space level set them.
+	if (!platforms && !pickups && !blooms) return;
 	setLights(0);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 	glColor3f(1, 1, 1);
