@@ -160,22 +160,33 @@ void shipPieces::init(const Model& model) {
 // ------------------------------------------------------- CollisionStructure
 
 Matrix placementMatrix(Vector scale, Vector rotation) {
-	GLint mode = GL_MODELVIEW;
-	glGetIntegerv(GL_MATRIX_MODE, &mode);
-	glMatrixMode(GL_MODELVIEW);
-	glPushMatrix();
-	glLoadIdentity();
-	glRotatef(rotation.z, 0.0f, 0.0f, 1.0f);
-	glRotatef(rotation.y, 0.0f, 1.0f, 0.0f);
-	glRotatef(rotation.x, 1.0f, 0.0f, 0.0f);
-	glScalef(scale.x, scale.y, scale.z);
-	float m[16];
-	glGetFloatv(GL_MODELVIEW_MATRIX, m);
-	glPopMatrix();
-	glMatrixMode((GLenum)mode);
-	Matrix r;
-	r.convertFloatArray(m);
-	return r;
+	// The product glRotatef(z) glRotatef(y) glRotatef(x) glScalef builds,
+	// worked out here so that placing a mesh needs no GL context.
+	const double toRad = 3.14159265358979323846 / 180.0;
+	double cz = cos(rotation.z * toRad), sz = sin(rotation.z * toRad);
+	double cy = cos(rotation.y * toRad), sy = sin(rotation.y * toRad);
+	double cx = cos(rotation.x * toRad), sx = sin(rotation.x * toRad);
+	double rz[3][3] = {{cz, -sz, 0}, {sz, cz, 0}, {0, 0, 1}};
+	double ry[3][3] = {{cy, 0, sy}, {0, 1, 0}, {-sy, 0, cy}};
+	double rx[3][3] = {{1, 0, 0}, {0, cx, -sx}, {0, sx, cx}};
+	double zy[3][3], zyx[3][3];
+	for (int r = 0; r < 3; r++)
+		for (int c = 0; c < 3; c++) {
+			zy[r][c] = 0;
+			for (int k = 0; k < 3; k++) zy[r][c] += rz[r][k] * ry[k][c];
+		}
+	for (int r = 0; r < 3; r++)
+		for (int c = 0; c < 3; c++) {
+			zyx[r][c] = 0;
+			for (int k = 0; k < 3; k++) zyx[r][c] += zy[r][k] * rx[k][c];
+		}
+	Matrix out;
+	for (int i = 0; i < 16; i++) out.m[i] = 0.0f;
+	float s[3] = {scale.x, scale.y, scale.z};
+	for (int r = 0; r < 3; r++)
+		for (int c = 0; c < 3; c++) out.m[r * 4 + c] = (float)(zyx[r][c] * s[c]);
+	out.m[15] = 1.0f;
+	return out;
 }
 
 void CollisionStructure::Load(const char* path) {
@@ -393,6 +404,7 @@ void BoundaryCollision::recalculate(const Model* model, const Matrix& transform)
 	vertices.clear();
 	faces.clear();
 	numFaces = 0;
+	grid.clear();
 	if (!model) return;
 	vertices.reserve((size_t)model->numVerts);
 	for (int i = 0; i < model->numVerts; i++) vertices.push_back(transform * model->vertices[(size_t)i]);
@@ -403,6 +415,14 @@ void BoundaryCollision::recalculate(const Model* model, const Matrix& transform)
 
 void BoundaryCollision::calculate_data() {
 	for (int i = 0; i < numFaces; i++) facePlane(vertices, faces[(size_t)i], vectorMath);
+	grid.build(vertices, faces, numFaces);
+}
+
+const std::vector<int>* BoundaryCollision::facesNear(Vector start, Vector end) const {
+	if (grid.gather(start, end, candidates)) return &candidates;
+	candidates.resize((size_t)numFaces);
+	for (int i = 0; i < numFaces; i++) candidates[(size_t)i] = i;
+	return &candidates;
 }
 
 bool BoundaryCollision::corners(const Face& f, Vector& a, Vector& b, Vector& c) const {
@@ -411,7 +431,8 @@ bool BoundaryCollision::corners(const Face& f, Vector& a, Vector& b, Vector& c) 
 
 int BoundaryCollision::collision_test(Vector start, Vector delta) {
 	Vector end = start + delta;
-	for (int i = 0; i < numFaces; i++) {
+	const std::vector<int>& near = *facesNear(start, end);
+	for (int i : near) {
 		const Face& f = faces[(size_t)i];
 		Vector a, b, c;
 		if (!corners(f, a, b, c)) continue;
@@ -426,7 +447,8 @@ int BoundaryCollision::collision_test(Vector start, Vector delta) {
 
 int BoundaryCollision::threadSafe_collision_test(Vector start, Vector delta) const {
 	Vector end = start + delta;
-	for (int i = 0; i < numFaces; i++) {
+	const std::vector<int>& near = *facesNear(start, end);
+	for (int i : near) {
 		const Face& f = faces[(size_t)i];
 		Vector a, b, c;
 		if (!corners(f, a, b, c)) continue;
@@ -438,7 +460,8 @@ int BoundaryCollision::threadSafe_collision_test(Vector start, Vector delta) con
 int BoundaryCollision::longCollision_test(Vector start, Vector delta) {
 	Vector end = start + delta;
 	int hit = 0;
-	for (int i = 0; i < numFaces; i++) {
+	const std::vector<int>& near = *facesNear(start, end);
+	for (int i : near) {
 		const Face& f = faces[(size_t)i];
 		Vector a, b, c;
 		if (!corners(f, a, b, c)) continue;

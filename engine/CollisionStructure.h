@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "FaceGrid.h"
 #include "Matrix.h"
 #include "Model.h"
 #include "Vector.h"
@@ -33,8 +34,9 @@ public:
 	static bool isIntInList(const int* list, int count, int value);
 };
 
-// Composes Rz Ry Rx S (rotation in degrees) on the GL model-view stack and
-// reads it back, as every placed collision mesh is transformed.
+// Rz Ry Rx S (rotation in degrees), the transform drawing builds with GL
+// rotations about z, y and x and a scale: every placed collision mesh is
+// transformed by it. Pure arithmetic, no GL context needed.
 Matrix placementMatrix(Vector scale, Vector rotation);
 
 // A model with the plane of every face: segment queries in model space.
@@ -87,6 +89,7 @@ public:
 	std::vector<Face> faces;	// model faces with the transformed planes
 	Vector collisionNormal;	// face normal of the last reported hit
 	Vector collisionPoint;	// point of the last reported hit
+	FaceGrid grid;		// the faces by region, built with the planes
 
 	BoundaryCollision() : numFaces(0) {}
 
@@ -99,7 +102,12 @@ public:
 	int threadSafe_collision_test(Vector start, Vector delta) const;
 	int longCollision_test(Vector start, Vector delta);
 
+	// The faces a segment may hit, in face order: through the grid, or all
+	// of them. Valid until the next query.
+	const std::vector<int>* facesNear(Vector start, Vector end) const;
+
 private:
+	mutable std::vector<int> candidates;	// facesNear's answer
 	bool corners(const Face& f, Vector& a, Vector& b, Vector& c) const;
 };
 

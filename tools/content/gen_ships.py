@@ -864,7 +864,8 @@ def ship_file(path, model, info, fields, docked=(), segment=None):
              maxShield=0, minTurretAngle=0.0, laserCooldown=4, laserSpeed=3.0, spaceFriction=1.01,
              spaceRotationFriction=1.03, hudSpeed=5.0, shipName="", detectionRange=4000, maxMissile=4)
     d.update(fields)
-    lines += ["isTurret: %d" % d["isTurret"], "hasInterior: %d" % d["hasInterior"], "interiorLevel: ",
+    lines += ["isTurret: %d" % d["isTurret"], "hasInterior: %d" % d["hasInterior"],
+              "interiorLevel: %s" % d.get("interiorLevel", ""),
               "rotationSpeed: %f" % d["rotationSpeed"], "primaryThrust: %f" % d["primaryThrust"],
               "secondaryThrust: %f" % d["secondaryThrust"], "maxHull: %d" % d["maxHull"],
               "maxShield: %d" % d["maxShield"], "minTurretAngle: %f" % d["minTurretAngle"],
@@ -932,7 +933,7 @@ def main():
     model = emit("eris_blue", mesh)
     eris_fields = dict(maxHull=160, maxShield=90, shipName="Eris", primaryThrust=0.055, rotationSpeed=0.0045,
                        laserCooldown=5, weaponSets=[(0, 1), (0, 1)], maxMissile=6)
-    ship_file(sp("erisblue.ship"), model, info, eris_fields)
+    ship_file(sp("erisblue.ship"), model, info, dict(eris_fields))
     mesh, info = eris("rustplate")
     model = emit("eris_pirate", mesh)
     ship_file(sp("erispirate.ship"), model, info, dict(eris_fields, shipName="Eris_Raider"))
