@@ -79,12 +79,15 @@ void addTool(wxToolBar* bar, int id, const char* label, const wxBitmap& icon, co
 	bar->AddTool(id, label, icon, wxNullBitmap, wxITEM_NORMAL, shortHelp, longHelp);
 }
 
-// A value field and its caption, in this order, in the panel's sizer.
-ToolTxt* addField(MyFrame* f, wxWindow* parent, wxSizer* sizer, ToolTxt** captionOut, const char* caption) {
-	ToolTxt* value = new ToolTxt(f, parent, wxID_ANY, "0", wxDefaultPosition, wxSize(80, -1), wxTE_PROCESS_ENTER);
-	ToolTxt* cap = new ToolTxt(f, parent, wxID_ANY, caption, wxDefaultPosition, wxSize(110, -1), wxTE_READONLY);
-	sizer->Add(value, 0, wxLEFT | wxRIGHT | wxTOP, 4);
-	sizer->Add(cap, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
+// A value field and its caption, in this order, on one row of the panel.
+ToolTxt* addField(MyFrame* f, wxWindow* parent, wxSizer* sizer, ToolTxt** captionOut, const char* caption,
+                  const char* initial = "0") {
+	ToolTxt* value = new ToolTxt(f, parent, wxID_ANY, initial, wxDefaultPosition, wxSize(90, -1), wxTE_PROCESS_ENTER);
+	ToolTxt* cap = new ToolTxt(f, parent, wxID_ANY, caption, wxDefaultPosition, wxSize(105, -1), wxTE_READONLY);
+	wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+	row->Add(value, 0, wxRIGHT, 2);
+	row->Add(cap, 0);
+	sizer->Add(row, 0, wxLEFT | wxRIGHT | wxTOP, 3);
 	*captionOut = cap;
 	return value;
 }
@@ -132,6 +135,13 @@ void MyFrame::RecreateToolbar() {
 	for (int row = 0; row < 3; row++)
 		for (int i = 0; i < 3; i++)
 			values[row][i] = addField(this, propertyPanel, column, &caps[row][i], captions[row * 3 + i]);
+	// The space set's file and name fields close the panel's column (the
+	// horizontal bar keeps its width for its tools).
+	fileField = fileCaption = nameField = nameCaption = nullptr;
+	if (space) {
+		fileField = addField(this, propertyPanel, column, &fileCaption, "Interior File", "Levels/");
+		nameField = addField(this, propertyPanel, column, &nameCaption, "Mission Name", "Mission");
+	}
 	propertyPanel->SetSizer(column);
 	propertyPanel->SetScrollRate(0, 10);
 	propertyPanel->FitInside();
@@ -157,7 +167,6 @@ void MyFrame::RecreateToolbar2() {
 	toolbar2 = new wxToolBar(this, ID_TOOLBAR2, wxDefaultPosition, wxDefaultSize, barStyle(this) | wxTB_HORIZONTAL);
 	toolbar2->SetMargins(4, 4);
 	toolbar2->SetToolBitmapSize(wxSize(platform.GetWidth(), platform.GetHeight()));
-	fileField = fileCaption = nameField = nameCaption = nullptr;
 	if (view == VIEW_INTERIOR) {
 		addTool(toolbar2, ID_DOCKING_STATION, "Parent", dock, "Add Entrance", "Add Entrance!");
 		addTool(toolbar2, ID_ADD_LIGHT, "Add Light", light, "Add LIGHT", "Add a light to the scene");
@@ -175,19 +184,6 @@ void MyFrame::RecreateToolbar2() {
 			                  "Open and Add a Platform Object!");
 		}
 	} else {
-		fileCaption = new ToolTxt(this, toolbar2, wxID_ANY, "Interior File", wxDefaultPosition, wxSize(90, -1),
-		                          wxTE_READONLY);
-		toolbar2->AddControl(fileCaption);
-		fileField = new ToolTxt(this, toolbar2, wxID_ANY, "Levels/", wxDefaultPosition, wxSize(120, -1),
-		                        wxTE_PROCESS_ENTER);
-		toolbar2->AddControl(fileField);
-		nameCaption = new ToolTxt(this, toolbar2, wxID_ANY, "Mission Name", wxDefaultPosition, wxSize(90, -1),
-		                          wxTE_READONLY);
-		toolbar2->AddControl(nameCaption);
-		nameField = new ToolTxt(this, toolbar2, wxID_ANY, "Mission", wxDefaultPosition, wxSize(120, -1),
-		                        wxTE_PROCESS_ENTER);
-		toolbar2->AddControl(nameField);
-		toolbar2->AddSeparator();
 		addTool(toolbar2, ID_ADD_LIGHT, "Add Light", dock, "Add Light", "Add Light!");
 		addTool(toolbar2, ID_ADD_NODE, "Add Node", dock, "Add Entrance", "Add Entrance!");
 		addTool(toolbar2, ID_ADD_EDGE, "Add Edge", dock, "Add Entrance", "Add Entrance!");
@@ -200,17 +196,17 @@ void MyFrame::RecreateToolbar2() {
 	layoutEditor();
 }
 
-// The vertical bar and the panel on the left, the horizontal bar over the
-// canvas; the canvas takes what is left, so it never reaches under the
+// The horizontal bar across the top, the vertical bar and the panel on the
+// left; the canvas takes what is left, so it never reaches under the
 // bars, and the layout follows the window when it is resized.
 void MyFrame::layoutEditor() {
-	wxBoxSizer* main = new wxBoxSizer(wxHORIZONTAL);
-	if (toolbar) main->Add(toolbar, 0, wxEXPAND);
-	if (propertyPanel) main->Add(propertyPanel, 0, wxEXPAND);
-	wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
-	if (toolbar2) right->Add(toolbar2, 0, wxEXPAND);
-	right->Add(canvas, 1, wxEXPAND);
-	main->Add(right, 1, wxEXPAND);
+	wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
+	if (toolbar2) main->Add(toolbar2, 0, wxEXPAND);
+	wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+	if (toolbar) row->Add(toolbar, 0, wxEXPAND);
+	if (propertyPanel) row->Add(propertyPanel, 0, wxEXPAND);
+	row->Add(canvas, 1, wxEXPAND);
+	main->Add(row, 1, wxEXPAND);
 	if (propertyPanel) propertyPanel->SetMinSize(wxSize(propertyPanel->GetBestSize().GetWidth() + 20, -1));
 	SetSizer(main);
 	Layout();
