@@ -6,12 +6,17 @@
                                        the dark sky)
   editor_picture.py canvas-centre FILE prints the window x and y of the
                                        middle of the canvas beside the bars
+  editor_picture.py canvas-origin FILE prints the window x and y of the
+                                       canvas's top left corner
   editor_picture.py tool FILE          exit status 0 when the move tool's
                                        red and yellow axes are drawn
   editor_picture.py four FILE          exit status 0 when the tool is drawn
                                        in the lower right quarter of the
                                        canvas only (the perspective view of
                                        the four-view layout)
+  editor_picture.py tool-button FILE N prints the window x and y of the N-th
+                                       crate icon (0 "Save", 1 "Load") of
+                                       the vertical tool bar
   editor_picture.py diff A B           exit status 0 when A and B differ
                                        in more than 0.5% of the pixels"""
 import sys
@@ -84,8 +89,34 @@ def main():
         x0, y0 = canvas_origin(px)
         print((x0 + w) // 2, (y0 + h) // 2)
         return
+    if cmd == 'canvas-origin':
+        print(*canvas_origin(load(sys.argv[2])))
+        return
     if cmd == 'tool':
         sys.exit(0 if tool(load(sys.argv[2])) else 1)
+    if cmd == 'tool-button':
+        px = load(sys.argv[2])
+        n = int(sys.argv[3])
+        x0, y0 = canvas_origin(px)
+        r, g, b = px[..., 0], px[..., 1], px[..., 2]
+        crate = (abs(r - 160) < 12) & (abs(g - 106) < 12) & (abs(b - 50) < 12)
+        crate[:y0, :] = False
+        crate[:, x0:] = False
+        rows = np.nonzero(crate.any(axis=1))[0]
+        # Icons are separated by rows without crate colour.
+        groups, start = [], None
+        for i, y in enumerate(rows):
+            if start is None:
+                start = y
+            if i + 1 == len(rows) or rows[i + 1] > y + 2:
+                groups.append((start, y))
+                start = None
+        if n >= len(groups):
+            sys.exit(1)
+        ya, yb = groups[n]
+        xs = np.nonzero(crate[ya:yb + 1].any(axis=0))[0]
+        print((xs.min() + xs.max()) // 2, (ya + yb) // 2)
+        return
     if cmd == 'four':
         sys.exit(0 if four(load(sys.argv[2])) else 1)
     if cmd == 'diff':
