@@ -335,8 +335,7 @@ void panelWrite(const PanelSelection& sel, const char* const in[PANEL_PLACES], G
 	}
 	case PANEL_TRIGGER: {
 		Trigger* tr = static_cast<Trigger*>(o);
-		tr->pos = vec(PANEL_P1);
-		tr->setPos(tr->pos);
+		tr->setPos(vec(PANEL_P1));
 		tr->bbMax.x = panelFloat(t[PANEL_S1]);
 		tr->voiceIndex = panelInteger(t[PANEL_S2]);
 		copyText(tr->voiceFile, sizeof(tr->voiceFile), t[PANEL_S3]);
@@ -353,8 +352,9 @@ void panelWrite(const PanelSelection& sel, const char* const in[PANEL_PLACES], G
 		break;
 	}
 	default:
-		o->pos = vec(PANEL_P1);
-		o->setPos(o->pos);
+		// Straight to setPos: an attached marker moves its offset by the
+		// typed change (storing pos first would leave it where it was).
+		o->setPos(vec(PANEL_P1));
 		o->scale = vec(PANEL_S1);
 		o->rotation = vec(PANEL_R1);
 		g.recalculateObject();

@@ -194,6 +194,16 @@ TEST_F(Panel, LightPlanetAndGenericRows) {
 	EXPECT_FLOAT_EQ(-3.0f, l.sun.homePos.y);
 	EXPECT_FLOAT_EQ(1.25f, l.toolPos.x);
 	l.deleteObjectList(&l.selection);
+
+	// A marker attached to its ship moves its offset by the typed change.
+	LevelMarker port;
+	port.pos = Vector(10, 0, 0);
+	port.offset = Vector(1, 1, 1);
+	l.selected = &port;
+	write({{PANEL_P1, "12"}, {PANEL_P2, "0"}, {PANEL_P3, "0.5"}, {PANEL_S1, "1"}, {PANEL_S2, "1"}, {PANEL_S3, "1"}});
+	EXPECT_FLOAT_EQ(3.0f, port.offset.x);
+	EXPECT_FLOAT_EQ(1.5f, port.offset.z);
+	l.selected = nullptr;
 }
 
 TEST_F(Panel, TextMembersAreCutToTheirWidth) {
