@@ -353,6 +353,23 @@ int CollisionStructure::longCollision_test(Vector start, Vector delta) {
 	return hit;
 }
 
+int CollisionStructure::longCollision_test(Vector start, Vector delta, const int* list, int count) {
+	Vector end = start + delta;
+	int hit = 0;
+	for (int k = 0; k < count && list; k++) {
+		int i = list[k];
+		if (i < 0 || i >= model.numFaces) continue;
+		if (!testFace(i, start, end)) continue;
+		Vector p = vectorMath.lastIntersection;
+		if (!hit || (collisionPoint - start).magnitude() > (p - start).magnitude()) {
+			collisionNormal = model.faces[(size_t)i].normal;
+			collisionPoint = p;
+		}
+		hit = 1;
+	}
+	return hit;
+}
+
 void CollisionStructure::modifyVertices(Vector offset, Vector scale) {
 	boundsTaken = false;
 	for (int i = 0; i < model.numVerts; i++) {

@@ -60,6 +60,8 @@ public:
 	int collision_test(Vector start, Vector delta);
 	int collision_test(Vector start, Vector delta, const int* list, int count);
 	int longCollision_test(Vector start, Vector delta);
+	// The nearest hit among the listed faces (0-based indices).
+	int longCollision_test(Vector start, Vector delta, const int* list, int count);
 	void modifyVertices(Vector offset, Vector scale);
 	void Rebuild();
 	void updateFrames(unsigned int* handle);

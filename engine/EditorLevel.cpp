@@ -1,11 +1,22 @@
 #include "EditorLevel.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <GL/glu.h>
+
+#include <cmath>
 
 #include "CollisionStructure.h"
 #include "GameBase.h"
+#include "LevelMarker.h"
 #include "Light.h"
+
+bool (*editorKeyHeld)(int keyCode) = nullptr;
+
+bool editorKeyDown(int keyCode) { return editorKeyHeld && editorKeyHeld(keyCode); }
 
 // Textures are loaded through the same hook as model textures so the level
 // base can be built in tests without a GL context.
@@ -14,7 +25,7 @@ EditorLevel::EditorLevel()
 	  toolType(TOOL_MOVE), selectionBoxActive(false), toolSize(1.0f), hoverX(false), hoverY(false),
 	  hoverZ(false), hoverCentre(false), toolUpdatePending(false), fireTexture(nullptr), markerScale(1.0f),
 	  fieldScroll(0.0f), selection(nullptr), collisionModels(nullptr), lightCount(0), lights(nullptr),
-	  lightCursor(nullptr), lightIcon(nullptr), degToRad(0.01745328f) {
+	  lightCursor(nullptr), lightIcon(nullptr), degToRad(0.01745328f), blinkPhase(0.0f) {
 	for (int i = 0; i < 12; i++) toolScreen[i] = 0;
 	for (int i = 0; i < NEAREST_LIGHT_COUNT; i++) nearestLights[i] = nullptr;
 }
@@ -187,4 +198,181 @@ bool EditorLevel::pullToolUpdate() {
 	bool pending = toolUpdatePending;
 	toolUpdatePending = false;
 	return pending;
+}
+
+// ------------------------------------------------------------ editor view
+
+EditorView::EditorView() {
+	for (int i = 0; i < 16; i++) model[i] = proj[i] = (i % 5 == 0) ? 1.0 : 0.0;
+	viewport[0] = viewport[1] = 0;
+	viewport[2] = viewport[3] = 1;
+}
+
+void EditorView::setPerspective(double fovY, double aspect, double zNear, double zFar) {
+	for (int i = 0; i < 16; i++) proj[i] = 0.0;
+	double f = 1.0 / tan(fovY * 3.14159265358979 / 360.0);
+	proj[0] = f / aspect;
+	proj[5] = f;
+	proj[10] = (zFar + zNear) / (zNear - zFar);
+	proj[11] = -1.0;
+	proj[14] = 2.0 * zFar * zNear / (zNear - zFar);
+}
+
+void EditorView::setLookAt(Vector eye, Vector at, Vector up) {
+	Vector f = at - eye;
+	f.normalize();
+	Vector s = f.cross(f, up);
+	s.normalize();
+	Vector u = s.cross(s, f);
+	double m[16] = {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0, 0, 0, 0, 1};
+	m[12] = -(s.x * eye.x + s.y * eye.y + s.z * eye.z);
+	m[13] = -(u.x * eye.x + u.y * eye.y + u.z * eye.z);
+	m[14] = f.x * eye.x + f.y * eye.y + f.z * eye.z;
+	for (int i = 0; i < 16; i++) model[i] = m[i];
+}
+
+bool EditorView::project(Vector p, double* wx, double* wy, double* wz) const {
+	return gluProject(p.x, p.y, p.z, model, proj, viewport, wx, wy, wz) == GL_TRUE;
+}
+
+bool EditorView::ray(int x, int y, Vector* nearPoint, Vector* farPoint) const {
+	double wy = (double)(viewport[3] - y);
+	double a[3], b[3];
+	if (gluUnProject(x, wy, 0.0, model, proj, viewport, &a[0], &a[1], &a[2]) != GL_TRUE) return false;
+	if (gluUnProject(x, wy, 1.0, model, proj, viewport, &b[0], &b[1], &b[2]) != GL_TRUE) return false;
+	*nearPoint = Vector((float)a[0], (float)a[1], (float)a[2]);
+	*farPoint = Vector((float)b[0], (float)b[1], (float)b[2]);
+	return true;
+}
+
+// ------------------------------------------------------------ the tool
+
+void EditorLevel::projectTool(const EditorView& view, Vector c) {
+	Vector ends[4] = {c, c + Vector(toolSize, 0, 0), c + Vector(0, toolSize, 0), c + Vector(0, 0, toolSize)};
+	for (int i = 0; i < 4; i++) {
+		double w[3] = {0, 0, 0};
+		view.project(ends[i], &w[0], &w[1], &w[2]);
+		for (int k = 0; k < 3; k++) {
+			// Far off-screen points must not overflow the int.
+			double v = w[k];
+			if (!(v > -1e8)) v = -1e8;
+			if (!(v < 1e8)) v = 1e8;
+			toolScreen[i * 3 + k] = (int)v;
+		}
+	}
+}
+
+bool EditorLevel::hoverTest(int mx, int my) {
+	clearHover();
+	if (!selected) return false;
+	int cx = toolScreen[0], cy = toolScreen[1];
+	int xx = toolScreen[3], xy = toolScreen[4];
+	int yx = toolScreen[6], yy = toolScreen[7];
+	int zx = toolScreen[9], zy = toolScreen[10];
+	if (abs(mx - cx) < 5 && abs(my - cy) < 5) return hoverCentre = true;
+	if (mx - yx >= -9 && mx - yx <= 9 && cy < my && my < yy) return hoverY = true;
+	if (min(cx, xx) - 5 < mx && mx < max(cx, xx) + 5 && min(cy, xy) - 5 < my && my < max(cy, xy) + 5)
+		return hoverX = true;
+	if (min(cx, zx) - 5 < mx && mx < max(cx, zx) + 5 && min(cy, zy) - 5 < my && my < max(cy, zy) + 5)
+		return hoverZ = true;
+	return false;
+}
+
+void EditorLevel::MovePlatform(int handle, int dx, int dy) {
+	if (editorKeyDown(EDITOR_KEY_SPACE)) {
+		dx /= 2;
+		dy /= 2;
+	}
+	GameBase* o = selected;
+	if (!o) return;
+	switch (toolType) {
+	case TOOL_MOVE: {
+		Vector p = o->pos;
+		if (handle == 1) p.x += dx * 0.02f;
+		else if (handle == 2) p.y += dy * 0.02f;
+		else if (handle == 3) p.z += dx * 0.02f;
+		else return;
+		o->setPos(p);
+		toolPos = p;
+		break;
+	}
+	case TOOL_SCALE:
+		if (handle == 1) o->scale.x += dx * 0.01f;
+		else if (handle == 2) o->scale.y += dy * 0.01f;
+		else if (handle == 3) o->scale.z += dx * 0.01f;
+		break;
+	case TOOL_TEXTURE_SCALE:
+		if (handle == 1) o->texScaleS += dx * 0.01f;
+		else if (handle == 2) o->texScaleT += dy * 0.01f;
+		break;
+	case TOOL_ROTATE:
+		if (handle == 1) o->rotation.z += dy * 0.1f;
+		else if (handle == 2) o->rotation.y += dx * 0.1f;
+		else if (handle == 3) o->rotation.x -= dy * 0.1f;
+		break;
+	default: break;
+	}
+}
+
+void EditorLevel::checkGameBaseClick(GameBase* o, Vector start, Vector end, float* distance) {
+	if (!o || !distance) return;
+	// The box test of the base class, never an override.
+	float t = o->GameBase::checkForRayCollision(start, end);
+	if (t > 0.0f && t < *distance) {
+		*distance = t;
+		picked = o;
+	}
+}
+
+void EditorLevel::checkGameBaseClick(GameBase* o, Vector start, Vector end) {
+	if (o && o->GameBase::checkForRayCollision(start, end) > 0.0f) selected = o;
+}
+
+void EditorLevel::forgetObject(const GameBase* o) {
+	if (!o) return;
+	if (selected == o) selected = nullptr;
+	if (picked == o) picked = nullptr;
+	if (lastPicked == o) lastPicked = nullptr;
+	deleteFromObjectList(&selection, const_cast<GameBase*>(o));
+}
+
+// Addresses of the freed array are compared, never read.
+void EditorLevel::remapMarkers(const LevelMarker* oldArray, int n, LevelMarker* newArray, objectList* also) {
+	if (!oldArray || !newArray || oldArray == newArray || n <= 0) return;
+	uintptr_t lo = (uintptr_t)oldArray, hi = lo + (uintptr_t)n * sizeof(LevelMarker);
+	auto moved = [&](GameBase* p) -> GameBase* {
+		uintptr_t a = (uintptr_t)p;
+		if (!p || a < lo || a >= hi) return p;
+		size_t i = (size_t)(a - lo) / sizeof(LevelMarker);
+		return &newArray[i];
+	};
+	selected = moved(selected);
+	picked = moved(picked);
+	lastPicked = moved(lastPicked);
+	for (objectList* node = selection; node; node = node->next) node->object = moved(node->object);
+	for (objectList* node = also; node; node = node->next) node->object = moved(node->object);
+}
+
+bool EditorLevel::bandIsLarge() const {
+	return fabsf(boxStart.x - boxEnd.x) > 5.0f && fabsf(boxStart.y - boxEnd.y) > 5.0f;
+}
+
+bool EditorLevel::inBand(const EditorView& view, const GameBase* o) const {
+	if (!o) return false;
+	float x0 = boxStart.x < boxEnd.x ? boxStart.x : boxEnd.x;
+	float x1 = boxStart.x < boxEnd.x ? boxEnd.x : boxStart.x;
+	float y0 = boxStart.y < boxEnd.y ? boxStart.y : boxEnd.y;
+	float y1 = boxStart.y < boxEnd.y ? boxEnd.y : boxStart.y;
+	for (int c = 0; c < 8; c++) {
+		Vector corner((c & 1) ? o->bbMax.x : o->bbMin.x, (c & 2) ? o->bbMax.y : o->bbMin.y,
+		              (c & 4) ? o->bbMax.z : o->bbMin.z);
+		Vector p = corner + o->pos;
+		// A corner behind the camera projects mirrored onto the screen.
+		const double* m = view.model;
+		if (!(m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14] < 0.0)) continue;
+		double wx, wy, wz;
+		if (!view.project(p, &wx, &wy, &wz)) continue;
+		if (wx > x0 && wx < x1 && wy > y0 && wy < y1) return true;
+	}
+	return false;
 }

@@ -6,6 +6,7 @@
 #include "lists.h"
 
 class GameBase;
+class LevelMarker;
 class Light;
 class CollisionStructure;
 
@@ -18,6 +19,34 @@ enum {
 
 // Number of GL light slots the levels bind lights to.
 const int NEAREST_LIGHT_COUNT = 7;
+
+// Toolkit key codes the editor reads from the live keyboard state.
+enum { EDITOR_KEY_SPACE = 32, EDITOR_KEY_SHIFT = 306 };
+
+// The live state of a key (toolkit key code) for the editor's drags and
+// picks; the game sets it, tests replace it. Null reads every key as up.
+extern bool (*editorKeyHeld)(int keyCode);
+bool editorKeyDown(int keyCode);
+
+// The GL matrices and viewport a pick or a rubber band works with. The
+// editor reads them from GL after its camera is applied; tests build them.
+class EditorView {
+public:
+	double model[16];	// modelview, column-major as GL keeps it
+	double proj[16];	// projection
+	int viewport[4];	// x, y, width, height
+
+	EditorView();
+	void readCurrent();	// from the current GL state
+	void setPerspective(double fovY, double aspect, double zNear, double zFar);
+	void setLookAt(Vector eye, Vector at, Vector up);
+	// World point to window point (y from the bottom); false when it cannot
+	// be projected.
+	bool project(Vector p, double* wx, double* wy, double* wz) const;
+	// The pick ray under window point (x, y from the top): the points at
+	// depth 0 and depth 1.
+	bool ray(int x, int y, Vector* nearPoint, Vector* farPoint) const;
+};
 
 // Common base of the space level and the ship interior: the editor's
 // selection lists and tool, the light list and the collision-mesh cache.
@@ -53,13 +82,46 @@ public:
 	Light* nearestLights[NEAREST_LIGHT_COUNT];	// chosen lights, nearest first
 	unsigned int* lightIcon;	// "Textures/fxlighticon.png"
 	float degToRad;		// degrees to radians for drawCircle
+	float blinkPhase;	// phase of the selection blink, advanced by the editor drawing
 
 	EditorLevel();
 	virtual ~EditorLevel();
 	EditorLevel(const EditorLevel&) = delete;
 	EditorLevel& operator=(const EditorLevel&) = delete;
 
-	virtual void MovePlatform(int handle, int dx, int dy) {}
+	// One drag step of the tool on `selected`: handle 1 x, 2 y, 3 z; dx
+	// and dy are the scaled mouse movement.
+	virtual void MovePlatform(int handle, int dx, int dy);
+
+	// The tool (EditorLevel.cpp for the maths, EditorLevelDraw.cpp for GL).
+	void getMoveTool(Vector c);		// projects the tool into toolScreen
+	void projectTool(const EditorView& view, Vector c);
+	bool CheckForMouseOver(int mx, int my);	// window point, y from the top
+	bool hoverTest(int mx, int myFromBottom);	// against toolScreen
+	void clearHover() { hoverX = hoverY = hoverZ = hoverCentre = false; }
+	bool handleHovered() const { return hoverX || hoverY || hoverZ; }
+	void drawMoveTool();
+	void drawHalfCircle(int axis);
+	void drawCube(float x, float y, float z, float h);
+	void drawSelectionBox();
+	void DrawMarker(Vector p, float size);
+	void DrawMarker(Vector p) { DrawMarker(p, 0.02f); }
+	void DrawMarker(Vector p, float size, Vector lo, Vector hi);
+	void drawCircle(int step);
+	void drawCircle() { drawCircle(20); }
+	// Pick step: o's box distance along start..end, kept in *distance and
+	// `picked` when it is above 0 and nearer than *distance.
+	void checkGameBaseClick(GameBase* o, Vector start, Vector end, float* distance);
+	void checkGameBaseClick(GameBase* o, Vector start, Vector end);
+	// Lets go of o everywhere the editor may hold it (before o is freed).
+	void forgetObject(const GameBase* o);
+	// Moves the editor's references into a marker array that was
+	// reallocated: n markers of oldArray (already freed, never read) now
+	// live at newArray.
+	void remapMarkers(const LevelMarker* oldArray, int n, LevelMarker* newArray, objectList* also = nullptr);
+	// The editor's band corners in window pixels (y up) and the band test.
+	bool bandIsLarge() const;
+	bool inBand(const EditorView& view, const GameBase* o) const;
 
 	void Init();
 	void Destroy();

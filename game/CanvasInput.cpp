@@ -205,8 +205,25 @@ void GLCanvas::OnMouseEvent(wxMouseEvent& event) {
 			game.processMouseDrag(dx, dy, lastMouseX, lastMouseY);
 			frame->ReadValues();
 		}
-		// Ctrl with a right press opens the editor's selection pop-up,
-		// which the editor adds with its frame handlers.
+		// Ctrl with a right press: the selection filter pop-up.
+		if (event.RightDown() && event.ControlDown()) {
+			wxMenu popup;
+			popup.Append(ID_SELECT_ALL, "All");
+			if (game.getMode() == VIEW_INTERIOR) {
+				popup.Append(ID_SELECT_SHIPS, "Platforms");
+				popup.Append(ID_SELECT_LIGHTS, "Lights");
+				popup.Append(ID_SELECT_BLOOMS, "Blooms");
+				popup.Append(ID_SELECT_MARKERS, "Markers");
+				popup.Append(ID_SELECT_PICKUPS, "Pickup");
+				popup.Append(ID_SELECT_ENEMIES, "Enemies");
+			} else {
+				popup.Append(ID_SELECT_SHIPS, "Ships");
+				popup.Append(ID_SELECT_MARKERS, "Markers");
+				popup.Append(ID_SELECT_LIGHTS, "Triggers");
+			}
+			popup.Bind(wxEVT_MENU, &MyFrame::OnPopupClick, frame);
+			PopupMenu(&popup, x, y);
+		}
 	} else {
 		if (game.overlay != OVERLAY_NONE || !game.player.ship) {
 			game.checkForMouseHover(x, y);

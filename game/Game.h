@@ -18,6 +18,9 @@ class NetFrame;
 class ShipData;
 class ShipList;
 class AreaSetup;
+class LevelMarker;
+class Light;
+class lightBloom;
 
 enum { MESSAGE_LINES = 10, MESSAGE_LENGTH = 255, MAX_REMOTE_PLAYERS = 16, PARTICLE_EFFECTS = 15 };
 
@@ -210,6 +213,32 @@ public:
 	void set_angle_y(float delta);
 	void switchDrawParent();
 	void switchViewPorts();
+	void editorHover(int x, int y);			// tool hover and the end of a rubber band
+	void applyEditorCamera();				// identity, then the camera of the view
+	bool spaceView();						// the view edits the space level
+	EditorLevel* editedLevel();				// the level the view's selection lives in
+	void DrawSceneEditor();
+	void DrawOrthoEditor();
+	void setToolType(int t);
+	void setSelectType(int t);
+	bool Save(const char* path);
+	void Load(const char* path);
+	void AddBillboard(const char* path);
+	void AddNode();
+	void AddPlanet(const char* path);
+	bool SaveShip(const char* path);
+	void AddLight(int kind);
+	void AddDockingStation(const char* path);
+	void setInteriorParent(const char* path);
+	void AddPlatform(int index);
+	bool LoadPlatform(const char* path);
+	void scaleLevel(float factor);
+	void recalculateObject();
+	LevelMarker* getSelectedMarker();
+	GameBase* getSelected();
+	Ship* getSelectedShip();
+	Light* getSelectedLight();
+	lightBloom* getSelectedBloom();
 
 	// Keyboard and menu helpers (game/GameInput.cpp).
 	int toggleMenu();

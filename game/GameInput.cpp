@@ -303,6 +303,7 @@ void Game::connectFail() {
 // The well map's hover while it is shown; the editor's hover otherwise.
 void Game::checkForMouseHover(int x, int y) {
 	if (overlay == OVERLAY_WELL_INSET || overlay == OVERLAY_WELL_FULL) checkForWellHover(x, y);
+	else if (editorActive) editorHover(x, y);
 }
 // Online, a new character launches only once the own ship is destroyed.
 bool Game::playerShipDestroyed() { return player.ship && player.ship->shipState == SHIP_INACTIVE; }

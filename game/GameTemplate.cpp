@@ -26,6 +26,21 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
 	EVT_TIMER(ID_NETWORK_TIMER, MyFrame::OnNetworkTimer)
 	EVT_SOCKET(ID_SOCKET, MyFrame::OnSocketEvent)
 	EVT_TIMER(ID_WAIT_TIMER, MyFrame::OnWaitTimer)
+	EVT_MENU(ID_SAVE_LEVEL, MyFrame::OnSaveLevel)
+	EVT_MENU(ID_LOAD_LEVEL, MyFrame::OnLoadLevel)
+	EVT_MENU(ID_DOCKING_STATION, MyFrame::OnDockingStation)
+	EVT_MENU_RANGE(ID_ADD_NODE, ID_ADD_EDGE, MyFrame::OnAddNode)
+	EVT_MENU_RANGE(ID_ADD_GUN, ID_ADD_EXHAUST, MyFrame::OnAddGun)
+	EVT_MENU(ID_ADD_SHIP, MyFrame::OnAddShip)
+	EVT_MENU(ID_ADD_BILLBOARD, MyFrame::OnAddBillboard)
+	EVT_MENU_RANGE(ID_ADD_LIGHT, ID_ADD_BLOOM, MyFrame::OnAddLight)
+	EVT_MENU_RANGE(ID_ADD_PLANET, ID_ADD_TRIGGER, MyFrame::OnAddPlanet)
+	EVT_MENU(ID_SAVE_SHIP, MyFrame::OnSaveShip)
+	EVT_MENU(ID_MOVE_TOOL, MyFrame::OnToolChange)
+	EVT_MENU(ID_SCALE_LEVEL, MyFrame::OnScaleLevel)
+	EVT_MENU_RANGE(ID_SCALE_TOOL, ID_ROTATE_TOOL, MyFrame::OnToolChange)
+	EVT_MENU_RANGE(ID_ADD_PICKUP, ID_ADD_PLATFORM, MyFrame::OnLoadPlatform)
+	EVT_MENU_RANGE(ID_PLATFORM_FIRST, ID_PLATFORM_LAST, MyFrame::OnAddPlatform)
 wxEND_EVENT_TABLE()
 
 wxBEGIN_EVENT_TABLE(GLCanvas, wxGLCanvas)
@@ -74,7 +89,7 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
 	: wxFrame(nullptr, wxID_ANY, title, pos, size), canvas(nullptr), toolbar(nullptr), toolbar2(nullptr),
 	  networkTimer(this, ID_NETWORK_TIMER), socket(nullptr), waitTimer(this, ID_WAIT_TIMER), connectStartMs(0),
 	  modeInitStartMs(0), platformCount(0), closeRequested(false), fileField(nullptr), fileCaption(nullptr), nameField(nullptr),
-	  nameCaption(nullptr) {
+	  nameCaption(nullptr), propertyPanel(nullptr) {
 	for (int i = 0; i < 3; i++) {
 		positionFields[i] = positionCaptions[i] = nullptr;
 		scaleFields[i] = scaleCaptions[i] = nullptr;

@@ -16,6 +16,28 @@ class ToolTxt;
 
 enum { ID_MAIN_TIMER = 1, ID_NETWORK_TIMER = 2, ID_WAIT_TIMER = 3, ID_SOCKET = 101 };
 
+// The editor's tool bars and their command ids (one id space with the
+// selection pop-up's 20 to 26).
+enum { ID_TOOLBAR = 500, ID_TOOLBAR2 = 501 };
+enum {
+	ID_SAVE_LEVEL = 0, ID_LOAD_LEVEL = 1, ID_DOCKING_STATION = 2, ID_ADD_NODE = 3, ID_ADD_EDGE = 4, ID_ADD_GUN = 5,
+	ID_ADD_EXHAUST = 6, ID_ADD_SHIP = 7, ID_ADD_BILLBOARD = 8, ID_ADD_LIGHT = 9, ID_ADD_BLOOM = 10, ID_ADD_PLANET = 11,
+	ID_ADD_NEBULAE = 12, ID_ADD_TRIGGER = 13, ID_SAVE_SHIP = 14, ID_MOVE_TOOL = 15, ID_SCALE_LEVEL = 16,
+	ID_SCALE_TOOL = 17, ID_TEXTURE_SCALE_TOOL = 18, ID_ROTATE_TOOL = 19, ID_SELECT_ALL = 20, ID_SELECT_SHIPS = 21,
+	ID_SELECT_LIGHTS = 22, ID_SELECT_BLOOMS = 23, ID_SELECT_MARKERS = 24, ID_SELECT_PICKUPS = 25,
+	ID_SELECT_ENEMIES = 26, ID_ADD_PICKUP = 27, ID_ADD_ENEMY = 28, ID_SAVE_ENEMY = 29, ID_ADD_PLATFORM = 30,
+	ID_PLATFORM_FIRST = 31, ID_PLATFORM_LAST = 48
+};
+const long TOOLBAR_STYLE = wxTB_DOCKABLE | wxTB_TEXT;
+// What a command id means (editor/EditorFrame.cpp): the TOOL_ type of a
+// tool id (0 for others), the SEL_ type of a pop-up id (-1 for others),
+// the model slot + 1 of a model-list tool (0 for others).
+int editorToolType(int id);
+int editorSelectType(int id);
+int editorPlatformIndex(int id);
+// The file name after the last '/' and then the last '\\' of a path.
+void editorFileName(const char* path, char* out, size_t size);
+
 // The main loop's period in milliseconds (the simulation step), and the
 // lag in periods past which missed ticks are dropped instead of made up.
 enum { TICK_PERIOD_MS = 30, MAX_LAG_TICKS = 4 };
@@ -59,6 +81,7 @@ public:
 	ToolTxt* fileCaption;
 	ToolTxt* nameField;
 	ToolTxt* nameCaption;
+	wxScrolledWindow* propertyPanel;	// the panel's fields beside the vertical bar, while the editor is on
 
 	MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size);
 	~MyFrame() override;
@@ -88,6 +111,25 @@ public:
 	void RecreateToolbar();
 	void RecreateToolbar2();
 	void DestroyToolbars();
+	void layoutEditor();			// bars, panel and canvas in the client area
+	// Editor commands of the tool bars (editor/EditorFrame.cpp).
+	void OnSaveLevel(wxCommandEvent& event);
+	void OnLoadLevel(wxCommandEvent& event);
+	void OnDockingStation(wxCommandEvent& event);
+	void OnAddNode(wxCommandEvent& event);
+	void OnAddGun(wxCommandEvent& event);
+	void OnAddShip(wxCommandEvent& event);
+	void OnAddBillboard(wxCommandEvent& event);
+	void OnAddLight(wxCommandEvent& event);
+	void OnAddPlanet(wxCommandEvent& event);
+	void OnSaveShip(wxCommandEvent& event);
+	void OnToolChange(wxCommandEvent& event);
+	void OnScaleLevel(wxCommandEvent& event);
+	void OnLoadPlatform(wxCommandEvent& event);
+	void OnAddPlatform(wxCommandEvent& event);
+	void OnPopupClick(wxCommandEvent& event);
+	// A file chosen in the editor's dialog, as UTF-8; empty when cancelled.
+	wxString chooseFile(const char* title, const char* filter, long mode);
 	// Menu commands of the multiplayer client and the campaign (filled in
 	// with them; game/CanvasInput.cpp holds the empty bodies until then).
 	void ServerConnect();

@@ -148,6 +148,7 @@ void SolarSystem::deleteShips() {
 		if (picked == s) picked = nullptr;
 		if (lastPicked == s) lastPicked = nullptr;
 		deleteFromObjectList(&selection, s);
+		forgetShipMarkers(s);
 		deleteFromObjectList(&targetList, s);
 		delete s;
 	}
@@ -260,6 +261,7 @@ void SolarSystem::forgetShip(Ship* s) {
 	if (picked == s) picked = nullptr;
 	if (lastPicked == s) lastPicked = nullptr;
 	deleteFromObjectList(&selection, s);
+	forgetShipMarkers(s);
 	// Bolts of its cannons may be among this tick's nearest.
 	for (int i = 0; i < 3; i++) nearestBolts[i] = nullptr;
 	if (dust.dustShip == s) dust.setShip(nullptr);
@@ -409,12 +411,6 @@ void SolarSystem::sortShips() {
 		*link = s;
 	}
 	shipList->nextShip = sorted;
-}
-
-Ship* SolarSystem::getSelectedShip() {
-	for (Ship* s = shipList; s; s = s->nextShip)
-		if (selected == s) return s;
-	return nullptr;
 }
 
 bool SolarSystem::SaveShip(const char* path) {
@@ -580,5 +576,3 @@ bool SolarSystem::playSound(ALuint source, float gain, Vector position) {
 	return true;
 }
 
-// The editor's marked ship comes with the editor.
-void SolarSystem::markShip() {}

@@ -23,6 +23,7 @@ class Nebulae;
 class Trigger;
 class MissionNode;
 class ShipProjector;
+class LevelMarker;
 struct GLFONT;
 struct LevelFile;
 
@@ -75,6 +76,10 @@ enum {
 const int BRIEFING_LINES = 30;
 const int BRIEFING_LINE_SIZE = 255;
 const int LEVEL_PATH_SIZE = 256;
+
+// The nearest hull point on start..start + delta in the ship's model
+// frame, through its collision grid when it has one and useGrid is set.
+bool shipRayNearest(Ship* s, Vector start, Vector delta, bool useGrid, Vector* hit);
 
 // The one space level: free play, missions, the mission map and every
 // multiplayer area are loaded into it in turn; each load empties it first.
@@ -259,10 +264,52 @@ public:
 	bool briefingButtonHit(float x0, float y0, float x1, float y1) const;
 	void projectNodes();
 	void drawMissionMap(Vector cameraPosition);
+	void drawMissionEdges();
 	void drawMissionNames();
 	void drawOrbitalPath();
 	void drawWireframe();
 	void drawExitButton();
+
+	// Editor: picking and selection (SolarSystemEditor.cpp), editing
+	// operations (SolarSystemEditOps.cpp), drawing (SolarSystemEditorDraw.cpp).
+	// The GL forms read the matrices and viewport the editor camera left;
+	// the EditorView forms take them.
+	void checkForMouseClick(int x, int y);
+	void pickAt(const EditorView& view, int x, int y);
+	void pickRay(Vector start, Vector end);
+	void checkForBoxSelection();
+	void boxSelect(const EditorView& view);
+	bool checkForBoxSelected(GameBase* o);
+	Planet* getSelectedPlanet();
+	Nebulae* getSelectedNebulae();
+	Trigger* getSelectedTrigger();
+	Light* getSelectedLight();
+	MissionNode* getSelectedNode();
+	LevelMarker* getSelectedMarker();
+	LevelMarker* getSelectedExhaust();
+	LevelMarker* getSelectedDockingStation(Ship** owner);
+	void MovePlatform(int handle, int dx, int dy) override;
+	void moveToolOnList(int handle, int dx, int dy);
+	static int dragStep(int v, bool shift, bool space);
+	void rotateShip();
+	void Delete();
+	void Copy();
+	void Paste();
+	void PasteObject();
+	void removeAllegiance();
+	void AddDockingStation();
+	void calculateDockingBounds();
+	void findMinMaxBounds(int axis, Vector origin, Vector* min, Vector* max);
+	// Gun mounts and exhaust ports added to a ship; the editor's references
+	// follow the ship's reallocated marker arrays.
+	LevelMarker* addGunMarker(Ship* s, Vector position, Vector size, const char* name);
+	LevelMarker* addExhaustMarker(Ship* s, Vector position, Vector scale);
+	void forgetShipMarkers(Ship* s);
+	void DrawEditor(Vector cameraPosition, bool missionMap);
+	void drawShipMarkers();
+	Ship* boundsShip = nullptr;	// ship calculateDockingBounds is visiting
+	bool boundsUseGrid = true;	// its rays walk the ship's collision grid
+	objectList* pasteWork = nullptr;	// Paste's copy of the selection while it runs
 
 	// Helpers of the above.
 	void report(const char* fmt, const char* arg);

@@ -388,7 +388,7 @@ void drawShipStatus(GLFONT* font, const Ship* s, int cx, int cy, int shipY, bool
 		glPushMatrix();
 		glTranslatef((float)cx, (float)shipY, 0.0f);
 		glScalef(48.0f, 22.0f, 1.0f);
-		drawCircle(1.0f);
+		::drawCircle(1.0f);
 		glPopMatrix();
 	}
 	float length = s->bbMax.z - s->bbMin.z;
@@ -591,7 +591,7 @@ void SolarSystem::drawTextures() {
 		for (const Ring& r : rings) {
 			glPushMatrix();
 			if (r.angle != 0.0f) glRotatef(r.angle, r.x, r.y, 0.0f);
-			drawCircle(r.radius);
+			::drawCircle(r.radius);
 			glPopMatrix();
 		}
 	}

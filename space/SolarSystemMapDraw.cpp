@@ -89,6 +89,39 @@ void SolarSystem::drawOrbitalPath() {
 	glEnd();
 }
 
+// The mission graph's edges: ribbons 15 units wide with the texture's t
+// along the edge, each drawn once from one of its ends.
+void SolarSystem::drawMissionEdges() {
+	for (MissionNode* n = nodeList; n; n = n->next) {
+		for (int i = 0; i < 3; i++) {
+			MissionNode* c = n->connections[i];
+			if (!c || !drawsEdgeFrom(n, c, nodeList)) continue;
+			Vector dv = c->pos - n->pos;
+			Vector up(0, 1, 0);
+			Vector along = dv;
+			along.normalize();
+			Vector side = along.cross(along, up);
+			// An edge straight up or down crosses to nothing: its ribbon
+			// lies along x instead.
+			if (side.magnitude() < 1e-4f) side = Vector(1, 0, 0);
+			side.normalize();
+			side = side * 15.0f;
+			if (!(dv.magnitude() > 0.0f)) continue;
+			float m[16] = {side.x, side.y, side.z, 0, up.x, up.y, up.z, 0, dv.x, dv.y, dv.z, 0,
+			               n->pos.x, n->pos.y, n->pos.z, 1};
+			glPushMatrix();
+			glMultMatrixf(m);
+			glBegin(GL_QUADS);
+			glTexCoord2f(0, 0); glVertex3f(-0.5f, 0, 0);
+			glTexCoord2f(0, 1); glVertex3f(-0.5f, 0, 1);
+			glTexCoord2f(1, 1); glVertex3f(0.5f, 0, 1);
+			glTexCoord2f(1, 0); glVertex3f(0.5f, 0, 0);
+			glEnd();
+			glPopMatrix();
+		}
+	}
+}
+
 void SolarSystem::drawMissionMap(Vector cameraPosition) {
 	projectNodes();
 	Vector sunPosition = sun.pos;
@@ -152,39 +185,11 @@ void SolarSystem::drawMissionMap(Vector cameraPosition) {
 	bindTexture(nebulaTexture);
 	for (Nebulae* n = nebulaList; n; n = n->next) n->Draw();
 
-	// Edges: ribbons 15 units wide with the texture's t along the edge.
 	glColor4f(1, 1, 1, 1);
 	bindTexture(edgeTexture);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	glDisable(GL_DEPTH_TEST);
-	for (MissionNode* n = nodeList; n; n = n->next) {
-		for (int i = 0; i < 3; i++) {
-			MissionNode* c = n->connections[i];
-			if (!c || !drawsEdgeFrom(n, c, nodeList)) continue;
-			Vector dv = c->pos - n->pos;
-			Vector up(0, 1, 0);
-			Vector along = dv;
-			along.normalize();
-			Vector side = along.cross(along, up);
-			// An edge straight up or down crosses to nothing: its ribbon
-			// lies along x instead.
-			if (side.magnitude() < 1e-4f) side = Vector(1, 0, 0);
-			side.normalize();
-			side = side * 15.0f;
-			if (!(dv.magnitude() > 0.0f)) continue;
-			float m[16] = {side.x, side.y, side.z, 0, up.x, up.y, up.z, 0, dv.x, dv.y, dv.z, 0,
-			               n->pos.x, n->pos.y, n->pos.z, 1};
-			glPushMatrix();
-			glMultMatrixf(m);
-			glBegin(GL_QUADS);
-			glTexCoord2f(0, 0); glVertex3f(-0.5f, 0, 0);
-			glTexCoord2f(0, 1); glVertex3f(-0.5f, 0, 1);
-			glTexCoord2f(1, 1); glVertex3f(0.5f, 0, 1);
-			glTexCoord2f(1, 0); glVertex3f(0.5f, 0, 0);
-			glEnd();
-			glPopMatrix();
-		}
-	}
+	drawMissionEdges();
 
 	// Node markers facing the camera, bright once reachable.
 	float view[16];
