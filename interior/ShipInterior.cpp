@@ -71,6 +71,19 @@ Platform* ShipInterior::isNearPanel() { return nullptr; }
 pickUp* ShipInterior::isNearBomb() { return nullptr; }
 void ShipInterior::Update(bool editorActive) {}
 void ShipInterior::Draw() {}
+void ShipInterior::setLights(int relative) {}
+void ShipInterior::playSound(unsigned int source, float volume, Vector position) {}
+
+// The platforms come with the interior level: until then nothing is hit.
+void ShipInterior::checkForCollision(playerBase* mover) {
+	mover->hitX = mover->hitY = mover->hitZ = 0;
+	mover->onLadder = 0;
+}
+
+float ShipInterior::checkForRayCollision(Vector start, Vector end) {
+	rayHitPoint = Vector(0, -1000, 0);
+	return 9999.0f;
+}
 
 // Wall panels and the weapon part of the save slots come with the interior.
 void ShipInterior::turnPage(int action) {}

@@ -27,6 +27,8 @@ public:
 	LevelMarker* dockingAreas = nullptr;	// docking bays inside; non-null: a station interior
 	int pageIndex = 0;			// log page (or shop ship) being read
 	int pageCount = 0;			// log pages
+	int painVoiceTimer = 0;		// ticks until the next pain voice
+	Vector rayHitPoint;			// hit point of the last checkForRayCollision
 
 	ShipInterior();
 	~ShipInterior();
@@ -42,6 +44,12 @@ public:
 	pickUp* isNearBomb();
 	void Update(bool editorActive);
 	void Draw();
+	void setLights(int relative);
+	void playSound(unsigned int source, float volume, Vector position);
+
+	// Collision and rays.
+	void checkForCollision(playerBase* mover);
+	float checkForRayCollision(Vector start, Vector end);
 
 	// Reached from the key routing and the save slots; the interior fills
 	// them in.
