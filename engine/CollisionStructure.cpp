@@ -160,22 +160,33 @@ void shipPieces::init(const Model& model) {
 // ------------------------------------------------------- CollisionStructure
 
 Matrix placementMatrix(Vector scale, Vector rotation) {
-	GLint mode = GL_MODELVIEW;
-	glGetIntegerv(GL_MATRIX_MODE, &mode);
-	glMatrixMode(GL_MODELVIEW);
-	glPushMatrix();
-	glLoadIdentity();
-	glRotatef(rotation.z, 0.0f, 0.0f, 1.0f);
-	glRotatef(rotation.y, 0.0f, 1.0f, 0.0f);
-	glRotatef(rotation.x, 1.0f, 0.0f, 0.0f);
-	glScalef(scale.x, scale.y, scale.z);
-	float m[16];
-	glGetFloatv(GL_MODELVIEW_MATRIX, m);
-	glPopMatrix();
-	glMatrixMode((GLenum)mode);
-	Matrix r;
-	r.convertFloatArray(m);
-	return r;
+	// The product glRotatef(z) glRotatef(y) glRotatef(x) glScalef builds,
+	// worked out here so that placing a mesh needs no GL context.
+	const double toRad = 3.14159265358979323846 / 180.0;
+	double cz = cos(rotation.z * toRad), sz = sin(rotation.z * toRad);
+	double cy = cos(rotation.y * toRad), sy = sin(rotation.y * toRad);
+	double cx = cos(rotation.x * toRad), sx = sin(rotation.x * toRad);
+	double rz[3][3] = {{cz, -sz, 0}, {sz, cz, 0}, {0, 0, 1}};
+	double ry[3][3] = {{cy, 0, sy}, {0, 1, 0}, {-sy, 0, cy}};
+	double rx[3][3] = {{1, 0, 0}, {0, cx, -sx}, {0, sx, cx}};
+	double zy[3][3], zyx[3][3];
+	for (int r = 0; r < 3; r++)
+		for (int c = 0; c < 3; c++) {
+			zy[r][c] = 0;
+			for (int k = 0; k < 3; k++) zy[r][c] += rz[r][k] * ry[k][c];
+		}
+	for (int r = 0; r < 3; r++)
+		for (int c = 0; c < 3; c++) {
+			zyx[r][c] = 0;
+			for (int k = 0; k < 3; k++) zyx[r][c] += zy[r][k] * rx[k][c];
+		}
+	Matrix out;
+	for (int i = 0; i < 16; i++) out.m[i] = 0.0f;
+	float s[3] = {scale.x, scale.y, scale.z};
+	for (int r = 0; r < 3; r++)
+		for (int c = 0; c < 3; c++) out.m[r * 4 + c] = (float)(zyx[r][c] * s[c]);
+	out.m[15] = 1.0f;
+	return out;
 }
 
 void CollisionStructure::Load(const char* path) {

@@ -33,8 +33,9 @@ public:
 	static bool isIntInList(const int* list, int count, int value);
 };
 
-// Composes Rz Ry Rx S (rotation in degrees) on the GL model-view stack and
-// reads it back, as every placed collision mesh is transformed.
+// Rz Ry Rx S (rotation in degrees), the transform drawing builds with GL
+// rotations about z, y and x and a scale: every placed collision mesh is
+// transformed by it. Pure arithmetic, no GL context needed.
 Matrix placementMatrix(Vector scale, Vector rotation);
 
 // A model with the plane of every face: segment queries in model space.

@@ -46,7 +46,8 @@ void Light::update() {
 	if (targetAttenuation > -1.0f) easedAttenuation = curveValue(easedAttenuation, targetAttenuation, 1.1f);
 }
 
-lightBloom::lightBloom() : bloomSize(1.0f), intensity(1.0f), colour(1, 1, 1), next(nullptr) {
+lightBloom::lightBloom()
+	: bloomSize(1.0f), intensity(1.0f), colour(1, 1, 1), next(nullptr), queryId(0), visibleLastFrame(0) {
 	bbMin = Vector(-0.5f, -0.5f, -0.5f);
 	bbMax = Vector(0.5f, 0.5f, 0.5f);
 }

@@ -33,6 +33,8 @@ public:
 	float intensity;	// brightness
 	Vector colour;		// RGB
 	lightBloom* next;	// next bloom of the interior's list
+	unsigned int queryId;	// occlusion query of its centre, 0 when none
+	unsigned int visibleLastFrame;	// samples of that query last frame
 
 	lightBloom();
 };

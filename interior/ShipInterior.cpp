@@ -1,91 +1,323 @@
 #include "ShipInterior.h"
 
-#include "Body.h"
-
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Body.h"
+#include "Model.h"
+#include "RenderGlobals.h"
+#include "TextFields.h"
+#include "wxImageLoader.h"
 
 ShipInterior::ShipInterior()
-	: menu(nullptr), sound(nullptr), missionState(nullptr), difficulty(nullptr), playerBody(nullptr) {
-	panelTextures[0] = panelTextures[1] = panelTextures[2] = nullptr;
+	: platforms(nullptr), platformCursor(nullptr), collisionCursor(nullptr), copiedPlatform(nullptr),
+	  levelModels(new Model*[INTERIOR_MODEL_SLOTS]()), levelModelNames(new char*[INTERIOR_MODEL_SLOTS]()),
+	  modelCount(0), dockingAreas(nullptr), dockingCursor(nullptr), blooms(nullptr), bloomCursor(nullptr),
+	  copiedBloom(nullptr), bloomCount(0), pickups(nullptr), pickupCursor(nullptr), pickupModels(nullptr),
+	  enemySpawns(nullptr), panels(nullptr), bodyList(nullptr), bodyCursor(nullptr), flipped(1), parentModel(nullptr),
+	  drawParent(false), panelKind(PANEL_LOG), pageCount(0), pageIndex(0), shopOption(0), shopDetail(1),
+	  selectType(0), clipboard(nullptr), glowTexture(0), explosionTexture1(nullptr), explosionTexture3(nullptr),
+	  panelTexture(nullptr), fontLoaded(false), body(nullptr), sound(nullptr), missionState(nullptr),
+	  difficulty(nullptr), menu(nullptr), socket(nullptr), painVoiceTimer(0) {
+	parentShipModel[0] = 0;
+	memset(logPages, 0, sizeof(logPages));
+	shopShipModels[0] = shopShipModels[1] = nullptr;
+	panelScreenTextures[0] = panelScreenTextures[1] = panelScreenTextures[2] = nullptr;
 }
 
-ShipInterior::~ShipInterior() {}
+ShipInterior::~ShipInterior() {
+	Destroy();
+	delete[] levelModels;
+	delete[] levelModelNames;
+	delete parentModel;
+	delete shopShipModels[0];
+	delete shopShipModels[1];
+}
 
-void ShipInterior::Init(unsigned int* p1, unsigned int* p2, unsigned int* p3, SoundSystem* s, int* ms,
-                        int* diff) {
-	panelTextures[0] = p1;
-	panelTextures[1] = p2;
-	panelTextures[2] = p3;
+void ShipInterior::Init(unsigned int* screen1, unsigned int* screen2, unsigned int* screen3, SoundSystem* s,
+                        int* ms, int* diff) {
+	EditorLevel::Init();
+	// The crew model and its skin come with the animated models.
 	sound = s;
+	glowTexture = loadImageName("Textures/BigGlow3.bmp");
+	explosionTexture1 = loadImage("Textures/explosion1.png", 0);
+	explosionTexture3 = loadImage("Textures/explosion3.png", 0);
+	panelTexture = loadImage("Textures/cloudWhite.png", 0);
+	panelScreenTextures[0] = screen1;
+	panelScreenTextures[1] = screen2;
+	panelScreenTextures[2] = screen3;
 	missionState = ms;
 	difficulty = diff;
+	fontLoaded = glFontCreate(&font, "Textures/whiterabbit", 783) != 0;
 }
 
-// The interior file itself (platforms, markers) comes with the interior
-// level; the body is placed at the marker it starts at either way.
-void ShipInterior::Load(const char* path, Body* body, const char* shipModel, int atExit) {
-	playerBody = body;
-	if (!body) return;
-	body->pos = atExit ? exitMarker.pos : pilotMarker.pos;
-	body->prevPos = body->pos;
-	body->velocity = Vector();
-	body->acceleration = Vector();
+void ShipInterior::freeModelSlots() {
+	for (int i = 0; i < INTERIOR_MODEL_SLOTS; i++) {
+		delete levelModels[i];
+		levelModels[i] = nullptr;
+		delete[] levelModelNames[i];
+		levelModelNames[i] = nullptr;
+	}
+	modelCount = 0;
 }
 
-void ShipInterior::Load(const char* path, Body* body, const char* shipModel, Vector p) {
-	Load(path, body, shipModel, 0);
-	if (!body) return;
-	body->pos = p;
-	body->prevPos = p;
+ShipInterior* ShipInterior::Destroy() {
+	EditorLevel::Destroy();
+	deleteObjectList(&panels);
+	while (pickupModels) {
+		modelList* n = pickupModels->next;
+		delete pickupModels;
+		pickupModels = n;
+	}
+	while (platforms) {
+		Platform* n = platforms->next;
+		delete platforms;
+		platforms = n;
+	}
+	platformCursor = collisionCursor = copiedPlatform = nullptr;
+	// Every slot is freed, whatever the count says, so none can leak.
+	freeModelSlots();
+	while (dockingAreas) {
+		LevelMarker* n = dockingAreas->next;
+		delete dockingAreas;
+		dockingAreas = n;
+	}
+	dockingCursor = nullptr;
+	while (blooms) {
+		lightBloom* n = blooms->next;
+		delete blooms;
+		blooms = n;
+	}
+	bloomCursor = copiedBloom = nullptr;
+	while (pickups) {
+		pickUp* n = pickups->next;
+		delete pickups;
+		pickups = n;
+	}
+	pickupCursor = nullptr;
+	while (enemySpawns) {
+		InteriorEnemySpawn* n = enemySpawns->next;
+		delete enemySpawns;
+		enemySpawns = n;
+	}
+	while (bodyList) {
+		BodyList* n = bodyList->next;
+		delete bodyList;
+		bodyList = n;
+	}
+	bodyCursor = nullptr;
+	panelKind = PANEL_LOG;
+	bloomCount = 0;
+	// Nothing of the emptied level may stay reachable from the editor.
+	selected = picked = lastPicked = nullptr;
+	deleteObjectList(&selection);
+	deleteObjectList(&clipboard);
+	return this;
 }
 
-void ShipInterior::InitPiloting() {
-	Body* b = playerBody;
-	if (!b) return;
-	b->cameraOffset = Vector();
-	b->yawOffsetTarget = 0;
-	b->pitchOffsetTarget = 0;
-	b->yaw = 1.57f;
-	b->pitch = 0;
-	if (b->currentWeapon) b->currentWeapon->recoilTarget = Vector(0, -12, 10);
-	b->eyeOffset = pilotMarker.pos - b->pos;
-	SetPiloting(0);
+Model* ShipInterior::findModelInList(const char* path) {
+	if (!path) return nullptr;
+	for (modelList* n = pickupModels; n; n = n->next)
+		if (n->path[0] && strstr(path, n->path)) return &n->model;
+	return nullptr;
 }
 
-// Aims the eye at the pilot seat: a fighter's seat faces interior x (yaw
-// 1.57), a capital ship's interior z (yaw 0).
-void ShipInterior::SetPiloting(int mode) {
-	Body* b = playerBody;
-	if (!b) return;
-	b->cameraOffset = pilotMarker.pos - b->pos;
-	float y = mode == 0 ? 1.57f - b->yaw : -b->yaw;
-	y = fmodf(y, 6.28318f);	// a wild yaw cannot spin the wrap forever
-	if (y > 3.1459f) y -= 6.28318f;
-	else if (y <= -3.1459f) y += 6.28318f;
-	b->yawOffsetTarget = y;
-	b->pitchOffsetTarget = -b->pitch;
+Model* ShipInterior::addModel(const char* path) {
+	modelList* node = new modelList();
+	modelList** tail = &pickupModels;
+	while (*tail) tail = &(*tail)->next;
+	*tail = node;
+	if (!path) path = "";
+	node->model.Load(path);
+	// A path too long for the node is not kept: as a cut prefix it would
+	// answer for other files.
+	if (strlen(path) < sizeof(node->path)) snprintf(node->path, sizeof(node->path), "%s", path);
+	return &node->model;
 }
 
-// Panels and pickups come with the interior's platforms.
+Model* ShipInterior::loadModel(const char* path) {
+	Model* m = findModelInList(path);
+	return m ? m : addModel(path);
+}
+
+Vector ShipInterior::editorPlacePoint() const {
+	if (!body) return Vector();
+	float yaw = body->editorCamYaw, pitch = body->editorCamPitch;
+	float flat = 1.0f - fabsf(sinf(pitch));
+	return body->editorCamPos + Vector(sinf(yaw) * flat, sinf(pitch), cosf(yaw) * flat) * 10.0f;
+}
+
+Platform* ShipInterior::AddPlatform(int index, Vector scale, Vector rotation) {
+	int slot = index - 1;
+	if (slot < 0 || slot >= modelCount || !levelModels[slot]) return nullptr;
+	Platform* p = new Platform();
+	Platform** tail = &platforms;
+	while (*tail) tail = &(*tail)->next;
+	*tail = p;
+	p->modelIndex = slot;
+	occlusionQueryCreate(&p->queryId, &p->visibleLastFrame);
+	p->rotation = rotation;
+	p->scale = scale;
+	p->setModel(levelModels[slot]);
+	// The collision copy holds the vertices scaled and rotated as drawing
+	// places them: its box is the platform's.
+	const std::vector<Vector>& v = p->boundary.vertices;
+	for (size_t i = 0; i < v.size(); i++) {
+		for (int k = 0; k < 3; k++) {
+			if (i == 0 || v[i][k] < p->bbMin[k]) p->bbMin[k] = v[i][k];
+			if (i == 0 || v[i][k] > p->bbMax[k]) p->bbMax[k] = v[i][k];
+		}
+	}
+	p->setPos(editorPlacePoint());
+	return p;
+}
+
+pickUp* ShipInterior::AddPickup(const char* modelFile) {
+	if (!modelFile) modelFile = "";
+	pickUp* p = new pickUp();
+	pickUp** tail = &pickups;
+	while (*tail) tail = &(*tail)->next;
+	*tail = p;
+	p->init(modelFile, loadModel(modelFile));
+	p->setPos(editorPlacePoint());
+	return p;
+}
+
+namespace {
+
+// The text after the last '/' and then after the last '\'.
+const char* baseName(const char* path) {
+	const char* s = strrchr(path, '/');
+	s = s ? s + 1 : path;
+	const char* b = strrchr(s, '\\');
+	return b ? b + 1 : s;
+}
+
+bool copyFile(const char* from, const char* to) {
+	if (strcmp(from, to) == 0) return true;
+	FILE* in = fopen(from, "rb");
+	if (!in) return false;
+	FILE* out = fopen(to, "wb");
+	if (!out) {
+		fclose(in);
+		return false;
+	}
+	char buf[65536];
+	size_t n;
+	bool ok = true;
+	while ((n = fread(buf, 1, sizeof(buf), in)) > 0)
+		if (fwrite(buf, 1, n, out) != n) ok = false;
+	fclose(in);
+	if (fclose(out) != 0) ok = false;
+	return ok;
+}
+
+// path with everything from its first '.' replaced by ".mtl".
+bool materialPath(const char* path, char* out, size_t size) {
+	const char* dot = strchr(path, '.');
+	size_t n = dot ? (size_t)(dot - path) : strlen(path);
+	return snprintf(out, size, "%.*s.mtl", (int)n, path) < (int)size;
+}
+
+}  // namespace
+
+bool ShipInterior::LoadPlatform(const char* path) {
+	if (!path || !path[0]) return false;
+	const char* base = baseName(path);
+	char name[INTERIOR_NAME_SIZE];
+	if (snprintf(name, sizeof(name), "Models/%s", base) >= (int)sizeof(name)) return false;
+	if (!strstr(path, "Models/") && !strstr(path, "Models\\")) {
+		copyFile(path, name);
+		char fromMtl[1024], toMtl[1024];
+		if (materialPath(path, fromMtl, sizeof(fromMtl)) && materialPath(name, toMtl, sizeof(toMtl))) {
+			copyFile(fromMtl, toMtl);
+			FILE* mtl = fopen(fromMtl, "r");
+			if (mtl) {
+				size_t dirLen = (size_t)(base - path);
+				char line[256];
+				while (fgets(line, sizeof(line), mtl)) {
+					if (!strstr(line, "map_Kd")) continue;
+					char key[256], tex[256];
+					if (sscanf(line, "%255s %255s", key, tex) != 2) continue;
+					char from[1024], to[1024];
+					if (snprintf(from, sizeof(from), "%.*s%s", (int)dirLen, path, tex) < (int)sizeof(from) &&
+					    snprintf(to, sizeof(to), "Models/%s", tex) < (int)sizeof(to))
+						copyFile(from, to);
+				}
+				fclose(mtl);
+			}
+		}
+	}
+	int match = -1;
+	for (int i = 0; i < modelCount; i++)
+		if (levelModelNames[i] && strstr(name, levelModelNames[i])) match = i;
+	if (match >= 0) {
+		AddPlatform(match + 1, Vector(1, 1, 1), Vector(0, 0, 0));
+		return false;
+	}
+	// A full table takes no more models.
+	if (modelCount >= INTERIOR_MODEL_SLOTS) return false;
+	levelModels[modelCount] = new Model();
+	levelModelNames[modelCount] = new char[INTERIOR_NAME_SIZE];
+	snprintf(levelModelNames[modelCount], INTERIOR_NAME_SIZE, "%s", name);
+	levelModels[modelCount]->Load(name, panelScreenTextures[0], panelScreenTextures[1], panelScreenTextures[2],
+	                              panelTexture);
+	modelCount++;
+	AddPlatform(modelCount, Vector(1, 1, 1), Vector(0, 0, 0));
+	return true;
+}
+
+void ShipInterior::setInteriorParent(const char* path) {
+	if (path) {
+		const char* base = baseName(path);
+		if (strstr(base, ".obj")) snprintf(parentShipModel, sizeof(parentShipModel), "Models/%s", base);
+	}
+	delete parentModel;
+	parentModel = new Model();
+	parentModel->Load(parentShipModel);
+}
+
+void ShipInterior::calculateBounds() {
+	if (!platforms) return;
+	platformCursor = platforms;
+	boundsMin = platforms->pos + platforms->bbMin;
+	boundsMax = platforms->pos + platforms->bbMax;
+	for (platformCursor = platforms->next; platformCursor; platformCursor = platformCursor->next) {
+		Vector lo = platformCursor->pos + platformCursor->bbMin;
+		Vector hi = platformCursor->pos + platformCursor->bbMax;
+		for (int k = 0; k < 3; k++) {
+			boundsMin[k] = fminf(boundsMin[k], lo[k]);
+			boundsMax[k] = fmaxf(boundsMax[k], hi[k]);
+		}
+	}
+}
+
+void ShipInterior::addDockingMarker(Vector pos, Vector size) {
+	LevelMarker* m = new LevelMarker(5.0f);
+	m->attached = false;
+	m->scale = size;
+	m->setPos(pos);
+	m->offset = pos;
+	if (!dockingAreas) flipped = 0;
+	LevelMarker** tail = &dockingAreas;
+	while (*tail) tail = &(*tail)->next;
+	*tail = m;
+}
+
+bool ShipInterior::isPointInsideDockingArea(const LevelMarker* area, Vector p) const {
+	if (!area) return false;
+	for (int k = 0; k < 3; k++)
+		if (!(area->offset[k] - area->scale[k] < p[k] && p[k] < area->offset[k] + area->scale[k])) return false;
+	return true;
+}
+
+// Panels and bombs come with the wall panels and the bomb sites.
 Platform* ShipInterior::isNearPanel() { return nullptr; }
 pickUp* ShipInterior::isNearBomb() { return nullptr; }
-void ShipInterior::Update(bool editorActive) {}
-void ShipInterior::Draw() {}
-void ShipInterior::setLights(int relative) {}
-void ShipInterior::playSound(unsigned int source, float volume, Vector position) {}
+void ShipInterior::turnPage(int action) { (void)action; }
+void ShipInterior::drawTextures() {}
 
-// The platforms come with the interior level: until then nothing is hit.
-void ShipInterior::checkForCollision(playerBase* mover) {
-	mover->hitX = mover->hitY = mover->hitZ = 0;
-	mover->onLadder = 0;
-}
-
-float ShipInterior::checkForRayCollision(Vector start, Vector end) {
-	rayHitPoint = Vector(0, -1000, 0);
-	return 9999.0f;
-}
-
-// Wall panels and the weapon part of the save slots come with the interior.
-void ShipInterior::turnPage(int action) {}
-void ShipInterior::loadProgress(const char* path) {}
-void ShipInterior::saveProgress(const char* path) {}
+// The weapon part of the save slots comes with the hand weapons' progress.
+void ShipInterior::loadProgress(const char* path) { (void)path; }
+void ShipInterior::saveProgress(const char* path) { (void)path; }

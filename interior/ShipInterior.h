@@ -3,59 +3,195 @@
 
 #include "EditorLevel.h"
 #include "GameBase.h"
+#include "InteriorFile.h"
+#include "LevelMarker.h"
+#include "Light.h"
+#include "Platform.h"
 #include "Vector.h"
+#include "glfont.h"
+#include "lists.h"
 
 class SoundSystem;
 class Menu;
 class Body;
-class Platform;
-class pickUp;
-class LevelMarker;
+class Model;
+class wxSocketBase;
+
+enum {
+	PANEL_LOG = 0,		// wall panels show the log pages
+	PANEL_SHOP = 1		// wall panels show the ship shop
+};
+
+enum {
+	PICKUP_PLAIN = 0,
+	PICKUP_ITEM = 1,
+	PICKUP_PLASMA_AMMO = 2,
+	PICKUP_PLASMA_GUN = 3,
+	PICKUP_HEALTH = 4,
+	PICKUP_CHAINGUN_AMMO = 5,
+	PICKUP_CHAINGUN = 6,
+	PICKUP_BOMB = 8
+};
+
+// Node of the list of remote players' bodies standing in the interior.
+class BodyList {
+public:
+	BodyList* next;		// null at the tail
+	Body* body;		// not owned
+
+	BodyList() : next(nullptr), body(nullptr) {}
+};
+
+// An enemy line of the level file, kept so a save writes it back; the
+// enemies themselves are built from it.
+struct InteriorEnemySpawn {
+	InteriorEnemyRecord record;
+	InteriorEnemySpawn* next;
+};
 
 // The one walkable interior level; every ship or station interior is
-// loaded into it in turn.
+// loaded into it in turn, and each load empties it first.
 class ShipInterior : public EditorLevel {
 public:
-	Menu* menu;					// the game's menu, set by Game::Init
-	SoundSystem* sound;			// audio service
-	int* missionState;			// the game's mission state
-	int* difficulty;			// the game's DIFF_ value
-	unsigned int* panelTextures[3];	// the space level's cockpit screens
-	GameBase pilotMarker;		// the pilot seat; scale is its half-extent
-	GameBase exitMarker;		// where a docked ship is left
-	Body* playerBody;			// the body last loaded into this interior
-	LevelMarker* dockingAreas = nullptr;	// docking bays inside; non-null: a station interior
-	int pageIndex = 0;			// log page (or shop ship) being read
-	int pageCount = 0;			// log pages
-	int painVoiceTimer = 0;		// ticks until the next pain voice
-	Vector rayHitPoint;			// hit point of the last checkForRayCollision
+	// Level content (emptied by Destroy, filled by Load and the editor).
+	Platform* platforms;		// static geometry, linked through next
+	Platform* platformCursor;	// walks of drawing, saving, bounds, editing
+	Platform* collisionCursor;	// walks of collision and the selected-platform lookup
+	Platform* copiedPlatform;	// editor: platform found for paste
+	Model** levelModels;		// INTERIOR_MODEL_SLOTS entries; slot i drawn by platforms of modelIndex i
+	char** levelModelNames;		// slot i's path, an INTERIOR_NAME_SIZE buffer per used slot
+	int modelCount;			// slots in use, 0 .. INTERIOR_MODEL_SLOTS
+	GameBase pilotMarker;		// pilot seat; scale is its half-extent
+	GameBase exitMarker;		// where a body leaving a docked ship is put
+	LevelMarker* dockingAreas;	// docking bays inside the interior (offset, half-extent scale)
+	LevelMarker* dockingCursor;
+	lightBloom* blooms;		// glow sprites
+	lightBloom* bloomCursor;	// after an add, the new bloom
+	lightBloom* copiedBloom;	// editor: bloom found for paste
+	int bloomCount;
+	pickUp* pickups;		// collectible items
+	pickUp* pickupCursor;
+	modelList* pickupModels;	// cache of pickup models by path
+	InteriorEnemySpawn* enemySpawns;	// the level's enemy lines, in file order
+	objectList* panels;		// wall-panel platforms, collected at each load
+	BodyList* bodyList;		// remote players' bodies in this interior
+	BodyList* bodyCursor;
+	Vector boundsMin, boundsMax;	// union of the platforms' world boxes
+	int flipped;			// the hull overlay is turned 90 degrees about y
+	char parentShipModel[INTERIOR_PARENT_SIZE];	// hull overlay shown in the editor
+	Model* parentModel;		// the loaded overlay, null when none
+	bool drawParent;		// the editor draws the overlay
+	unsigned char panelKind;	// PANEL_LOG or PANEL_SHOP
+	char logPages[INTERIOR_LOG_PAGES][INTERIOR_LOG_LINES][INTERIOR_LOG_LINE_SIZE];
+	int pageCount;			// log pages, 0 .. INTERIOR_LOG_PAGES
+	int pageIndex;			// current page (or shop ship), 0 .. pageCount
+	unsigned char shopOption;	// highlighted shop option
+	unsigned char shopDetail;	// the shop shows a ship's detail page
+	Model* shopShipModels[2];	// "Models/Aphex.obj" and "Models/Eris.obj", kept for the run
+	int selectType;			// editor pick filter
+	objectList* clipboard;		// editor copy of the selection
+
+	// Shared resources, set once by Init.
+	unsigned int glowTexture;	// blooms, shop power bars
+	unsigned int* explosionTexture1;
+	unsigned int* explosionTexture3;
+	unsigned int* panelTexture;	// marks wall-panel materials; panels are drawn into it
+	unsigned int* panelScreenTextures[3];	// the space level's cockpit screens
+	GLFONT font;			// "Textures/whiterabbit" under name 783
+	bool fontLoaded;
+
+	// Links and shared state.
+	Body* body;			// the local player's body, set by every Load
+	SoundSystem* sound;
+	int* missionState;		// set to MISSION_OVER when the body dies
+	int* difficulty;		// DIFF_ value of the game
+	Menu* menu;			// set by Game::Init
+	wxSocketBase* socket;		// the client socket, null offline
+	int painVoiceTimer;		// ticks until the next pain voice
+	Vector rayHitPoint;		// hit point of the last checkForRayCollision
 
 	ShipInterior();
 	~ShipInterior();
+	ShipInterior(const ShipInterior&) = delete;
+	ShipInterior& operator=(const ShipInterior&) = delete;
 
-	void Init(unsigned int* panel1, unsigned int* panel2, unsigned int* panel3, SoundSystem* s,
+	void Init(unsigned int* screen1, unsigned int* screen2, unsigned int* screen3, SoundSystem* s,
 	          int* missionState, int* difficulty);
-	void Load(const char* path, Body* body, const char* shipModel, int atExit);
-	// The same, then the body moved to p (leaving a ship for its carrier).
-	void Load(const char* path, Body* body, const char* shipModel, Vector p);
+	// Empties the level for the next load; returns the object.
+	ShipInterior* Destroy();
+
+	// Pickup-model cache.
+	Model* loadModel(const char* path);
+	Model* findModelInList(const char* path);
+	Model* addModel(const char* path);
+
+	// Content (ShipInterior.cpp). AddPlatform draws slot index - 1 and
+	// returns null when no such slot is loaded.
+	Platform* AddPlatform(int index, Vector scale, Vector rotation);
+	pickUp* AddPickup(const char* modelFile);
+	// Editor import of an OBJ as a new platform; true when a model slot was
+	// added (the caller then lists it in "Levels/platformList.txt").
+	bool LoadPlatform(const char* path);
+	void setInteriorParent(const char* path);
+	void calculateBounds();
+	void addDockingMarker(Vector pos, Vector size);
+	bool isPointInsideDockingArea(const LevelMarker* area, Vector p) const;
+	// Where the editor puts new objects: 10 units ahead of its camera.
+	Vector editorPlacePoint() const;
+
+	// The level file (ShipInteriorFile.cpp).
+	void Load(const char* path, Body* body, const char* shipModelPath, int useExitMarker);
+	void Load(const char* path, Body* body, const char* shipModelPath, Vector at);
+	// Parses text already read (Load's second half; tests and the fuzzer).
+	void LoadFromText(const char* text, size_t len, Body* body, const char* shipModelPath, int useExitMarker);
+	// Through a temporary file and a rename; false when nothing was written.
+	bool Save(const char* path);
+	// The live level as file records.
+	void toFile(InteriorFile* out) const;
+	void initPlayer(const char* path, Body* body);
+
+	// The tick (ShipInteriorUpdate.cpp).
+	void Update(bool editing);
+	void updateEnemies();
+	void SetPiloting(int capitalSeat);
 	void InitPiloting();
-	void SetPiloting(int mode);
-	Platform* isNearPanel();
-	pickUp* isNearBomb();
-	void Update(bool editorActive);
+	// The pickup collection of the tick, for the local body.
+	void updatePickups();
+
+	// Drawing and lights (ShipInteriorDraw.cpp).
 	void Draw();
 	void setLights(int relative);
+	void getNearestLights();
+	void getNearestEditorLights();
+	void AddLight(int kind);
+	void drawBody(BodyList* node);
+	void addBodyToList(Body* b);
+	void deleteBodyFromList(Body* b);
+	void playSound(int effectId, float volume, Vector position);
 	void playSound(unsigned int source, float volume, Vector position);
+	// Volume of a sound at position as heard by the local body.
+	float soundVolume(float volume, Vector position) const;
 
-	// Collision and rays.
+	// Collision and rays (ShipInteriorCollision.cpp).
 	void checkForCollision(playerBase* mover);
 	float checkForRayCollision(Vector start, Vector end);
+	bool checkForRayVisibility(Vector start, Vector end);
+	int getNearestDockingIndex(Vector point);
+	Vector checkNearestCollision(Vector start, Vector end);
+	Vector getLevelPosition(Vector v) const;
+	Vector getAbsolutePosition(Vector v) const;
 
-	// Reached from the key routing and the save slots; the interior fills
-	// them in.
+	// Panels, bombs and the weapon part of the save slots.
+	Platform* isNearPanel();
+	pickUp* isNearBomb();
 	void turnPage(int action);
+	void drawTextures();
 	void loadProgress(const char* path);
 	void saveProgress(const char* path);
+
+private:
+	void applyFile(const InteriorFile& f, bool writeModelList);
+	void freeModelSlots();
 };
 
 #endif

@@ -864,7 +864,8 @@ def ship_file(path, model, info, fields, docked=(), segment=None):
              maxShield=0, minTurretAngle=0.0, laserCooldown=4, laserSpeed=3.0, spaceFriction=1.01,
              spaceRotationFriction=1.03, hudSpeed=5.0, shipName="", detectionRange=4000, maxMissile=4)
     d.update(fields)
-    lines += ["isTurret: %d" % d["isTurret"], "hasInterior: %d" % d["hasInterior"], "interiorLevel: ",
+    lines += ["isTurret: %d" % d["isTurret"], "hasInterior: %d" % d["hasInterior"],
+              "interiorLevel: %s" % d.get("interiorLevel", ""),
               "rotationSpeed: %f" % d["rotationSpeed"], "primaryThrust: %f" % d["primaryThrust"],
               "secondaryThrust: %f" % d["secondaryThrust"], "maxHull: %d" % d["maxHull"],
               "maxShield: %d" % d["maxShield"], "minTurretAngle: %f" % d["minTurretAngle"],
@@ -885,6 +886,8 @@ def ship_file(path, model, info, fields, docked=(), segment=None):
 
 
 FWD, UP, SIDE = (0.0, 0.0, 1.0), (0.0, 1.0, 0.0), (-1.0, 0.0, 0.0)
+# The fighters the player flies can be walked in (gen_interiors.py builds it).
+FIGHTER_INTERIOR = dict(hasInterior=1, interiorLevel="Levels/FighterInterior.txt")
 
 
 def main():
@@ -927,12 +930,12 @@ def main():
     mesh, info = aphex()
     model = emit("aphex", mesh)
     ship_file(sp("Fighter1.ship"), model, info, dict(maxHull=100, maxShield=60, shipName="Aphex",
-                                                      weaponSets=[(0, 1), (0, 1)]))
+                                                      weaponSets=[(0, 1), (0, 1)], **FIGHTER_INTERIOR))
     mesh, info = eris("erisblue")
     model = emit("eris_blue", mesh)
     eris_fields = dict(maxHull=160, maxShield=90, shipName="Eris", primaryThrust=0.055, rotationSpeed=0.0045,
                        laserCooldown=5, weaponSets=[(0, 1), (0, 1)], maxMissile=6)
-    ship_file(sp("erisblue.ship"), model, info, eris_fields)
+    ship_file(sp("erisblue.ship"), model, info, dict(eris_fields, **FIGHTER_INTERIOR))
     mesh, info = eris("rustplate")
     model = emit("eris_pirate", mesh)
     ship_file(sp("erispirate.ship"), model, info, dict(eris_fields, shipName="Eris_Raider"))
@@ -962,7 +965,8 @@ def main():
                for x, z in ((-22.0, 130.0), (22.0, 130.0), (-22.0, 85.0), (22.0, 85.0))]
     ship_file(sp("Talvok1.ship"), model, info, dict(maxHull=8000, maxShield=3000, shipName="Talvok-1",
                                                      primaryThrust=0.01, secondaryThrust=0.005, rotationSpeed=0.0006,
-                                                     laserCooldown=12, hudSpeed=1.0, spaceFriction=1.02),
+                                                     laserCooldown=12, hudSpeed=1.0, spaceFriction=1.02,
+                                                     hasInterior=1, interiorLevel="Levels/Talvok1Interior.txt"),
               docked, "Ships/Talvok1.seg")
     # The mission map's marker: the carrier on its own, without bays, turrets or craft.
     ship_file(sp("Talvok2.ship"), model, dict(exhausts=info["exhausts"]),

@@ -1,0 +1,85 @@
+// The game's interior levels loaded and drawn in a real GL context: no GL
+// errors, the state the scene expects afterwards, and pictures of the
+// fighter's cockpit and the carrier's hangar deck.
+#include "SceneFixture.h"
+
+#include "Body.h"
+#include "ShipInterior.h"
+
+namespace {
+
+GLuint screenTexture(unsigned char r, unsigned char g, unsigned char b) {
+	unsigned char px[4 * 4 * 3];
+	for (int i = 0; i < 16; i++) {
+		px[i * 3] = r;
+		px[i * 3 + 1] = g;
+		px[i * 3 + 2] = b;
+	}
+	GLuint t = 0;
+	glGenTextures(1, &t);
+	glBindTexture(GL_TEXTURE_2D, t);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, px);
+	return t;
+}
+
+}  // namespace
+
+TEST_F(SceneGL, InteriorLevelsDrawCleanly) {
+	struct View {
+		const char* level;
+		Vector eye;
+		Vector look;
+		const char* picture;
+	} views[] = {
+		// From the hatch toward the seat, the screens and the open canopy.
+		{"Levels/FighterInterior.txt", Vector(-8.0f, 3.2f, 0.0f), Vector(1, -0.12f, 0), "interior-cockpit.png"},
+		// Beside a docked fighter's spot, across the deck to the bay mouth.
+		{"Levels/Talvok1Interior.txt", Vector(-30.0f, -19.5f, 96.0f), Vector(0.45f, 0.05f, 1), "interior-hangar.png"},
+	};
+	GLuint screens[3] = {screenTexture(40, 200, 90), screenTexture(40, 120, 220), screenTexture(220, 160, 40)};
+	int missionState = 0, difficulty = 1;
+	for (const View& v : views) {
+		ShipInterior* in = new ShipInterior();
+		in->Init(&screens[0], &screens[1], &screens[2], nullptr, &missionState, &difficulty);
+		Body body;
+		in->Load(v.level, &body, "", 0);
+		ASSERT_NE(in->platforms, nullptr) << v.level;
+		body.pos = v.eye;
+		body.shipViewDir = v.look;
+		body.shipViewDir.normalize();
+		while (glGetError() != GL_NO_ERROR) {}
+		// Three frames: the occlusion queries and bloom tests run a frame behind.
+		for (int frame = 0; frame < 3; frame++) {
+			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+			setPerspective(45.0f, W, H, 0.1f, 2000.0f);
+			glMatrixMode(GL_MODELVIEW);
+			glLoadIdentity();
+			Vector at = v.eye + v.look;
+			gluLookAt(v.eye.x, v.eye.y, v.eye.z, at.x, at.y, at.z, 0, 1, 0);
+			glEnable(GL_LIGHTING);
+			glEnable(GL_DEPTH_TEST);
+			glColor3f(1, 1, 1);
+			in->Update(false);
+			in->Draw();
+		}
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError()) << v.level;
+		EXPECT_FALSE(glIsEnabled(GL_BLEND)) << v.level;
+		GLboolean depthWrites = GL_FALSE;
+		glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+		EXPECT_TRUE(depthWrites) << v.level;
+		GLboolean colourWrites[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+		glGetBooleanv(GL_COLOR_WRITEMASK, colourWrites);
+		EXPECT_TRUE(colourWrites[0] && colourWrites[3]) << v.level;
+		GLint program = -1;
+		glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+		EXPECT_EQ(program, 0) << v.level;
+		// A lit room, not a black screen.
+		std::vector<unsigned char> px = readRGB(W, H);
+		EXPECT_GT(litPixels(px, 0, 0, W, H, W), W * H / 3) << v.level;
+		snapshot(v.picture);
+		delete in;
+	}
+	glDeleteTextures(3, screens);
+}

@@ -1,0 +1,400 @@
+#!/usr/bin/env python3
+"""Ship interiors: the fighter's cockpit (Levels/FighterInterior.txt) and the
+carrier Talvok-1's decks (Levels/Talvok1Interior.txt), with their models.
+
+A fighter's interior is laid out with x along the ship's nose, z across and
+y up; the carrier's in the hull's own model coordinates, so the hangar deck
+stands where the docking bay is and a pilot leaving a docked fighter
+(dockOffset + (13, 0, 0)) lands on its floor. A body's box is 2 x 3.5 x 2
+with its position 2.5 above its feet; steps rise at most 0.8.
+"""
+import os
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+import meshlib as ml  # noqa: E402
+
+MATERIALS = {
+    # name: (texture, Ka, Kd, Ks, Ns)
+    "deck": ("hangar.png", 0.8, (0.9, 0.9, 0.9), 0.3, 20),
+    "wall": ("hull_station.png", 0.7, (0.85, 0.87, 0.9), 0.3, 30),
+    "metal": ("hull_dark.png", 0.6, (0.9, 0.9, 0.95), 0.6, 50),
+    "trim": ("hull_service.png", 0.6, (1.0, 1.0, 1.0), 0.5, 40),
+    "lamps": ("lamps.png", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
+    "glow": ("lamps.png", 1.5, (0.6, 0.8, 1.0), 0.0, 1),
+    "screen1": ("panelScreen1", 1.0, (1.0, 1.0, 1.0), 0.0, 1),
+    "screen2": ("panelScreen2", 1.0, (1.0, 1.0, 1.0), 0.0, 1),
+    "screen3": ("panelScreen3", 1.0, (1.0, 1.0, 1.0), 0.0, 1),
+}
+
+
+def write_mtl(path, mats):
+    lines = []
+    for m in mats:
+        tex, ka, kd, ks, ns = MATERIALS[m]
+        lines += ["newmtl %s" % m, "Ka %.2f %.2f %.2f" % (ka, ka, ka), "Kd %.2f %.2f %.2f" % kd,
+                  "Ks %.2f %.2f %.2f" % (ks, ks, ks), "Ns %d" % ns, "map_Kd %s" % tex, ""]
+    with open(path, "w", newline="\n") as f:
+        f.write("\n".join(lines))
+
+
+def slab(mesh, lo, hi, mat="wall"):
+    mesh.add(ml.box(lo, hi), mat)
+
+
+def pipe(mesh, p0, p1, r, mat="metal", segs=12):
+    mesh.add(ml.cylinder(p0, p1, r, segs), mat, crease=50)
+
+
+def floor_with_hole(mesh, lo, hi, hlo, hhi, mat="deck"):
+    """Slab lo..hi without the x-z rectangle hlo..hhi (a ladder shaft)."""
+    x0, y0, z0 = lo
+    x1, y1, z1 = hi
+    slab(mesh, (x0, y0, z0), (x1, y1, hlo[1]), mat)
+    slab(mesh, (x0, y0, hhi[1]), (x1, y1, z1), mat)
+    slab(mesh, (x0, y0, hlo[1]), (hlo[0], y1, hhi[1]), mat)
+    slab(mesh, (hhi[0], y0, hlo[1]), (x1, y1, hhi[1]), mat)
+
+
+def plated_floor(mesh, x0, x1, z0, z1, top, plate=4.0):
+    """A deck of separate plates with thin seams: it reads as a deck, and
+    every plate is its own face for the lights to shade."""
+    xs = np.arange(x0, x1 - 1e-6, plate)
+    zs = np.arange(z0, z1 - 1e-6, plate)
+    for x in xs:
+        for z in zs:
+            slab(mesh, (x + 0.05, top - 1.0, z + 0.05), (min(x + plate, x1) - 0.05, top, min(z + plate, z1) - 0.05),
+                 "deck")
+    slab(mesh, (x0, top - 1.2, z0), (x1, top - 0.9, z1), "metal")
+
+
+def ladder(mesh, x0, x1, z, y0, y1):
+    """Rails and rungs on the plane z (the climber faces +z)."""
+    for x in (x0, x1):
+        slab(mesh, (x - 0.15, y0, z), (x + 0.15, y1, z + 0.3), "metal")
+    y = y0 + 0.6
+    while y < y1:
+        pipe(mesh, (x0, y, z + 0.15), (x1, y, z + 0.15), 0.08, "trim", 6)
+        y += 0.9
+    # The climbing surface: a flat face the body meets sideways.
+    slab(mesh, (x0, y0, z + 0.3), (x1, y1, z + 0.35), "metal")
+
+
+def emit(models, name, mesh, report):
+    mats = []
+    for p in mesh.parts:
+        if p.mat not in mats:
+            mats.append(p.mat)
+    write_mtl(os.path.join(models, name + ".mtl"), mats)
+    n = mesh.write_obj(os.path.join(models, name + ".obj"), name + ".mtl", name, "gen_interiors.py")[0]
+    report.append((name, n))
+    return "Models/%s.obj" % name
+
+
+def f6(x):
+    return "%f" % x
+
+
+def level_text(pilot, exit_, docking, models, platforms, lights, blooms, parent, flipped):
+    lines = ["pilotMarker: " + "\t".join(f6(c) for c in pilot),
+             "exitMarker: " + "\t".join(f6(c) for c in exit_)]
+    for d in docking:
+        lines.append("dockingArea: " + "\t".join(f6(c) for c in d))
+    lines.append("flipped: %d" % flipped)
+    lines.append("Models:")
+    lines += models
+    lines.append("Platforms:")
+    for idx, pos, rot, scale, ladder_ in platforms:
+        lines.append("%d\t" % idx + "\t".join(f6(c) for c in tuple(pos) + tuple(rot) + tuple(scale) + (1.0, 1.0)) +
+                     "\t1\t%d" % ladder_)
+    lines.append("Lights:")
+    for pos, att, col in lights:
+        lines.append("\t".join(f6(c) for c in tuple(pos) + (att, 0.0, 0.0, 0.0)) + "\t0\t" +
+                     "\t".join(f6(c) for c in col))
+    lines.append("Blooms:")
+    for pos, size, inten, col in blooms:
+        lines.append("\t".join(f6(c) for c in tuple(pos) + (size, inten) + tuple(col)))
+    lines.append("parentShipModel: %s" % parent)
+    lines.append("Log: 0")
+    return "\n".join(lines) + "\n"
+
+
+# ---------------------------------------------------------------- fighter
+
+def fighter_cockpit():
+    """Cockpit and cabin of a fighter, nose along +x. The canopy over the
+    console is open: space shows through it."""
+    m = ml.Mesh(uv_scale=1 / 4.0)
+    plated_floor(m, -10.0, 4.5, -4.0, 4.0, 0.0, plate=2.0)
+    for s in (-1, 1):
+        zw = (4.0, 4.6) if s > 0 else (-4.6, -4.0)
+        slab(m, (-10.5, 0.0, zw[0]), (0.0, 6.5, zw[1]))			# cabin wall
+        slab(m, (0.0, 0.0, zw[0]), (4.8, 2.2, zw[1]))			# canopy sill
+        # Ribs and a conduit along the cabin wall.
+        for x in np.arange(-9.0, 0.0, 2.0):
+            zr = (zw[0] - 0.35, zw[0]) if s > 0 else (zw[1], zw[1] + 0.35)
+            slab(m, (x, 0.0, zr[0]), (x + 0.4, 6.5, zr[1]), "trim")
+        zc = 3.6 * s
+        pipe(m, (-10.0, 5.2, zc), (0.0, 5.2, zc), 0.18)
+        pipe(m, (-10.0, 4.7, zc), (0.0, 4.7, zc), 0.12, "trim")
+        # Canopy struts arching over the front.
+        for x in (0.2, 2.4, 4.6):
+            slab(m, (x - 0.12, 2.2, 3.9 * s - 0.12), (x + 0.12, 5.8, 3.9 * s + 0.12), "metal")
+    for x in (0.2, 2.4):
+        slab(m, (x - 0.12, 5.8, -4.0), (x + 0.12, 6.1, 4.0), "metal")
+    slab(m, (-10.5, 6.5, -4.6), (0.3, 7.0, 4.6))				# cabin ceiling
+    slab(m, (4.5, 0.0, -4.6), (5.0, 2.2, 4.6))					# nose bulkhead below the canopy
+    # Ceiling lamp strip.
+    slab(m, (-9.0, 6.3, -0.4), (-0.5, 6.5, 0.4), "lamps")
+    # Back bulkhead with the hatch opening (3 wide, 4.6 tall) and its door.
+    slab(m, (-11.0, 0.0, -4.6), (-10.5, 7.0, -1.5))
+    slab(m, (-11.0, 0.0, 1.5), (-10.5, 7.0, 4.6))
+    slab(m, (-11.0, 4.6, -1.5), (-10.5, 7.0, 1.5))
+    slab(m, (-11.6, 0.0, -1.5), (-11.2, 4.6, 1.5), "metal")			# the hatch, shut
+    slab(m, (-11.2, 4.6, -1.7), (-10.4, 4.9, 1.7), "trim")
+    for z in (-1.7, 1.5):
+        slab(m, (-11.2, 0.0, z), (-10.4, 4.9, z + 0.2), "trim")
+    slab(m, (-11.15, 3.9, -0.9), (-11.1, 4.3, 0.9), "glow")			# hatch light
+    # Console under the canopy with the three screens tilted to the seat.
+    slab(m, (3.0, 0.0, -3.8), (4.5, 2.0, 3.8), "metal")
+    for zc, mat in ((-2.4, "screen1"), (0.0, "screen2"), (2.4, "screen3")):
+        a = np.array([3.1, 2.0, zc + 1.05])
+        b = np.array([3.1, 2.0, zc - 1.05])
+        c = np.array([3.8, 3.3, zc - 1.05])
+        d = np.array([3.8, 3.3, zc + 1.05])
+        # Facing the seat (-x, up): one quad, its texture upright.
+        tris = np.array([[a, b, c], [a, c, d]])
+        uvs = np.array([[(0, 0), (1, 0), (1, 1)], [(0, 0), (1, 1), (0, 1)]], dtype=np.float64)
+        m.add(tris, mat, uvs=uvs, uv_scale=1.0, crease=10)
+        # Bezel just behind the screen's plane.
+        m.add(ml.oriented_box((3.58, 2.58, zc), (0.2, 1.6, 2.3), ml.rot_z(np.radians(-28))), "trim")
+    # Pilot seat: base, back and arm rests.
+    slab(m, (-0.8, 0.0, -0.9), (0.8, 1.3, 0.9), "metal")
+    slab(m, (-1.2, 1.3, -0.8), (-0.8, 3.6, 0.8), "trim")
+    for z in (-1.1, 0.9):
+        slab(m, (-0.8, 1.3, z), (0.6, 1.9, z + 0.2), "metal")
+    # Lockers and a bench in the cabin.
+    for z0, z1 in ((-3.9, -2.6), (2.6, 3.9)):
+        slab(m, (-9.8, 0.0, z0), (-6.0, 1.2, z1), "metal")
+        slab(m, (-9.8, 3.0, z0), (-6.0, 5.6, z1), "trim")
+    return m
+
+
+def fighter_level(model):
+    pilot = (0.6, 2.9, 0.0, 1.6, 2.0, 1.6)
+    exit_ = (-8.6, 2.5, 0.0, 2.2, 2.5, 2.2)
+    lights = [((-5.0, 6.0, 0.0), 0.02, (0.9, 0.92, 1.0)),
+              ((2.5, 4.0, 0.0), 0.05, (0.45, 0.7, 1.0)),
+              ((-9.8, 4.5, 0.0), 0.08, (1.0, 0.45, 0.3))]
+    blooms = [((-4.75, 6.25, 0.0), 1.4, 0.45, (0.9, 0.95, 1.0)),
+              ((-11.05, 4.1, 0.0), 0.7, 0.6, (1.0, 0.5, 0.35))]
+    return level_text(pilot, exit_, [], [model], [(0, (0, 0, 0), (0, 0, 0), (1, 1, 1), 0)], lights, blooms,
+                      "Models/aphex.obj", 1)
+
+
+# ---------------------------------------------------------------- carrier
+
+HANGAR_TOP = -23.0		# deck surface: a pilot leaving a fighter at y -20.5 stands on it
+UPPER_TOP = 1.0			# upper deck surface, on the hangar ceiling
+STEP = 0.8
+
+
+def carrier_hangar():
+    m = ml.Mesh(uv_scale=1 / 6.0)
+    plated_floor(m, -40.0, 40.0, 72.0, 220.0, HANGAR_TOP)
+    slab(m, (-41.0, -0.0, 72.0), (41.0, UPPER_TOP, 220.0), "metal")		# ceiling / upper deck
+    for s in (-1, 1):
+        x0, x1 = (40.0, 41.0) if s > 0 else (-41.0, -40.0)
+        slab(m, (x0, HANGAR_TOP, 72.0), (x1, 0.0, 220.0))
+        # Ribs, pipe runs and lamp strips along the side walls.
+        for z in np.arange(74.0, 220.0, 6.0):
+            xr = (x0 - 0.6, x0) if s > 0 else (x1, x1 + 0.6)
+            slab(m, (xr[0], HANGAR_TOP, z), (xr[1], 0.0, z + 0.8), "trim")
+        for i, y in enumerate((-6.0, -7.2, -8.4, -12.0, -13.0)):
+            xp = (39.1 - 0.2 * i) * s
+            for z in np.arange(72.0, 220.0, 12.0):
+                pipe(m, (xp, y, z), (xp, y, min(z + 12.0, 220.0)), 0.35 if i < 3 else 0.25, "metal", 16)
+        for z in np.arange(76.0, 220.0, 12.0):
+            slab(m, (39.3 * s - 0.3, -4.0, z), (39.3 * s + 0.3, -3.4, z + 8.0), "lamps")
+        # Crates along the walls, clear of the fighters' spots.
+        for z in (100.0, 104.5, 160.0, 190.0):
+            xc = 36.5 * s
+            slab(m, (xc - 2.0, HANGAR_TOP, z), (xc + 2.0, HANGAR_TOP + 4.0, z + 4.0), "trim")
+    # Ceiling beams with lamps.
+    for z in np.arange(80.0, 220.0, 16.0):
+        slab(m, (-40.0, -2.0, z), (40.0, 0.0, z + 1.2), "metal")
+        for x in (-24.0, 0.0, 24.0):
+            slab(m, (x - 3.0, -2.3, z + 0.1), (x + 3.0, -2.0, z + 1.1), "lamps")
+    # Back wall with the doorway to the stairwell (6 wide, 5.5 tall).
+    slab(m, (-41.0, HANGAR_TOP, 71.0), (-3.0, 0.0, 72.0))
+    slab(m, (3.0, HANGAR_TOP, 71.0), (41.0, 0.0, 72.0))
+    slab(m, (-3.0, HANGAR_TOP + 5.5, 71.0), (3.0, 0.0, 72.0))
+    slab(m, (-3.4, HANGAR_TOP, 72.0), (3.4, HANGAR_TOP + 6.0, 72.4), "trim")
+    # Launch guide lines on the deck.
+    for x in (-22.0, 22.0):
+        slab(m, (x - 0.3, HANGAR_TOP, 78.0), (x + 0.3, HANGAR_TOP + 0.05, 218.0), "glow")
+    return m
+
+
+def carrier_stairs():
+    """The stairwell behind the hangar: two flights of fifteen steps from
+    the hangar deck to the upper deck, with a landing between them."""
+    m = ml.Mesh(uv_scale=1 / 4.0)
+    plated_floor(m, -8.0, 8.0, 20.0, 71.0, HANGAR_TOP, plate=4.0)
+    depth = 1.6
+    for i in range(15):
+        # Flight one climbs toward -z on the left, flight two back on the right.
+        top1 = HANGAR_TOP + STEP * (i + 1)
+        z1 = 68.0 - depth * (i + 1)
+        slab(m, (-7.0, top1 - STEP, z1), (-1.0, top1, z1 + depth), "deck")
+        top2 = HANGAR_TOP + 15 * STEP + STEP * (i + 1)
+        z2 = 44.0 + depth * i
+        slab(m, (1.0, top2 - STEP, z2), (7.0, top2, z2 + depth), "deck")
+    landing = HANGAR_TOP + 15 * STEP
+    slab(m, (-8.0, landing - 0.8, 32.0), (8.0, landing, 44.0), "deck")
+    # Upper landing joining the upper deck.
+    slab(m, (-8.0, UPPER_TOP - 0.8, 68.0), (8.0, UPPER_TOP, 72.0), "deck")
+    slab(m, (-1.0, HANGAR_TOP, 44.0), (1.0, UPPER_TOP - 0.8, 68.0), "metal")	# spine between the flights
+    for s in (-1, 1):
+        x0, x1 = (8.0, 9.0) if s > 0 else (-9.0, -8.0)
+        slab(m, (x0, HANGAR_TOP, 19.0), (x1, 8.0, 71.0))
+        for y in (-18.0, -10.0, -2.0, 5.0):
+            pipe(m, (7.6 * s, y, 20.0), (7.6 * s, y, 71.0), 0.3, "metal", 16)
+        for z in np.arange(22.0, 71.0, 5.0):
+            slab(m, (7.4 * s - 0.2, HANGAR_TOP, z), (7.4 * s + 0.2, 8.0, z + 0.6), "trim")
+    slab(m, (-9.0, HANGAR_TOP, 19.0), (9.0, 8.0, 20.0))				# back wall
+    floor_with_hole(m, (-9.0, 8.0, 19.0), (9.0, 9.0, 72.0), (-3.0, 34.0), (3.0, 39.0), "metal")
+    for z in (26.0, 48.0, 62.0):
+        slab(m, (-3.0, 7.7, z), (3.0, 8.0, z + 1.0), "lamps")
+    # Hand rails along the flights.
+    for i in range(0, 15, 2):
+        y = HANGAR_TOP + STEP * (i + 1) + 2.2
+        pipe(m, (-1.2, y, 68.0 - 1.6 * (i + 1)), (-1.2, y - 1.6, 68.0 - 1.6 * (i + 3)), 0.1, "trim", 6)
+    return m
+
+
+def carrier_upper():
+    """Upper-deck corridor from the stairwell forward to the bridge, which
+    looks out over the bow through its open front."""
+    m = ml.Mesh(uv_scale=1 / 4.0)
+    plated_floor(m, -4.0, 4.0, 72.0, 190.0, UPPER_TOP + 0.2, plate=2.0)
+    for s in (-1, 1):
+        x0, x1 = (4.0, 5.0) if s > 0 else (-5.0, -4.0)
+        slab(m, (x0, UPPER_TOP, 68.0), (x1, 7.5, 190.0))
+        for z in np.arange(74.0, 190.0, 4.0):
+            slab(m, (3.6 * s - 0.2, UPPER_TOP, z), (3.6 * s + 0.2, 7.5, z + 0.5), "trim")
+        for y in (5.8, 6.4):
+            pipe(m, (3.4 * s, y, 72.0), (3.4 * s, y, 190.0), 0.16, "metal", 12)
+    floor_with_hole(m, (-5.0, 7.5, 68.0), (5.0, 8.5, 190.0), (-2.5, 147.0), (2.5, 152.5), "metal")
+    for z in np.arange(78.0, 190.0, 10.0):
+        if 145.0 < z < 155.0:
+            continue
+        slab(m, (-1.5, 7.2, z), (1.5, 7.5, z + 2.0), "lamps")
+    # Bridge.
+    b0, b1 = 190.0, 218.0
+    plated_floor(m, -18.0, 18.0, b0, b1, UPPER_TOP + 0.2, plate=3.0)
+    for s in (-1, 1):
+        x0, x1 = (18.0, 19.0) if s > 0 else (-19.0, -18.0)
+        slab(m, (x0, UPPER_TOP, b0), (x1, 10.0, b1))
+        slab(m, (5.0 * s if s > 0 else -18.0, UPPER_TOP, b0 - 1.0), (18.0 if s > 0 else -5.0, 10.0, b0))
+        # Side consoles with their glowing screens.
+        for z in (196.0, 204.0):
+            slab(m, (15.0 * s - 2.0, UPPER_TOP, z), (15.0 * s + 2.0, UPPER_TOP + 2.5, z + 5.0), "metal")
+            slab(m, (15.0 * s - 1.8, UPPER_TOP + 2.5, z + 0.3), (15.0 * s + 1.8, UPPER_TOP + 2.7, z + 4.7), "glow")
+    slab(m, (-19.0, 10.0, b0 - 1.0), (19.0, 11.0, b1 + 1.0), "metal")		# bridge ceiling
+    slab(m, (-19.0, UPPER_TOP, b1), (19.0, UPPER_TOP + 2.5, b1 + 1.0))		# window sill
+    for x in np.arange(-18.0, 19.0, 6.0):
+        slab(m, (x - 0.25, UPPER_TOP + 2.5, b1), (x + 0.25, 10.0, b1 + 0.6), "metal")	# window mullions
+    # Helm console and the captain's chair.
+    slab(m, (-6.0, UPPER_TOP, 212.0), (6.0, UPPER_TOP + 2.2, 215.0), "metal")
+    slab(m, (-5.6, UPPER_TOP + 2.2, 212.4), (5.6, UPPER_TOP + 2.35, 214.6), "glow")
+    slab(m, (-1.0, UPPER_TOP, 205.0), (1.0, UPPER_TOP + 1.4, 207.0), "metal")
+    slab(m, (-1.1, UPPER_TOP + 1.4, 204.4), (1.1, UPPER_TOP + 4.6, 204.9), "trim")
+    for x in (-12.0, -6.0, 0.0, 6.0, 12.0):
+        slab(m, (x - 2.0, 9.7, 200.0), (x + 2.0, 10.0, 202.0), "lamps")
+    return m
+
+
+def turret_room(z_centre):
+    """Small room under a dorsal turret: a floor around the ladder shaft,
+    walls and the turret's ring overhead."""
+    m = ml.Mesh(uv_scale=1 / 3.0)
+    floor_with_hole(m, (-7.0, 39.0, z_centre - 7.0), (7.0, 40.0, z_centre + 7.0),
+                    (-2.5, z_centre - 3.0), (2.5, z_centre + 2.5))
+    for s in (-1, 1):
+        slab(m, (7.0 * s - (0 if s > 0 else 1.0), 40.0, z_centre - 8.0),
+             (7.0 * s + (1.0 if s > 0 else 0), 46.0, z_centre + 8.0))
+        slab(m, (-8.0, 40.0, z_centre + 7.0 * s - (0 if s > 0 else 1.0)),
+             (8.0, 46.0, z_centre + 7.0 * s + (1.0 if s > 0 else 0)))
+    m.add(ml.lathe([(0.0, 4.5), (0.6, 4.5)], 24, (0.0, 45.4, z_centre), (0, 1, 0), True, True), "metal", crease=40)
+    slab(m, (-8.0, 46.0, z_centre - 8.0), (8.0, 46.5, z_centre + 8.0), "metal")
+    slab(m, (-1.5, 45.8, z_centre + 3.0), (1.5, 46.0, z_centre + 5.0), "lamps")
+    return m
+
+
+def ladder_model(y0, y1):
+    m = ml.Mesh(uv_scale=1 / 2.0)
+    ladder(m, -2.0, 2.0, 0.0, y0, y1)
+    return m
+
+
+def carrier_level(models):
+    hangar, stairs, upper, room, ladder_a, ladder_b = models
+    # The bridge chair is the helm; leaving a docked fighter needs no exit
+    # marker here, it sits by the hangar door.
+    pilot = (0.0, UPPER_TOP + 3.2, 206.0, 2.0, 2.5, 2.0)
+    exit_ = (0.0, HANGAR_TOP + 2.5, 76.0, 2.5, 2.5, 2.5)
+    docking = [(0.0, -15.5, 175.0, 38.0, 16.0, 45.0)]
+    platforms = [(0, (0, 0, 0), (0, 0, 0), (1, 1, 1), 0),
+                 (1, (0, 0, 0), (0, 0, 0), (1, 1, 1), 0),
+                 (2, (0, 0, 0), (0, 0, 0), (1, 1, 1), 0),
+                 (3, (0, 0, 40.0), (0, 0, 0), (1, 1, 1), 0),
+                 (3, (0, 0, 150.0), (0, 0, 0), (1, 1, 1), 0),
+                 (4, (0, 0, 38.0), (0, 0, 0), (1, 1, 1), 1),
+                 (5, (0, 0, 152.5), (0, 0, 0), (1, 1, 1), 1)]
+    lights = []
+    for z in (90.0, 130.0, 170.0, 205.0):
+        for x in (-24.0, 24.0):
+            lights.append(((x, -4.0, z), 0.0006, (0.9, 0.93, 1.0)))
+    lights += [((0.0, -12.0, 56.0), 0.002, (1.0, 0.85, 0.6)), ((0.0, 5.0, 30.0), 0.004, (1.0, 0.85, 0.6)),
+               ((0.0, 6.0, 100.0), 0.006, (0.8, 0.9, 1.0)), ((0.0, 6.0, 160.0), 0.006, (0.8, 0.9, 1.0)),
+               ((0.0, 8.5, 204.0), 0.002, (0.6, 0.8, 1.0)), ((0.0, 44.0, 40.0), 0.02, (1.0, 0.4, 0.3)),
+               ((0.0, 44.0, 150.0), 0.02, (1.0, 0.4, 0.3))]
+    blooms = []
+    for z in np.arange(80.0, 220.0, 16.0):
+        for x in (-24.0, 0.0, 24.0):
+            blooms.append(((x, -2.5, z + 0.6), 3.0, 0.25, (0.85, 0.9, 1.0)))
+    return level_text(pilot, exit_, docking, [hangar, stairs, upper, room, ladder_a, ladder_b], platforms,
+                      lights, blooms, "Models/Talvok-1.obj", 0)
+
+
+def main():
+    out = common.data_dir()
+    models = os.path.join(out, "Models")
+    levels = os.path.join(out, "Levels")
+    os.makedirs(models, exist_ok=True)
+    os.makedirs(levels, exist_ok=True)
+    report = []
+    cockpit = emit(models, "fighter_cockpit", fighter_cockpit(), report)
+    with open(os.path.join(levels, "FighterInterior.txt"), "w", newline="\n") as f:
+        f.write(fighter_level(cockpit))
+    names = [emit(models, "carrier_hangar", carrier_hangar(), report),
+             emit(models, "carrier_stairs", carrier_stairs(), report),
+             emit(models, "carrier_upper", carrier_upper(), report),
+             emit(models, "carrier_turret_room", turret_room(0.0), report),
+             # Ladders: one from the stair landing, one from the upper deck.
+             # Both reach past the turret room's floor, so a climber's feet
+             # clear it before the rungs end.
+             emit(models, "carrier_ladder_long", ladder_model(HANGAR_TOP + 15 * STEP, 44.0), report),
+             emit(models, "carrier_ladder", ladder_model(UPPER_TOP, 44.0), report)]
+    with open(os.path.join(levels, "Talvok1Interior.txt"), "w", newline="\n") as f:
+        f.write(carrier_level(names))
+    for name, n in report:
+        print("%-24s %6d triangles" % (name, n))
+
+
+if __name__ == "__main__":
+    main()
