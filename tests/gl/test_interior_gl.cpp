@@ -24,9 +24,12 @@ GLuint screenTexture(unsigned char r, unsigned char g, unsigned char b) {
 	return t;
 }
 
+// A suite of its own: each test file's fixture is its own class.
+class InteriorGL : public SceneGL {};
+
 }  // namespace
 
-TEST_F(SceneGL, InteriorLevelsDrawCleanly) {
+TEST_F(InteriorGL, InteriorLevelsDrawCleanly) {
 	struct View {
 		const char* level;
 		Vector eye;
