@@ -404,6 +404,7 @@ void BoundaryCollision::recalculate(const Model* model, const Matrix& transform)
 	vertices.clear();
 	faces.clear();
 	numFaces = 0;
+	grid.clear();
 	if (!model) return;
 	vertices.reserve((size_t)model->numVerts);
 	for (int i = 0; i < model->numVerts; i++) vertices.push_back(transform * model->vertices[(size_t)i]);
@@ -414,6 +415,14 @@ void BoundaryCollision::recalculate(const Model* model, const Matrix& transform)
 
 void BoundaryCollision::calculate_data() {
 	for (int i = 0; i < numFaces; i++) facePlane(vertices, faces[(size_t)i], vectorMath);
+	grid.build(vertices, faces, numFaces);
+}
+
+const std::vector<int>* BoundaryCollision::facesNear(Vector start, Vector end) const {
+	if (grid.gather(start, end, candidates)) return &candidates;
+	candidates.resize((size_t)numFaces);
+	for (int i = 0; i < numFaces; i++) candidates[(size_t)i] = i;
+	return &candidates;
 }
 
 bool BoundaryCollision::corners(const Face& f, Vector& a, Vector& b, Vector& c) const {
@@ -422,7 +431,8 @@ bool BoundaryCollision::corners(const Face& f, Vector& a, Vector& b, Vector& c) 
 
 int BoundaryCollision::collision_test(Vector start, Vector delta) {
 	Vector end = start + delta;
-	for (int i = 0; i < numFaces; i++) {
+	const std::vector<int>& near = *facesNear(start, end);
+	for (int i : near) {
 		const Face& f = faces[(size_t)i];
 		Vector a, b, c;
 		if (!corners(f, a, b, c)) continue;
@@ -437,7 +447,8 @@ int BoundaryCollision::collision_test(Vector start, Vector delta) {
 
 int BoundaryCollision::threadSafe_collision_test(Vector start, Vector delta) const {
 	Vector end = start + delta;
-	for (int i = 0; i < numFaces; i++) {
+	const std::vector<int>& near = *facesNear(start, end);
+	for (int i : near) {
 		const Face& f = faces[(size_t)i];
 		Vector a, b, c;
 		if (!corners(f, a, b, c)) continue;
@@ -449,7 +460,8 @@ int BoundaryCollision::threadSafe_collision_test(Vector start, Vector delta) con
 int BoundaryCollision::longCollision_test(Vector start, Vector delta) {
 	Vector end = start + delta;
 	int hit = 0;
-	for (int i = 0; i < numFaces; i++) {
+	const std::vector<int>& near = *facesNear(start, end);
+	for (int i : near) {
 		const Face& f = faces[(size_t)i];
 		Vector a, b, c;
 		if (!corners(f, a, b, c)) continue;

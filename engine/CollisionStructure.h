@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "FaceGrid.h"
 #include "Matrix.h"
 #include "Model.h"
 #include "Vector.h"
@@ -88,6 +89,7 @@ public:
 	std::vector<Face> faces;	// model faces with the transformed planes
 	Vector collisionNormal;	// face normal of the last reported hit
 	Vector collisionPoint;	// point of the last reported hit
+	FaceGrid grid;		// the faces by region, built with the planes
 
 	BoundaryCollision() : numFaces(0) {}
 
@@ -100,7 +102,12 @@ public:
 	int threadSafe_collision_test(Vector start, Vector delta) const;
 	int longCollision_test(Vector start, Vector delta);
 
+	// The faces a segment may hit, in face order: through the grid, or all
+	// of them. Valid until the next query.
+	const std::vector<int>* facesNear(Vector start, Vector end) const;
+
 private:
+	mutable std::vector<int> candidates;	// facesNear's answer
 	bool corners(const Face& f, Vector& a, Vector& b, Vector& c) const;
 };
 

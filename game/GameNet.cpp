@@ -7,6 +7,7 @@
 // name nobody, ids that name no ship, numbers too large to be a place or a
 // speed. A frame that fails is dropped whole (the handler returns false).
 #include "Game.h"
+#include <wx/socket.h>
 #include "GravityWell.h"
 #include "Globals.h"
 #include "NetClient.h"
@@ -84,7 +85,10 @@ Player* Game::participantAt(int slot) {
 	return remotePlayers[slot];
 }
 
-void Game::setSocket(wxSocketClient* s) { socket = s; }
+void Game::setSocket(wxSocketClient* s) {
+	socket = s;
+	interior.socket = s;
+}
 
 void Game::connect() { online = true; }
 
@@ -585,6 +589,8 @@ bool Game::addPlayer(const NetFrame& f) {
 	r->kills = in.kills;
 	if (slot + 1 > remotePlayerCount) remotePlayerCount = slot + 1;
 	r->body.isRemote = true;
+	// Every crew member starts at the fighter's pilot seat.
+	interior.initPlayer("Levels/FighterInterior.txt", &r->body);
 	if (in.hasShip) {
 		Ship* s = solarSystem.findShipFromID(in.shipId);
 		if (s && s != player.ship) {

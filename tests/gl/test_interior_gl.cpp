@@ -24,7 +24,7 @@ GLuint screenTexture(unsigned char r, unsigned char g, unsigned char b) {
 	return t;
 }
 
-// A suite of its own: each test file's fixture is its own class.
+// The scene rig under a suite name of its own.
 class InteriorGL : public SceneGL {};
 
 }  // namespace

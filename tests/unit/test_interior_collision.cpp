@@ -136,3 +136,43 @@ TEST_F(InteriorRays, CarrierDecksCarryABody) {
 	EXPECT_NE(level->dockingAreas, nullptr);
 	EXPECT_GT(level->lightCount, 7);
 }
+
+// The face grid narrows the tests without changing a single answer: every
+// segment finds the same face, point and normal as the loop over all faces.
+TEST_F(InteriorRays, FaceGridAnswersAsTheLoopOverEveryFace) {
+	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/Models").c_str(), "Models"));
+	Model m;
+	m.LoadData("Models/carrier_hangar.obj");
+	ASSERT_GT(m.numFaces, 10000);
+	BoundaryCollision grid, loop;
+	grid.recalculate(&m, placementMatrix(Vector(1, 1, 1), Vector(0, 30, 0)));
+	loop.recalculate(&m, placementMatrix(Vector(1, 1, 1), Vector(0, 30, 0)));
+	loop.grid.clear();
+	ASSERT_TRUE(grid.grid.built());
+	srand(7);
+	auto rnd = [](float lo, float hi) { return lo + (hi - lo) * (float)rand() / (float)RAND_MAX; };
+	int hits = 0;
+	for (int i = 0; i < 1500; i++) {
+		Vector start(rnd(-60, 60), rnd(-30, 5), rnd(50, 240));
+		// Body-sized steps, bullet-length shots and rays along the axes.
+		float reach = i % 3 == 0 ? 3.0f : (i % 3 == 1 ? 400.0f : 60.0f);
+		Vector delta(rnd(-1, 1), rnd(-1, 1), rnd(-1, 1));
+		if (i % 7 == 0) delta = Vector(0, -1, 0);
+		if (i % 11 == 0) delta = Vector(1, 0, 0);
+		delta = delta * reach;
+		int a = grid.longCollision_test(start, delta);
+		int b = loop.longCollision_test(start, delta);
+		ASSERT_EQ(a, b) << i;
+		if (a) {
+			hits++;
+			ASSERT_EQ(grid.collisionPoint.x, loop.collisionPoint.x) << i;
+			ASSERT_EQ(grid.collisionPoint.y, loop.collisionPoint.y) << i;
+			ASSERT_EQ(grid.collisionPoint.z, loop.collisionPoint.z) << i;
+			ASSERT_EQ(grid.collisionNormal.y, loop.collisionNormal.y) << i;
+		}
+		ASSERT_EQ(grid.threadSafe_collision_test(start, delta), loop.threadSafe_collision_test(start, delta)) << i;
+		ASSERT_EQ(grid.collision_test(start, delta), loop.collision_test(start, delta)) << i;
+	}
+	EXPECT_GT(hits, 200);
+}

@@ -167,7 +167,7 @@ def fighter_cockpit():
         d = np.array([3.8, 3.3, zc + 1.05])
         # Facing the seat (-x, up): one quad, its texture upright.
         tris = np.array([[a, b, c], [a, c, d]])
-        uvs = np.array([[(0, 0), (1, 0), (1, 1)], [(0, 0), (1, 1), (0, 1)]], dtype=np.float64)
+        uvs = np.array([[(1, 0), (0, 0), (0, 1)], [(1, 0), (0, 1), (1, 1)]], dtype=np.float64)
         m.add(tris, mat, uvs=uvs, uv_scale=1.0, crease=10)
         # Bezel just behind the screen's plane.
         m.add(ml.oriented_box((3.58, 2.58, zc), (0.2, 1.6, 2.3), ml.rot_z(np.radians(-28))), "trim")

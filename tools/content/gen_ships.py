@@ -886,8 +886,6 @@ def ship_file(path, model, info, fields, docked=(), segment=None):
 
 
 FWD, UP, SIDE = (0.0, 0.0, 1.0), (0.0, 1.0, 0.0), (-1.0, 0.0, 0.0)
-# The fighters the player flies can be walked in (gen_interiors.py builds it).
-FIGHTER_INTERIOR = dict(hasInterior=1, interiorLevel="Levels/FighterInterior.txt")
 
 
 def main():
@@ -930,12 +928,12 @@ def main():
     mesh, info = aphex()
     model = emit("aphex", mesh)
     ship_file(sp("Fighter1.ship"), model, info, dict(maxHull=100, maxShield=60, shipName="Aphex",
-                                                      weaponSets=[(0, 1), (0, 1)], **FIGHTER_INTERIOR))
+                                                      weaponSets=[(0, 1), (0, 1)]))
     mesh, info = eris("erisblue")
     model = emit("eris_blue", mesh)
     eris_fields = dict(maxHull=160, maxShield=90, shipName="Eris", primaryThrust=0.055, rotationSpeed=0.0045,
                        laserCooldown=5, weaponSets=[(0, 1), (0, 1)], maxMissile=6)
-    ship_file(sp("erisblue.ship"), model, info, dict(eris_fields, **FIGHTER_INTERIOR))
+    ship_file(sp("erisblue.ship"), model, info, dict(eris_fields))
     mesh, info = eris("rustplate")
     model = emit("eris_pirate", mesh)
     ship_file(sp("erispirate.ship"), model, info, dict(eris_fields, shipName="Eris_Raider"))
@@ -965,8 +963,7 @@ def main():
                for x, z in ((-22.0, 130.0), (22.0, 130.0), (-22.0, 85.0), (22.0, 85.0))]
     ship_file(sp("Talvok1.ship"), model, info, dict(maxHull=8000, maxShield=3000, shipName="Talvok-1",
                                                      primaryThrust=0.01, secondaryThrust=0.005, rotationSpeed=0.0006,
-                                                     laserCooldown=12, hudSpeed=1.0, spaceFriction=1.02,
-                                                     hasInterior=1, interiorLevel="Levels/Talvok1Interior.txt"),
+                                                     laserCooldown=12, hudSpeed=1.0, spaceFriction=1.02),
               docked, "Ships/Talvok1.seg")
     # The mission map's marker: the carrier on its own, without bays, turrets or craft.
     ship_file(sp("Talvok2.ship"), model, dict(exhausts=info["exhausts"]),
