@@ -114,18 +114,22 @@ look() {
 }
 missiles=
 
-# Boost at the frigate until it fills the middle of the view, so that the
-# fight is near the player.
+# Close in on the frigate until it fills the middle of the view, so that the
+# fight is near the player: short pushes of the engine, a look after each.
+# The ship slows between pushes (space friction), so however long a look
+# takes on a busy machine it creeps up and comes to rest in front of the
+# frigate instead of flying past it. Every tenth look is kept.
 n=0
-until /usr/bin/python3 "$E2E_DIR/picture.py" near "$shots/now.png"; do
+until screenshot "$shots/now.png" && /usr/bin/python3 "$E2E_DIR/picture.py" near "$shots/now.png"; do
 	n=$((n + 1))
-	[ $n -lt 200 ] || fail "the frigate did not come near"
+	[ $((n % 10)) -ne 1 ] || cp "$shots/now.png" "$shots/approach-$n.png"
+	[ $n -lt 400 ] || fail "the frigate did not come near"
 	game_alive || fail "the game ended on the way to the frigate"
-	hold w 0.5 shift
-	look
+	hold w 0.15
 done
+echo "near the frigate after $n looks"
 
-# Bursts of the guns while closing in further, at least six and until bolts
+# Bursts of the guns from where the ship came to rest, at least six and until bolts
 # and a hit have been seen, then missiles until its
 # explosion is seen: a missile kill keeps the guns quiet, so the explosion
 # is heard clear of them.
@@ -141,9 +145,9 @@ while [ ! -f "$shots/bolts.png" ] || [ ! -f "$shots/hit.png" ] || [ ! -f "$shots
 		look; look; look
 	else
 		focus_game
-		xdotool keydown --window "$WINDOW" space w
+		xdotool keydown --window "$WINDOW" space
 		look; look
-		xdotool keyup --window "$WINDOW" space w
+		xdotool keyup --window "$WINDOW" space
 		look
 	fi
 done
