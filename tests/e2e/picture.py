@@ -25,9 +25,10 @@
                                "hit" (an impact's white-hot glow, wider
                                than any star) and "explosion" (a ship's
                                breaking-up flash or an orange fireball)
-  picture.py near FILE         exit status 0 when a ship's hull fills at
-                               least half of the middle ninth of
-                               FILE (grey or lit hull, not the dark sky)
+  picture.py near FILE [SHARE] prints the share of the middle ninth of FILE
+                               that a ship's hull fills (grey or lit hull,
+                               not the dark sky); exit status 0 when it is
+                               at least SHARE (default one half)
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
                                named "Talvok-1" shows its menu, then prints
@@ -130,7 +131,7 @@ def erode(mask, k):
     return np.asarray(im) > 0
 
 
-def near(path):
+def hull_share(path):
     px = load(path)
     h, w, _ = px.shape
     c = px[h // 3:2 * h // 3, w // 3:2 * w // 3]
@@ -140,7 +141,7 @@ def near(path):
     # Hull: bright enough and nearly grey; the sky is dark or purple, the
     # instruments are thin green lines.
     hull = (hi > 70) & (hi - lo < 60)
-    return hull.mean() >= 0.5
+    return float(hull.mean())
 
 
 def beam_pixels(mask, length=20):
@@ -220,7 +221,9 @@ if __name__ == "__main__":
         sys.exit(2)
     try:
         if sys.argv[1] == "near":
-            sys.exit(0 if near(sys.argv[2]) else 1)
+            share = hull_share(sys.argv[2])
+            print("%.3f" % share)
+            sys.exit(0 if share >= (float(sys.argv[3]) if len(sys.argv) > 3 else 0.5) else 1)
         if sys.argv[1] == "combat":
             print(" ".join(combat_seen(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 1.0)))
             sys.exit(0)
