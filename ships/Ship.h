@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CollisionStructure.h"
+#include "DeathCause.h"
 #include "GameBase.h"
 #include "LevelMarker.h"
 #include "Matrix.h"
@@ -239,6 +240,7 @@ public:
 	int deathTimer;			// 0 alive; counts up while dying; idle missiles 200
 	int pendingKill;		// destroyed locally, not yet reported
 	int killerID;			// shipID credited with the kill
+	DeathCause harm;		// what last hit it, for the player's death notice
 	float engineGlowTarget;		// exhaust glow target
 	float engineGlow;		// exhaust glow, eased toward the target
 	playerBase* viewer;		// the local viewer (camera shake, bolt sprites)
