@@ -405,6 +405,15 @@ bool decodeImageTexels(const char* path, ImageTexels* out) {
 	return decodeImageBytes(bytes.data(), bytes.size(), out);
 }
 
+float textureAnisotropy() {
+	if (!GLEW_EXT_texture_filter_anisotropic) return 1.0f;
+	GLfloat most = 1.0f;
+	glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+	// 4 samples along the slant take out the steps; more cost a software
+	// renderer dearly for little more.
+	return most < 4.0f ? most : 4.0f;
+}
+
 GLuint* loadImage(const char* path, int mode) {
 	ImageTexels image;
 	if (!decodeImageTexels(path, &image)) return nullptr;
@@ -424,6 +433,10 @@ GLuint* loadImage(const char* path, int mode) {
 			GL_UNSIGNED_BYTE, image.texels.data());
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		// Surfaces seen at a grazing angle (a deck, a hull's flank) stay
+		// sharp without shimmering where the driver filters anisotropically.
+		float anisotropy = textureAnisotropy();
+		if (anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
 	} else if (mode == TEXTURE_NEAREST) {
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -149,6 +149,13 @@ TEST(GLTextures, ModesSetFiltersMipmapsAndSphereMapping) {
 		GLint gen = 0;
 		glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &gen);
 		EXPECT_EQ(gen == GL_SPHERE_MAP, c.mode == TEXTURE_SPHERE_MAP) << "mode " << c.mode;
+		// Mipmapped surfaces filter anisotropically where the driver can;
+		// the others keep the filter their mode names.
+		if (GLEW_EXT_texture_filter_anisotropic) {
+			GLfloat anisotropy = 0.0f;
+			glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+			EXPECT_EQ(anisotropy > 1.0f, c.mipmaps) << "mode " << c.mode;
+		}
 		glDeleteTextures(1, tex);
 		delete tex;
 	}
