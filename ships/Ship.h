@@ -504,4 +504,10 @@ private:
 	void buildShield();
 };
 
+// Opacity factor of a smoke-trail sprite of half-size `halfSize` whose
+// centre lies `eyeDistance` in front of the camera: a puff that would fill
+// much of the view (a missile just launched from the viewer's own ship)
+// fades out instead of flaring white over the screen.
+float smokeNearFade(float eyeDistance, float halfSize);
+
 #endif
