@@ -414,6 +414,11 @@ float textureAnisotropy() {
 	return most < 4.0f ? most : 4.0f;
 }
 
+void filterAnisotropically() {
+	float anisotropy = textureAnisotropy();
+	if (anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+}
+
 GLuint* loadImage(const char* path, int mode) {
 	ImageTexels image;
 	if (!decodeImageTexels(path, &image)) return nullptr;
@@ -433,10 +438,6 @@ GLuint* loadImage(const char* path, int mode) {
 			GL_UNSIGNED_BYTE, image.texels.data());
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-		// Surfaces seen at a grazing angle (a deck, a hull's flank) stay
-		// sharp without shimmering where the driver filters anisotropically.
-		float anisotropy = textureAnisotropy();
-		if (anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
 	} else if (mode == TEXTURE_NEAREST) {
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
