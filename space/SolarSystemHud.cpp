@@ -286,12 +286,18 @@ void square(float half) {
 	glEnd();
 }
 
-// A readout line coloured from red (q 0) to green (q 1).
+// Glyph height of the screens' lines in texture pixels: the chase view
+// shows a screen at 1.3 times its size in a window 650 high, where this
+// still reads (8 gave letters 5 pixels tall).
+const float PANEL_TEXT = 11.0f;
+
+// A readout line coloured from red (q 0) to green (q 1). A shield or hull
+// driven below 0 by the last hit reads 0.
 void readout(const char* fmt, int value, float q, float x, float y) {
 	char buf[64];
-	snprintf(buf, sizeof(buf), fmt, value);
+	snprintf(buf, sizeof(buf), fmt, value < 0 ? 0 : value);
 	glColor3f(1.0f - q, q, 0.0f);
-	glFontTextAt(buf, x, y, 8.0f);
+	glFontTextAt(buf, x, y, PANEL_TEXT);
 }
 
 // A screen is drawn clipped to its 128 x 128 square centred on (cx, cy).
@@ -370,8 +376,8 @@ void drawShipStatus(GLFONT* font, const Ship* s, int cx, int cy, int shipY, bool
 	float hull = shownFraction((float)s->currentHull, (float)s->maxHull);
 	glEnable(GL_TEXTURE_2D);
 	glFontBegin(font);
-	if (s->maxShield > 0) readout("SHIELDS %d", s->currentShield, shield, cx - 55.0f, cy + 45.0f);
-	readout("HULL       %d", s->currentHull, hull, cx - 55.0f, cy + 35.0f);
+	if (s->maxShield > 0) readout("SHIELDS %d", s->currentShield, shield, cx - 55.0f, cy + 62.0f);
+	readout("HULL       %d", s->currentHull, hull, cx - 55.0f, cy + 50.0f);
 	if (weapons && s->gunCount > 0 && s->gunPositions) {
 		float charge = 0.0f, capacity = 0.0f;
 		if (laserReadout(s, &charge, &capacity))
