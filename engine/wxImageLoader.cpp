@@ -405,13 +405,22 @@ bool decodeImageTexels(const char* path, ImageTexels* out) {
 	return decodeImageBytes(bytes.data(), bytes.size(), out);
 }
 
+float anisotropyFor(const char* renderer, float most) {
+	// Mesa's software rasterisers take a sample for every step of the slant
+	// whatever the limit: a surface seen edge-on (a deck, a hull's flank)
+	// then costs seconds a frame. They keep plain mipmaps.
+	if (renderer && (strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe"))) return 1.0f;
+	// 4 samples along the slant take out the steps; more cost much for
+	// little more.
+	if (!(most > 1.0f)) return 1.0f;
+	return most < 4.0f ? most : 4.0f;
+}
+
 float textureAnisotropy() {
 	if (!GLEW_EXT_texture_filter_anisotropic) return 1.0f;
 	GLfloat most = 1.0f;
 	glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-	// 4 samples along the slant take out the steps; more cost a software
-	// renderer dearly for little more.
-	return most < 4.0f ? most : 4.0f;
+	return anisotropyFor((const char*)glGetString(GL_RENDERER), most);
 }
 
 void filterAnisotropically() {

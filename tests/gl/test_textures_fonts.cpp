@@ -153,7 +153,8 @@ TEST(GLTextures, ModesSetFiltersMipmapsAndSphereMapping) {
 		glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &gen);
 		EXPECT_EQ(gen == GL_SPHERE_MAP, c.mode == TEXTURE_SPHERE_MAP) << "mode " << c.mode;
 		// A model's material texture, mipmapped, also filters
-		// anisotropically where the driver can; the loader's own modes do not.
+		// anisotropically where the driver can and bounds the cost (not
+		// on this test's software rasteriser); the loader's own modes do not.
 		if (GLEW_EXT_texture_filter_anisotropic) {
 			GLfloat anisotropy = 0.0f;
 			glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
@@ -167,7 +168,8 @@ TEST(GLTextures, ModesSetFiltersMipmapsAndSphereMapping) {
 				unsigned int* material = modelTextureLoader(p.c_str(), c.mode);
 				ASSERT_NE(material, nullptr);
 				glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-				EXPECT_EQ(anisotropy > 1.0f, c.mipmaps && p == surface) << "mode " << c.mode << " " << p;
+				EXPECT_FLOAT_EQ(c.mipmaps && p == surface ? textureAnisotropy() : 1.0f, anisotropy)
+				    << "mode " << c.mode << " " << p;
 				glDeleteTextures(1, material);
 				delete material;
 			}
