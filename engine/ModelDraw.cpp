@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include "LightingSwitches.h"
 #include "RenderGlobals.h"
@@ -17,8 +18,14 @@ static_assert(TEXTURE_MIPMAP == 1 && TEXTURE_SPHERE_MAP == 3, "Model.cpp assumes
 
 namespace {
 
+// The models' own surfaces (their pictures live in Models/) are seen at
+// grazing angles too, a deck, a hull's flank: filtered anisotropically they
+// stay sharp without shimmering. Effect sprites (shields, smoke) are not.
 unsigned int* loadModelTexture(const char* path, int mode) {
-	return loadImage(path, mode);
+	unsigned int* t = loadImage(path, mode);
+	bool surface = path && strncmp(path, "Models/", 7) == 0;
+	if (t && surface && (mode == TEXTURE_MIPMAP || mode == TEXTURE_SPHERE_MAP)) filterAnisotropically();
+	return t;
 }
 
 void releaseModelTexture(unsigned int* handle) {

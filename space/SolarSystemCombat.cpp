@@ -127,6 +127,16 @@ void SolarSystem::checkObjectives(Ship* destroyed) {
 // ever.
 void SolarSystem::destroyShipChain(Ship* s, Ship** chain, int depth) {
 	playSound(s->isCapitalShip() ? SFX_CAPITAL_EXPLOSION : SFX_SMALL_EXPLOSION, 2.0f, s->pos);
+	if (s == p1Ship && s->deathTimer == 0 && s->shipState != SHIP_INACTIVE) {
+		// Named for the death notice: a carrier's death takes its docked
+		// ships, else the last hit (or what the caller noted) did it.
+		if (depth > 0)
+			playerDeath.set(HARM_CARRIER, chain[depth - 1]->shipName, chain[depth - 1]->allegiance, false);
+		else
+			playerDeath = s->harm;
+		playerDeaths++;
+	}
+	s->harm = DeathCause();
 	s->destroy();
 	hideShip(s);
 	if (p1Ship && p1Ship->targetShip == s) {

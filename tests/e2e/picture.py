@@ -11,6 +11,10 @@
   picture.py hud FILE          exit status 0 when the flight instruments
                                (green tapes about the window's centre)
                                are drawn in FILE
+  picture.py status FILE       prints the height in pixels of the first
+                               text line ("SHIELDS ...") of the own ship's
+                               status screen at the window's top left
+                               (chase view), 0 when none is found
   picture.py prompt FILE       exit status 0 when a white prompt line
                                ("PRESS ... TO DOCK SHIP") stands below the
                                view's centre in the cockpit view
@@ -100,6 +104,24 @@ def hud_shown(path):
     # red and blue, which neither the sky nor the ships are.
     green = (g > 100) & (g > 2 * r + 40) & (g > 2 * b + 40)
     return int(green.sum()) >= 150
+
+
+def status_line_height(path):
+    px = load(path)
+    h, w, _ = px.shape
+    box = px[:h // 4, :w // 5]
+    r, g, b = box[..., 0], box[..., 1], box[..., 2]
+    # The readouts go from green to red with the value; the sky is darker
+    # and bluer. The first run of rows holding such text is the top line.
+    text = (np.maximum(r, g) > 150) & (b < 90) & (np.abs(r - g) > 60)
+    rows = text.sum(axis=1) >= 2
+    y = 0
+    while y < len(rows) and not rows[y]:
+        y += 1
+    top = y
+    while y < len(rows) and rows[y]:
+        y += 1
+    return y - top
 
 
 def prompt_shown(path):
@@ -217,7 +239,7 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near", "status"):
         sys.exit(2)
     try:
         if sys.argv[1] == "near":
@@ -226,6 +248,9 @@ if __name__ == "__main__":
             sys.exit(0 if share >= (float(sys.argv[3]) if len(sys.argv) > 3 else 0.5) else 1)
         if sys.argv[1] == "combat":
             print(" ".join(combat_seen(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 1.0)))
+            sys.exit(0)
+        if sys.argv[1] == "status":
+            print(status_line_height(sys.argv[2]))
             sys.exit(0)
         if sys.argv[1] == "prompt":
             sys.exit(0 if prompt_shown(sys.argv[2]) else 1)
