@@ -14,9 +14,9 @@ class Ship;
 
 class ShipGrid {
 public:
-	static const int BUCKETS = 4096;	// hashed cells; a power of two
-	static const int MAX_FOUND = 256;	// more near one point: walk the list
-	static const int MIN_SHIPS = 16;	// fewer: walking the list is as cheap
+	static constexpr int BUCKETS = 4096;	// hashed cells; a power of two
+	static constexpr int MAX_FOUND = 256;	// more near one point: walk the list
+	static constexpr int MIN_SHIPS = 16;	// fewer: walking the list is as cheap
 
 	ShipGrid();
 
