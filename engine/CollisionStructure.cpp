@@ -207,7 +207,12 @@ void CollisionStructure::calculatePlanes() {
 }
 
 void CollisionStructure::buildGrid() {
-	grid.build(model.vertices, model.faces, model.numFaces);
+	// Smaller meshes (every ship's own shield sphere among them) keep the
+	// loop: their grid would cost the load more than it saves in play.
+	if (model.numFaces >= GRID_MIN_FACES)
+		grid.build(model.vertices, model.faces, model.numFaces);
+	else
+		grid.clear();
 	gridTaken = true;
 	gridVertices = model.vertices.data();
 	gridFaces = model.faces.data();

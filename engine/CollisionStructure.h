@@ -42,6 +42,8 @@ Matrix placementMatrix(Vector scale, Vector rotation);
 // A model with the plane of every face: segment queries in model space.
 class CollisionStructure {
 public:
+	static const int GRID_MIN_FACES = 1024;	// fewer faces: tested by the loop over all of them
+
 	Model model;		// the mesh
 	VectorMath vectorMath;	// its lastIntersection is the last plane crossing
 	Vector collisionNormal;	// face normal of the last reported hit
