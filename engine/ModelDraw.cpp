@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include "LightingSwitches.h"
 #include "RenderGlobals.h"
+#include "SharedTextures.h"
 #include "ViewVolume.h"
 #include "wxImageLoader.h"
 
@@ -18,20 +19,13 @@ static_assert(TEXTURE_MIPMAP == 1 && TEXTURE_SPHERE_MAP == 3, "Model.cpp assumes
 
 namespace {
 
-// The models' own surfaces (their pictures live in Models/) are seen at
-// grazing angles too, a deck, a hull's flank: filtered anisotropically they
-// stay sharp without shimmering. Effect sprites (shields, smoke) are not.
+// One texture per file and mode, shared by every model and object asking.
 unsigned int* loadModelTexture(const char* path, int mode) {
-	unsigned int* t = loadImage(path, mode);
-	bool surface = path && strncmp(path, "Models/", 7) == 0;
-	if (t && surface && (mode == TEXTURE_MIPMAP || mode == TEXTURE_SPHERE_MAP)) filterAnisotropically();
-	return t;
+	return sharedModelTextures().acquire(path, mode);
 }
 
 void releaseModelTexture(unsigned int* handle) {
-	if (!handle) return;
-	glDeleteTextures(1, handle);
-	delete handle;
+	sharedModelTextures().release(handle);
 }
 
 // Tangent attributes go only to a program that declared them: location 0
