@@ -163,15 +163,20 @@ TEST(GLTextures, ModesSetFiltersMipmapsAndSphereMapping) {
 			// under Textures/ keep plain mipmaps.
 			mkdir("Models", 0777);
 			std::string surface = "Models/" + path.substr(path.rfind('/') + 1);
-			ASSERT_EQ(0, link(path.c_str(), surface.c_str()) == 0 || errno == EEXIST ? 0 : 1);
+			// A copy, not a link: the picture may be on another file system.
+			{
+				std::ifstream from(path, std::ios::binary);
+				std::ofstream to(surface, std::ios::binary | std::ios::trunc);
+				to << from.rdbuf();
+				ASSERT_TRUE(from && to) << "copying " << path << " to " << surface;
+			}
 			for (const std::string& p : {surface, path}) {
 				unsigned int* material = modelTextureLoader(p.c_str(), c.mode);
 				ASSERT_NE(material, nullptr);
 				glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
 				EXPECT_FLOAT_EQ(c.mipmaps && p == surface ? textureAnisotropy() : 1.0f, anisotropy)
 				    << "mode " << c.mode << " " << p;
-				glDeleteTextures(1, material);
-				delete material;
+				modelTextureRelease(material);	// through the cache that holds it
 			}
 			unlink(surface.c_str());
 			rmdir("Models");
