@@ -156,7 +156,8 @@ bool Game::pumpEvents() {
 }
 
 void Game::Update() {
-	netTick++;
+	// The server sets the count (any value a frame carries): it wraps.
+	netTick = (int)((unsigned)netTick + 1u);
 	messageTimer--;
 	if (messageTimer == 0) FadeMessage();
 
