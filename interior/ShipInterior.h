@@ -251,4 +251,8 @@ private:
 	void freeModelSlots();
 };
 
+// A textured square of half-size s at a point, turned to the viewer by a
+// sprite matrix (blooms, and the editor's icons).
+void facingQuad(Vector at, float s, const float face[16]);
+
 #endif

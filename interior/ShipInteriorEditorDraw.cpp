@@ -25,23 +25,6 @@ void faceViewer(float out[16]) {
 	out[15] = 1.0f;
 }
 
-void facingQuad(Vector at, float s, const float face[16]) {
-	glPushMatrix();
-	glTranslatef(at.x, at.y, at.z);
-	glMultMatrixf(face);
-	glBegin(GL_QUADS);
-	glTexCoord2f(0, 0);
-	glVertex3f(-s, -s, 0);
-	glTexCoord2f(0, 1);
-	glVertex3f(-s, s, 0);
-	glTexCoord2f(1, 1);
-	glVertex3f(s, s, 0);
-	glTexCoord2f(1, 0);
-	glVertex3f(s, -s, 0);
-	glEnd();
-	glPopMatrix();
-}
-
 }  // namespace
 
 void ShipInterior::DrawEditor() {
