@@ -87,9 +87,18 @@ def settled(a, b):
     # The message log scrolls in the top rows as its lines fade one by one;
     # TALVOK_MENU_SKIP_TOP leaves it out here too.
     skip = float(os.environ.get("TALVOK_MENU_SKIP_TOP", "0") or 0)
-    top = int(pb.shape[0] * skip)
-    mb = text_mask(pb)[top:]
-    ma = text_mask(load(a))[top:]
+    h, w, _ = pb.shape
+    x0, y0, x1, y1 = 0.0, skip, 1.0, 1.0
+    # Over live play the HUD's labels and pitch ladder, in the same green,
+    # move with the ships behind the menu: TALVOK_SETTLE_BOX ("x0,y0,x1,y1",
+    # fractions from the top left) compares only where the buttons rest.
+    box = os.environ.get("TALVOK_SETTLE_BOX", "")
+    if box:
+        x0, y0, x1, y1 = (float(v) for v in box.split(","))
+    rows = slice(int(h * y0), int(h * y1))
+    cols = slice(int(w * x0), int(w * x1))
+    mb = text_mask(pb)[rows, cols]
+    ma = text_mask(load(a))[rows, cols]
     if ma.shape != mb.shape or not menu_in(pb):
         return False
     return int((ma != mb).sum()) <= max(50, int(0.03 * mb.sum()))
