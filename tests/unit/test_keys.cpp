@@ -145,8 +145,12 @@ TEST(KeyDecode, ReleasesClearTheirSlots) {
 		int slots[2] = {-1, -1};
 		int n = decodeKeyUp(c.code, context(c.flags), slots);
 		ASSERT_EQ(n, c.count) << "code " << c.code << " flags " << c.flags;
-		if (n > 0) EXPECT_EQ(slots[0], c.slot0) << "code " << c.code;
-		if (n > 1) EXPECT_EQ(slots[1], c.slot1) << "code " << c.code;
+		if (n > 0) {
+			EXPECT_EQ(slots[0], c.slot0) << "code " << c.code;
+		}
+		if (n > 1) {
+			EXPECT_EQ(slots[1], c.slot1) << "code " << c.code;
+		}
 	}
 }
 
