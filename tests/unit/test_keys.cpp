@@ -105,8 +105,9 @@ TEST(KeyDecode, PressesDecodeByLayerAndState) {
 	for (const DownCase& c : downCases) {
 		KeyAction a = decodeKeyDown(c.code, context(c.flags));
 		EXPECT_EQ(a.action, c.action) << "code " << c.code << " flags " << c.flags;
-		if (c.action == KA_HOLD || c.action == KA_PANEL || c.action == KA_WEAPON || c.action == KA_SPACE)
+		if (c.action == KA_HOLD || c.action == KA_PANEL || c.action == KA_WEAPON || c.action == KA_SPACE) {
 			EXPECT_EQ(a.param, c.param) << "code " << c.code << " flags " << c.flags;
+		}
 		EXPECT_EQ(a.type, c.type) << "code " << c.code << " flags " << c.flags;
 	}
 }
