@@ -188,7 +188,8 @@ std::string defaultServer(const char* argv0) {
 
 
 // The floor relay's loop, in a child process: accepts `count` clients, then
-// relays until they have all gone. No budgets, queue limits, time-outs or
+// relays until they have all gone, one read per ready client and one send
+// per receiver per wakeup. No budgets, queue limits, time-outs or
 // game: what is left is the kernel's share, which no relay avoids.
 void floorLoop(int listenFd, int count) {
 	std::vector<int> fds;
@@ -234,11 +235,11 @@ void floorLoop(int listenFd, int count) {
 				for (int j = 0; j < count; j++)
 					if (j != i && fds[j] >= 0) out[j]->push(relay);
 			}
-			for (int j = 0; j < count; j++) {
-				if (fds[j] < 0 || out[j]->empty()) continue;
-				ssize_t w = ::send(fds[j], out[j]->pending(), out[j]->pendingBytes(), MSG_NOSIGNAL);
-				if (w > 0) out[j]->consumed((int)w);
-			}
+		}
+		for (int j = 0; j < count; j++) {
+			if (fds[j] < 0 || out[j]->empty()) continue;
+			ssize_t w = ::send(fds[j], out[j]->pending(), out[j]->pendingBytes(), MSG_NOSIGNAL);
+			if (w > 0) out[j]->consumed((int)w);
 		}
 	}
 	_exit(0);
