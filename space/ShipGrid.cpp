@@ -25,11 +25,12 @@ bool cellAt(float v, int* c) {
 
 bool cellOf(Vector p, int c[3]) { return cellAt(p.x, &c[0]) && cellAt(p.y, &c[1]) && cellAt(p.z, &c[2]); }
 
-int hashCell(int x, int y, int z) {
-	// The top bits of the product: neighbouring cells land far apart.
-	uint32_t h = ((uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u ^ (uint32_t)z * 83492791u) * 2654435761u;
-	return (int)(h >> (32 - ShipGrid::BUCKET_BITS));
+uint32_t cellKey(int x, int y, int z) {
+	return ((uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u ^ (uint32_t)z * 83492791u) * 2654435761u;
 }
+
+// The top bits of the key: neighbouring cells land far apart.
+int bucketOf(uint32_t key) { return (int)(key >> (32 - ShipGrid::BUCKET_BITS)); }
 
 }  // namespace
 
@@ -55,37 +56,31 @@ bool ShipGrid::boxFor(const Ship* s, Box* box) const {
 
 void ShipGrid::file(int i, const Box& box) {
 	boxes[(size_t)i] = box;
-	filed[(size_t)i] = 1;
 	int n = i * SHIP_CELLS;
 	for (int x = box.lo[0]; x <= box.hi[0]; x++)
 		for (int y = box.lo[1]; y <= box.hi[1]; y++)
 			for (int z = box.lo[2]; z <= box.hi[2]; z++, n++) {
 				Node& node = nodes[(size_t)n];
-				int b = hashCell(x, y, z);
-				node.cell[0] = x;
-				node.cell[1] = y;
-				node.cell[2] = z;
-				node.bucket = b;
+				node.key = cellKey(x, y, z);
+				int b = bucketOf(node.key);
 				node.prev = -1;
 				node.next = heads[b];
 				if (heads[b] >= 0) nodes[(size_t)heads[b]].prev = n;
 				heads[b] = n;
 			}
+	filed[(size_t)i] = (unsigned char)(n - i * SHIP_CELLS);
 }
 
 void ShipGrid::unfile(int i) {
-	if (!filed[(size_t)i]) return;
-	filed[(size_t)i] = 0;
-	for (int n = i * SHIP_CELLS, end = n + SHIP_CELLS; n < end; n++) {
-		Node& node = nodes[(size_t)n];
-		if (node.bucket < 0) break;	// filled from the front
+	for (int n = i * SHIP_CELLS, end = n + filed[(size_t)i]; n < end; n++) {
+		const Node& node = nodes[(size_t)n];
 		if (node.prev >= 0)
 			nodes[(size_t)node.prev].next = node.next;
 		else
-			heads[node.bucket] = node.next;
+			heads[bucketOf(node.key)] = node.next;
 		if (node.next >= 0) nodes[(size_t)node.next].prev = node.prev;
-		node.bucket = -1;
 	}
+	filed[(size_t)i] = 0;
 }
 
 void ShipGrid::start(Ship* list) {
@@ -94,9 +89,7 @@ void ShipGrid::start(Ship* list) {
 	for (Ship* s = list; s; s = s->nextShip) ships.push_back(s);
 	size_t n = ships.size();
 	if (n < (size_t)MIN_SHIPS) return;
-	Node unused = {0, -1, -1, -1, {0, 0, 0}};
-	nodes.assign(n * (size_t)SHIP_CELLS, unused);
-	for (size_t i = 0; i < nodes.size(); i++) nodes[i].ship = (int)(i / SHIP_CELLS);
+	nodes.resize(n * (size_t)SHIP_CELLS);
 	boxes.resize(n);
 	filed.assign(n, 0);
 	marks.assign((n + 63) / 64, 0);
@@ -134,24 +127,11 @@ void ShipGrid::moved(int i, Ship* s) {
 
 void ShipGrid::stop() {
 	if (!isActive) return;
-	for (size_t i = 0; i < nodes.size(); i++)
-		if (nodes[i].bucket >= 0) heads[nodes[i].bucket] = -1;
+	for (size_t i = 0; i < filed.size(); i++)
+		for (int n = (int)i * SHIP_CELLS, end = n + filed[i]; n < end; n++) heads[bucketOf(nodes[(size_t)n].key)] = -1;
 	isActive = false;
 	current = -1;
 	foundCount = 0;
-}
-
-// Ship i once, marked in a bit per ship.
-void ShipGrid::add(int i) {
-	uint64_t bit = (uint64_t)1 << (i & 63);
-	uint64_t& word = marks[(size_t)i >> 6];
-	if (word & bit) return;
-	if (foundCount >= MAX_FOUND) {
-		foundAll = false;
-		return;
-	}
-	word |= bit;
-	foundIndex[foundCount++] = i;
 }
 
 bool ShipGrid::gather(Vector p, float reach) {
@@ -173,11 +153,11 @@ bool ShipGrid::gather(Vector p, float reach) {
 	foundAll = true;
 	for (int x = lo[0]; x <= hi[0]; x++)
 		for (int y = lo[1]; y <= hi[1]; y++)
-			for (int z = lo[2]; z <= hi[2]; z++)
-				for (int n = heads[hashCell(x, y, z)]; n >= 0; n = nodes[(size_t)n].next) {
-					const Node& node = nodes[(size_t)n];
-					if (node.cell[0] == x && node.cell[1] == y && node.cell[2] == z) add(node.ship);
-				}
+			for (int z = lo[2]; z <= hi[2]; z++) {
+				uint32_t key = cellKey(x, y, z);
+				for (int n = heads[bucketOf(key)]; n >= 0; n = nodes[(size_t)n].next)
+					if (nodes[(size_t)n].key == key) add(n / SHIP_CELLS);
+			}
 	for (int i : large) add(i);
 	if (current >= 0) add(current);
 	for (int k = 0; k < foundCount; k++) marks[(size_t)foundIndex[k] >> 6] = 0;

@@ -44,12 +44,10 @@ public:
 
 private:
 	// One ship filed in one cell. A ship's nodes are SHIP_CELLS in a row
-	// from SHIP_CELLS x its number.
+	// from SHIP_CELLS x its number, the linked ones first.
 	struct Node {
-		int ship;
 		int next, prev;	// in the bucket, -1 none
-		int bucket;	// -1: not linked
-		int cell[3];	// buckets are shared: the cell tells its own ships
+		uint32_t key;	// the cell's hash: buckets are shared, and the cell tells its own ships
 	};
 	struct Box {
 		int lo[3], hi[3];
@@ -60,7 +58,7 @@ private:
 	std::vector<Ship*> ships;	// by list number
 	std::vector<Node> nodes;
 	std::vector<Box> boxes;		// the cells each filed ship is in
-	std::vector<char> filed;	// 0: a large or far ship, always found
+	std::vector<unsigned char> filed;	// cells each ship is filed in; 0: a large or far ship, always found
 	std::vector<int> large;		// numbers of the ships that are always found
 	int current;			// number of the ship being updated, -1 none
 	std::vector<uint64_t> marks;	// gather's ships, a bit each; all clear between queries
@@ -71,7 +69,17 @@ private:
 	bool boxFor(const Ship* s, Box* box) const;
 	void file(int i, const Box& box);
 	void unfile(int i);
-	void add(int i);
+	void add(int i) {	// ship i once, marked in a bit per ship
+		uint64_t bit = (uint64_t)1 << (i & 63);
+		uint64_t& word = marks[(size_t)i >> 6];
+		if (word & bit) return;
+		if (foundCount >= MAX_FOUND) {
+			foundAll = false;
+			return;
+		}
+		word |= bit;
+		foundIndex[foundCount++] = i;
+	}
 };
 
 #endif
