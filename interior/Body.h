@@ -40,7 +40,7 @@ public:
 	Vector editorCamPos = Vector(0, 2, -5);
 	float editorCamYaw = 0.0f;
 	float editorCamPitch = -0.2f;
-	float yaw = 0.0f;			// radians; heading (sin yaw, 0, cos yaw)
+	float yaw = 1.57f;			// radians; heading (sin yaw, 0, cos yaw); seated in a fighter
 	float pitch = 0.0f;
 	Vector shipViewDir;			// piloting view direction, world
 	bool grounded = false;		// stood on a floor this tick

@@ -35,6 +35,7 @@ TEST(BodyControls, WalkingStrafingAndClimbingImpulses) {
 
 TEST(BodyControls, TurningClampsThePitchAndSwaysTheWeapon) {
 	Body b;
+	b.yaw = 0;
 	for (int i = 0; i < 12; i++) b.turnUp();
 	EXPECT_NEAR(1.2f, b.pitch, 1e-5f);
 	b.turnUp();
