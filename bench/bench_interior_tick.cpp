@@ -71,7 +71,7 @@ static void BM_InteriorTick16Bodies(benchmark::State& state) {
 		for (int i = 0; i < 16; i++) {
 			Body& b = bodies[i];
 			b.moveForward();
-			b.Fire();
+			if (state.range(0)) b.Fire();
 			b.currentWeapon->triggerHeld = false;
 			if (b.isRemote) b.netVel = b.velocity;
 		}
@@ -80,6 +80,8 @@ static void BM_InteriorTick16Bodies(benchmark::State& state) {
 	state.counters["allocations"] = (double)(allocations.load() - before);
 	for (int i = 1; i < 16; i++) interior.deleteBodyFromList(&bodies[i]);
 }
-BENCHMARK(BM_InteriorTick16Bodies)->Unit(benchmark::kMicrosecond);
+// Argument 1 fires every tick it may; 0 only walks, to part the rays'
+// share from the collision's.
+BENCHMARK(BM_InteriorTick16Bodies)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
