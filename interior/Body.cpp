@@ -99,7 +99,10 @@ void Body::update() {
 	}
 	grounded = false;
 	limitY = -9999.0f;
-	if (!onLadder) acceleration.y -= 0.15f;
+	// An interior without platforms (a ship with no interior level) has no
+	// floor to land on: gravity there would drop the body, and the eye of
+	// the pilot seated in it, without end.
+	if (!onLadder && interior->platforms) acceleration.y -= 0.15f;
 	velocity += acceleration;
 	prevPos = pos;
 	pos += velocity;
