@@ -15,7 +15,7 @@ class Face;
 class FaceGrid {
 public:
 	static const int MIN_FACES = 64;	// fewer: the loop over every face is as cheap
-	static const int MAX_CELLS = 64;	// per axis
+	static constexpr int MAX_CELLS = 64;	// per axis
 
 	FaceGrid();
 
