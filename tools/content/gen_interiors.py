@@ -59,15 +59,38 @@ def floor_with_hole(mesh, lo, hi, hlo, hhi, mat="deck"):
     slab(mesh, (hhi[0], y0, hlo[1]), (x1, y1, hhi[1]), mat)
 
 
+def bevelled_plate(mesh, x0, x1, z0, z1, top, bevel=0.05, mat="deck"):
+    """A floor plate whose upper edges are cut at 45 degrees: neighbours
+    meet in a shallow groove, so a body's floor probe, which looks straight
+    down from its centre, always finds a floor face within the bevel."""
+    slab(mesh, (x0, top - 1.0, z0), (x1, top - bevel, z1), mat)
+    y0 = top - bevel
+    lo = [(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)]
+    hi = [(x0 + bevel, top, z0 + bevel), (x1 - bevel, top, z0 + bevel), (x1 - bevel, top, z1 - bevel),
+          (x0 + bevel, top, z1 - bevel)]
+    centre = np.array([(x0 + x1) / 2, top - 0.5, (z0 + z1) / 2])
+    quads = [(hi[0], hi[3], hi[2], hi[1])]
+    for i in range(4):
+        j = (i + 1) % 4
+        quads.append((lo[i], lo[j], hi[j], hi[i]))
+    tris = []
+    for a, b, c, d in quads:
+        a, b, c, d = (np.array(v, dtype=np.float64) for v in (a, b, c, d))
+        # Faces point away from the plate's middle.
+        if np.dot(np.cross(b - a, c - a), (a + c) / 2 - centre) < 0:
+            a, b, c, d = a, d, c, b
+        tris += [(a, b, c), (a, c, d)]
+    mesh.add(np.array(tris, dtype=np.float64), mat)
+
+
 def plated_floor(mesh, x0, x1, z0, z1, top, plate=4.0):
-    """A deck of separate plates with thin seams: it reads as a deck, and
+    """A deck of separate plates with bevelled seams: it reads as a deck, and
     every plate is its own face for the lights to shade."""
     xs = np.arange(x0, x1 - 1e-6, plate)
     zs = np.arange(z0, z1 - 1e-6, plate)
     for x in xs:
         for z in zs:
-            slab(mesh, (x + 0.05, top - 1.0, z + 0.05), (min(x + plate, x1) - 0.05, top, min(z + plate, z1) - 0.05),
-                 "deck")
+            bevelled_plate(mesh, x, min(x + plate, x1), z, min(z + plate, z1), top)
     slab(mesh, (x0, top - 1.2, z0), (x1, top - 0.9, z1), "metal")
 
 
@@ -184,7 +207,8 @@ def fighter_cockpit():
 
 
 def fighter_level(model):
-    pilot = (0.6, 2.9, 0.0, 1.6, 2.0, 1.6)
+    # The seat's marker reaches beside the seat, where a body stands to sit.
+    pilot = (0.6, 2.9, 0.0, 1.6, 2.0, 2.8)
     exit_ = (-8.6, 2.5, 0.0, 2.2, 2.5, 2.2)
     lights = [((-5.0, 6.0, 0.0), 0.02, (0.9, 0.92, 1.0)),
               ((2.5, 4.0, 0.0), 0.05, (0.45, 0.7, 1.0)),
