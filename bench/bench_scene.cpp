@@ -187,6 +187,7 @@ struct Case {
 	bool normalMapping = true;
 	bool bare = false;	// the backdrop taken away (BareLevel)
 	bool floor = false;	// drawFloorFrame in place of the play frame
+	float nebulae = -1.0f;	// the "Nebulae" detail (0..1); below 0 the level's own
 };
 
 void runFrames(benchmark::State& state, Case c, const char* name) {
@@ -211,6 +212,8 @@ void runFrames(benchmark::State& state, Case c, const char* name) {
 	useOcclusionQuery = c.queries ? savedQueries : 0;
 	useShader = c.shader ? savedShader : 0;
 	useNormalMapping = c.normalMapping ? savedNormals : 0;
+	float savedNebulae = game.solarSystem.nebulaeDetail;
+	if (c.nebulae >= 0.0f) game.solarSystem.recalculateNebulae(c.nebulae);
 	GLuint statsQuery = 0;
 	if (pipelineStatistics()) glGenQueries(1, &statsQuery);
 	double vertexRuns = 0, corners = 0;
@@ -259,6 +262,7 @@ void runFrames(benchmark::State& state, Case c, const char* name) {
 	useOcclusionQuery = savedQueries;
 	useShader = savedShader;
 	useNormalMapping = savedNormals;
+	if (c.nebulae >= 0.0f) game.solarSystem.recalculateNebulae(savedNebulae);
 	if (statsQuery) glDeleteQueries(1, &statsQuery);
 	if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
 	if (frameMs.size() < SNAPSHOT_FRAME) keepFrame(label);
@@ -313,6 +317,15 @@ void BM_FreePlayFrameNoShaders(benchmark::State& state) {
 	runFrames(state, c, "no-shaders");
 }
 BENCHMARK(BM_FreePlayFrameNoShaders)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The "Nebulae" detail slider at its two ends (the default is 0.6): the
+// nebula's sprites are the frame's largest layer of blended pixels.
+void BM_FreePlayFrameNebulae(benchmark::State& state) {
+	Case c;
+	c.nebulae = (float)state.range(2) / 10.0f;
+	runFrames(state, c, state.range(2) == 0 ? "nebulae-none" : "nebulae-full");
+}
+BENCHMARK(BM_FreePlayFrameNebulae)->Args({W, H, 0})->Args({W, H, 10})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The same without hardware occlusion queries (the driver lacks them or the
 // player switched them off): every ship is drawn, the sun test reads depth.

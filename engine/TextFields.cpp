@@ -87,6 +87,26 @@ bool FieldReader::readRest(char* out, size_t size, bool* cut) {
 	return true;
 }
 
+bool nextTextLine(const char** p, const char* end, char* line, size_t size, int* skipped) {
+	while (*p < end) {
+		const char* nl = static_cast<const char*>(memchr(*p, '\n', (size_t)(end - *p)));
+		const char* lineEnd = nl ? nl : end;
+		size_t n = (size_t)(lineEnd - *p);
+		const char* start = *p;
+		*p = nl ? nl + 1 : end;
+		if (size == 0 || n > size - 1) {
+			if (skipped) (*skipped)++;
+			continue;
+		}
+		memcpy(line, start, n);
+		line[n] = 0;
+		size_t m = strlen(line);
+		while (m > 0 && line[m - 1] == '\r') line[--m] = 0;
+		return true;
+	}
+	return false;
+}
+
 bool LineWriter::put(const char* fmt, ...) {
 	char line[4096];
 	va_list ap;
@@ -120,6 +140,19 @@ bool saveFileAtomically(const char* path, bool (*write)(FILE* f, void* context),
 	if (!ok || rename(tmp, path) != 0) {
 		unlink(tmp);
 		return false;
+	}
+	// Make the rename itself last through a power cut; the data is already
+	// safe, so a folder that cannot be synced is not a failure.
+	char dir[4096];
+	snprintf(dir, sizeof(dir), "%s", path);
+	char* slash = strrchr(dir, '/');
+	if (slash == dir) slash[1] = 0;
+	else if (slash) *slash = 0;
+	else snprintf(dir, sizeof(dir), ".");
+	int dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (dfd >= 0) {
+		fsync(dfd);
+		close(dfd);
 	}
 	return true;
 }

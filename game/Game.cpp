@@ -23,7 +23,7 @@ static void levelMessage(const char* text) {
 
 Game::Game()
 	: messageLines(nullptr), messageColours(nullptr), socket(nullptr), splashTexture(0), whiteBoxTexture(0),
-	  glowTexture(nullptr), messageCount(0), messageTimer(0), cursorBlink(0), menuReady(false),
+	  glowTexture(nullptr), messageCount(0), messageTimer(0), deathsTold(0), cursorBlink(0), menuReady(false),
 	  splashReady(false), menuMouseX(0), menuMouseY(0), netTick(0), playStarted(false), remotePlayerCount(0),
 	  version(0.475f), online(false), viewWidth(850), viewHeight(650), chatActive(false),
 	  overlay(OVERLAY_NONE), editorActive(false), menuVisible(true), fourViewports(false),
@@ -156,7 +156,8 @@ bool Game::pumpEvents() {
 }
 
 void Game::Update() {
-	netTick++;
+	// The server sets the count (any value a frame carries): it wraps.
+	netTick = (int)((unsigned)netTick + 1u);
 	messageTimer--;
 	if (messageTimer == 0) FadeMessage();
 
@@ -174,6 +175,14 @@ void Game::Update() {
 	if (online) {
 		setPlayerShipNames();
 		syncShips();
+	}
+	if (solarSystem.playerDeaths != deathsTold) {
+		// The end screen says only that the mission failed: the log says why.
+		deathsTold = solarSystem.playerDeaths;
+		char line[MESSAGE_LENGTH];
+		signed char side = player.ship ? player.ship->allegiance : (signed char)ALLEGIANCE_SERVICE;
+		describeDeath(solarSystem.playerDeath, side, line, sizeof(line));
+		PrintMessage(line);
 	}
 	sound.update();
 }

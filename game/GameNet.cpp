@@ -687,6 +687,10 @@ void Game::creditKill(int killer) {
 bool Game::destroyShip(int id, int killer) {
 	creditKill(killer);
 	Ship* s = solarSystem.findShipFromID(id);
+	if (s && s == player.ship) {
+		Player* by = killer == player.playerId ? &player : remotePlayerAt(killer);
+		s->harm.set(HARM_SERVER, by ? by->name : "", -1, false);
+	}
 	if (s) solarSystem.destroyShip(s);
 	return true;
 }

@@ -337,26 +337,8 @@ void parseInteriorFile(const char* text, size_t len, InteriorFile* out) {
 	if (!text) return;
 	ReaderState st;
 	const char* p = text;
-	const char* end = text + len;
 	char line[INTERIOR_LINE_MAX];
-	while (p < end) {
-		const char* nl = static_cast<const char*>(memchr(p, '\n', (size_t)(end - p)));
-		const char* lineEnd = nl ? nl : end;
-		size_t n = (size_t)(lineEnd - p);
-		p = nl ? nl + 1 : end;
-		// A longer line is dropped whole rather than read as pieces, one of
-		// which might pass for a key.
-		if (n > INTERIOR_LINE_MAX - 1) {
-			out->skippedLines++;
-			continue;
-		}
-		memcpy(line, lineEnd - n, n);
-		line[n] = 0;
-		// NULs inside a line end it; "\r\n" line ends are taken as '\n'.
-		size_t m = strlen(line);
-		while (m > 0 && line[m - 1] == '\r') line[--m] = 0;
-		readLine(line, &st, out);
-	}
+	while (nextTextLine(&p, text + len, line, sizeof(line), &out->skippedLines)) readLine(line, &st, out);
 }
 
 bool writeInteriorFile(const InteriorFile& in, FILE* f, int* leftOut) {

@@ -10,6 +10,13 @@
 #include "TextFields.h"
 #include "wxImageLoader.h"
 
+// A spawn point is a body-sized box standing on its position.
+InteriorEnemySpawn::InteriorEnemySpawn() : next(nullptr) {
+	record = InteriorEnemyRecord();
+	bbMin = Vector(-1, 0, -1);
+	bbMax = Vector(1, 3, 1);
+}
+
 ShipInterior::ShipInterior()
 	: platforms(nullptr), platformCursor(nullptr), collisionCursor(nullptr), copiedPlatform(nullptr),
 	  levelModels(new Model*[INTERIOR_MODEL_SLOTS]()), levelModelNames(new char*[INTERIOR_MODEL_SLOTS]()),
@@ -170,7 +177,26 @@ Platform* ShipInterior::AddPlatform(int index, Vector scale, Vector rotation) {
 		}
 	}
 	p->setPos(editorPlacePoint());
+	// Added while a platform is selected: it stands on top of that one.
+	Platform* under = getSelectedPlatform();
+	if (under && under != p) {
+		Vector at = under->pos;
+		at.y = under->pos.y + under->bbMax.y - p->bbMin.y;
+		p->setPos(at);
+	}
+	p->worldMin = p->pos + p->bbMin;
+	p->worldMax = p->pos + p->bbMax;
 	return p;
+}
+
+InteriorEnemySpawn* ShipInterior::AddEnemy(const char* enemyFile) {
+	InteriorEnemySpawn* e = new InteriorEnemySpawn();
+	snprintf(e->record.enemyFile, sizeof(e->record.enemyFile), "%s", enemyFile ? enemyFile : "");
+	InteriorEnemySpawn** tail = &enemySpawns;
+	while (*tail) tail = &(*tail)->next;
+	*tail = e;
+	e->setPos(editorPlacePoint());
+	return e;
 }
 
 pickUp* ShipInterior::AddPickup(const char* modelFile) {
@@ -194,79 +220,7 @@ const char* baseName(const char* path) {
 	return b ? b + 1 : s;
 }
 
-bool copyFile(const char* from, const char* to) {
-	if (strcmp(from, to) == 0) return true;
-	FILE* in = fopen(from, "rb");
-	if (!in) return false;
-	FILE* out = fopen(to, "wb");
-	if (!out) {
-		fclose(in);
-		return false;
-	}
-	char buf[65536];
-	size_t n;
-	bool ok = true;
-	while ((n = fread(buf, 1, sizeof(buf), in)) > 0)
-		if (fwrite(buf, 1, n, out) != n) ok = false;
-	fclose(in);
-	if (fclose(out) != 0) ok = false;
-	return ok;
-}
-
-// path with everything from its first '.' replaced by ".mtl".
-bool materialPath(const char* path, char* out, size_t size) {
-	const char* dot = strchr(path, '.');
-	size_t n = dot ? (size_t)(dot - path) : strlen(path);
-	return snprintf(out, size, "%.*s.mtl", (int)n, path) < (int)size;
-}
-
 }  // namespace
-
-bool ShipInterior::LoadPlatform(const char* path) {
-	if (!path || !path[0]) return false;
-	const char* base = baseName(path);
-	char name[INTERIOR_NAME_SIZE];
-	if (snprintf(name, sizeof(name), "Models/%s", base) >= (int)sizeof(name)) return false;
-	if (!strstr(path, "Models/") && !strstr(path, "Models\\")) {
-		copyFile(path, name);
-		char fromMtl[1024], toMtl[1024];
-		if (materialPath(path, fromMtl, sizeof(fromMtl)) && materialPath(name, toMtl, sizeof(toMtl))) {
-			copyFile(fromMtl, toMtl);
-			FILE* mtl = fopen(fromMtl, "r");
-			if (mtl) {
-				size_t dirLen = (size_t)(base - path);
-				char line[256];
-				while (fgets(line, sizeof(line), mtl)) {
-					if (!strstr(line, "map_Kd")) continue;
-					char key[256], tex[256];
-					if (sscanf(line, "%255s %255s", key, tex) != 2) continue;
-					char from[1024], to[1024];
-					if (snprintf(from, sizeof(from), "%.*s%s", (int)dirLen, path, tex) < (int)sizeof(from) &&
-					    snprintf(to, sizeof(to), "Models/%s", tex) < (int)sizeof(to))
-						copyFile(from, to);
-				}
-				fclose(mtl);
-			}
-		}
-	}
-	int match = -1;
-	for (int i = 0; i < modelCount; i++)
-		if (levelModelNames[i] && strstr(name, levelModelNames[i])) match = i;
-	if (match >= 0) {
-		AddPlatform(match + 1, Vector(1, 1, 1), Vector(0, 0, 0));
-		return false;
-	}
-	// A full table takes no more models.
-	if (modelCount >= INTERIOR_MODEL_SLOTS) return false;
-	levelModels[modelCount] = new Model();
-	levelModelNames[modelCount] = new char[INTERIOR_NAME_SIZE];
-	snprintf(levelModelNames[modelCount], INTERIOR_NAME_SIZE, "%s", name);
-	levelModels[modelCount]->Load(name, panelScreenTextures[0], panelScreenTextures[1], panelScreenTextures[2],
-	                              panelTexture);
-	modelCount++;
-	AddPlatform(modelCount, Vector(1, 1, 1), Vector(0, 0, 0));
-	return true;
-}
 
 void ShipInterior::setInteriorParent(const char* path) {
 	if (path) {

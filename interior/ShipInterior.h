@@ -43,10 +43,25 @@ public:
 };
 
 // An enemy line of the level file, kept so a save writes it back; the
-// enemies themselves are built from it.
-struct InteriorEnemySpawn {
-	InteriorEnemyRecord record;
+// enemies themselves are built from it. The editor picks and moves it as a
+// spawn point: its pos is the record's position.
+class InteriorEnemySpawn : public GameBase {
+public:
+	InteriorEnemyRecord record;	// file and turret side; record.pos is kept by toFile
 	InteriorEnemySpawn* next;
+
+	InteriorEnemySpawn();
+};
+
+// Select types of the interior editor.
+enum {
+	ISEL_ALL = 0,
+	ISEL_PLATFORMS = 1,
+	ISEL_LIGHTS = 2,
+	ISEL_BLOOMS = 3,
+	ISEL_MARKERS = 4,
+	ISEL_PICKUPS = 5,
+	ISEL_ENEMIES = 6
 };
 
 // The one walkable interior level; every ship or station interior is
@@ -130,8 +145,11 @@ public:
 	Platform* AddPlatform(int index, Vector scale, Vector rotation);
 	pickUp* AddPickup(const char* modelFile);
 	// Editor import of an OBJ as a new platform; true when a model slot was
-	// added (the caller then lists it in "Levels/platformList.txt").
-	bool LoadPlatform(const char* path);
+	// added (the caller then lists it in "Levels/platformList.txt"). A
+	// refused or failed import says why in *why (may be null).
+	bool LoadPlatform(const char* path, const char** why = nullptr);
+	// A spawn point for the enemy file at the editor place point.
+	InteriorEnemySpawn* AddEnemy(const char* enemyFile);
 	void setInteriorParent(const char* path);
 	void calculateBounds();
 	void addDockingMarker(Vector pos, Vector size);
@@ -189,9 +207,52 @@ public:
 	void loadProgress(const char* path);
 	void saveProgress(const char* path);
 
+	// Editing (ShipInteriorEditor.cpp). The GL-reading entry points take
+	// the current matrices; the view and ray forms are for tests.
+	void checkForMouseClick(int x, int y);
+	void pickAt(const EditorView& view, int x, int y);
+	void pickRay(Vector start, Vector end);
+	void checkForBoxSelection();
+	void boxSelect(const EditorView& view);
+	bool checkForBoxSelected(GameBase* object);
+	bool boxSelected(const EditorView& view, GameBase* object);
+	bool checkIfSelected(GameBase* object);
+	void setSelectType(int t);
+	void moveToolOnList(int handle, int dx, int dy);
+	void MovePlatform(int handle, int dx, int dy) override;
+	void Copy();
+	void Paste();
+	void CopyObject();
+	void PasteObject();
+	void Delete();
+	void Flip();
+	void scaleLevel(float factor);
+	void recalculatePlatform();
+	void hideSelected();
+	void toggleDrawParent();
+	void toggleLadder();
+	Platform* getSelectedPlatform();
+	Light* getSelectedLight();
+	lightBloom* getSelectedBloom();
+	pickUp* getSelectedPickup();
+	InteriorEnemySpawn* getSelectedEnemy();
+	// Lets go of o everywhere the editor and the light slots may hold it.
+	void forgetEdited(const GameBase* o);
+	// The pickup's or platform's world box after it moved or changed.
+	void refreshWorldBox(GameBase* o);
+
+	// Editor drawing (ShipInteriorEditorDraw.cpp).
+	void DrawEditor();
+	void drawTool(Vector cameraPos);
+	void drawEnemyMarkers();
+
 private:
 	void applyFile(const InteriorFile& f, bool writeModelList);
 	void freeModelSlots();
 };
+
+// A textured square of half-size s at a point, turned to the viewer by a
+// sprite matrix (blooms, and the editor's icons).
+void facingQuad(Vector at, float s, const float face[16]);
 
 #endif

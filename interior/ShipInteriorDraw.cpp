@@ -8,6 +8,23 @@
 #include "RenderGlobals.h"
 #include "SoundSystem.h"
 
+void facingQuad(Vector at, float s, const float face[16]) {
+	glPushMatrix();
+	glTranslatef(at.x, at.y, at.z);
+	glMultMatrixf(face);
+	glBegin(GL_QUADS);
+	glTexCoord2f(0, 0);
+	glVertex3f(-s, -s, 0);
+	glTexCoord2f(0, 1);
+	glVertex3f(-s, s, 0);
+	glTexCoord2f(1, 1);
+	glVertex3f(s, s, 0);
+	glTexCoord2f(1, 0);
+	glVertex3f(s, -s, 0);
+	glEnd();
+	glPopMatrix();
+}
+
 namespace {
 
 bool shaderOn() {
@@ -56,20 +73,7 @@ void spriteMatrix(float out[16]) {
 void drawBloom(const lightBloom* b, const float sprite[16]) {
 	float s = b->bloomSize;
 	glColor3f(b->intensity * b->colour.x, b->intensity * b->colour.y, b->intensity * b->colour.z);
-	glPushMatrix();
-	glTranslatef(b->pos.x, b->pos.y, b->pos.z);
-	glMultMatrixf(sprite);
-	glBegin(GL_QUADS);
-	glTexCoord2f(0, 0);
-	glVertex3f(-s, -s, 0);
-	glTexCoord2f(0, 1);
-	glVertex3f(-s, s, 0);
-	glTexCoord2f(1, 1);
-	glVertex3f(s, s, 0);
-	glTexCoord2f(1, 0);
-	glVertex3f(s, -s, 0);
-	glEnd();
-	glPopMatrix();
+	facingQuad(b->pos, s, sprite);
 }
 
 bool queriesUsable() {

@@ -152,7 +152,7 @@ void ShipInterior::applyFile(const InteriorFile& f, bool writeModelList) {
 		for (const InteriorEnemyRecord& r : f.enemies) {
 			InteriorEnemySpawn* e = new InteriorEnemySpawn();
 			e->record = r;
-			e->next = nullptr;
+			e->setPos(r.pos);
 			*tail = e;
 			tail = &e->next;
 		}
@@ -218,7 +218,10 @@ void ShipInterior::toFile(InteriorFile* f) const {
 		snprintf(r.itemName, sizeof(r.itemName), "%s", p->itemName);
 		f->pickups.push_back(r);
 	}
-	for (const InteriorEnemySpawn* e = enemySpawns; e; e = e->next) f->enemies.push_back(e->record);
+	for (const InteriorEnemySpawn* e = enemySpawns; e; e = e->next) {
+		f->enemies.push_back(e->record);
+		f->enemies.back().pos = e->pos;
+	}
 	snprintf(f->parentShipModel, sizeof(f->parentShipModel), "%s", parentShipModel);
 	f->hasParent = true;
 	f->panelKind = panelKind;

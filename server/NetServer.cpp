@@ -253,10 +253,13 @@ void NetServer::checkClients() {
 				c->unsentBytes = unsent;
 				c->lastProgress = now;
 			}
+			// The hostile mode's client under test may stall for long
+			// between reads (it rebuilds its level again and again).
+			long long lingerMs = hostile ? 12 * SERVER_LINGER_MS : SERVER_LINGER_MS;
 			if (c->shutAt == 0) {
 				shutdown(c->fd, SHUT_WR);
 				c->shutAt = now;
-			} else if (now - c->shutAt > SERVER_LINGER_MS && now - c->lastProgress > SERVER_LINGER_MS) {
+			} else if (now - c->shutAt > lingerMs && now - c->lastProgress > lingerMs) {
 				dropClient(c, "closed by server");
 			}
 		}

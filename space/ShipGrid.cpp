@@ -7,10 +7,10 @@
 
 namespace {
 
-const float CELL = 128.0f;		// cell edge
+const float CELL = 64.0f;		// cell edge
 const float SMALL_REACH = 64.0f;	// ships reaching farther (2 x radius) are always found
 const float FAR = 1.0e8f;		// beyond it a coordinate does not make a cell
-const int MAX_SPAN = 4;			// cells per axis a query may cover
+const int MAX_SPAN = 5;			// cells per axis a query may cover
 
 bool cellOf(Vector p, int c[3]) {
 	for (int k = 0; k < 3; k++) {
@@ -69,6 +69,7 @@ void ShipGrid::start(Ship* list) {
 	size_t n = ships.size();
 	if (n < (size_t)MIN_SHIPS) return;
 	nextInBucket.resize(n);
+	marks.assign((n + 63) / 64, 0);
 	prevInBucket.resize(n);
 	bucketOf.assign(n, -1);
 	large.clear();
@@ -125,23 +126,26 @@ bool ShipGrid::gather(Vector p, float reach) {
 	if (!cellOf(p - Vector(r, r, r), lo) || !cellOf(p + Vector(r, r, r), hi)) return false;
 	for (int k = 0; k < 3; k++)
 		if (hi[k] - lo[k] >= MAX_SPAN) return false;
+	// Marked in a bit per ship, then read out in list order: each ship once
+	// (cells can share a bucket), without a sort.
 	for (int x = lo[0]; x <= hi[0]; x++)
 		for (int y = lo[1]; y <= hi[1]; y++)
 			for (int z = lo[2]; z <= hi[2]; z++)
-				for (int i = heads[hashCell(x, y, z)]; i >= 0; i = nextInBucket[(size_t)i]) {
-					if (foundCount >= MAX_FOUND) return false;
-					foundIndex[foundCount++] = i;
-				}
-	for (int i : large) {
-		if (foundCount >= MAX_FOUND) return false;
-		foundIndex[foundCount++] = i;
+				for (int i = heads[hashCell(x, y, z)]; i >= 0; i = nextInBucket[(size_t)i]) mark(i);
+	for (int i : large) mark(i);
+	if (current >= 0) mark(current);
+	bool fits = true;
+	for (size_t w = 0; w < marks.size(); w++) {
+		uint64_t bits = marks[w];
+		if (!bits) continue;
+		marks[w] = 0;
+		while (bits && fits) {
+			int b = __builtin_ctzll(bits);
+			bits &= bits - 1;
+			if (foundCount >= MAX_FOUND) fits = false;
+			else foundIndex[foundCount++] = (int)(w * 64) + b;
+		}
 	}
-	if (current >= 0) {
-		if (foundCount >= MAX_FOUND) return false;
-		foundIndex[foundCount++] = current;
-	}
-	// List order, each ship once (cells can share a bucket).
-	std::sort(foundIndex, foundIndex + foundCount);
-	foundCount = (int)(std::unique(foundIndex, foundIndex + foundCount) - foundIndex);
-	return true;
+	if (!fits) foundCount = 0;
+	return fits;
 }

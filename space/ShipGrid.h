@@ -6,6 +6,7 @@
 #ifndef TALVOK_SHIPGRID_H
 #define TALVOK_SHIPGRID_H
 
+#include <cstdint>
 #include <vector>
 
 #include "Vector.h"
@@ -14,9 +15,9 @@ class Ship;
 
 class ShipGrid {
 public:
-	static const int BUCKETS = 4096;	// hashed cells; a power of two
-	static const int MAX_FOUND = 256;	// more near one point: walk the list
-	static const int MIN_SHIPS = 16;	// fewer: walking the list is as cheap
+	static constexpr int BUCKETS = 4096;	// hashed cells; a power of two
+	static constexpr int MAX_FOUND = 256;	// more near one point: walk the list
+	static constexpr int MIN_SHIPS = 16;	// fewer: walking the list is as cheap
 
 	ShipGrid();
 
@@ -48,12 +49,14 @@ private:
 	std::vector<int> bucketOf;	// -1: a large or far ship, always found
 	std::vector<int> large;		// numbers of the ships that are always found
 	int current;			// number of the ship being updated, -1 none
+	std::vector<uint64_t> marks;	// gather's ships, a bit each; all clear between queries
 	int foundIndex[MAX_FOUND];
 	int foundCount;
 
 	int bucketFor(const Ship* s) const;
 	void link(int i, int bucket);
 	void unlink(int i);
+	void mark(int i) { marks[(size_t)i >> 6] |= (uint64_t)1 << (i & 63); }
 };
 
 #endif

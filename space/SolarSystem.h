@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "DeathCause.h"
 #include "EditorLevel.h"
 #include "GameBase.h"
 #include "Model.h"
@@ -105,6 +106,8 @@ public:
 	Ship* shipCursor;		// the update's walk over the ships
 	Ship* innerShipCursor;		// walks nested inside the update's walk
 	Ship* p1Ship;			// the local player's ship
+	DeathCause playerDeath;		// what destroyed the player's ship last
+	int playerDeaths;		// times the player's ship was destroyed, over the run
 	Planet* planetList;
 	Planet* planetCursor;
 	Nebulae* nebulaList;

@@ -285,7 +285,7 @@ namespace {
 // cloud shell a hair above it and the ring, whichever reaches furthest.
 float planetReach(const Planet& p) {
 	float reach = 0.0f;
-	const Model* models[3] = {&p.planetModel, &p.cloudModel, &p.ringModel};
+	const Model* models[3] = {p.planetModel, p.cloudModel, p.ringModel};
 	for (const Model* m : models) {
 		Vector lo, hi;
 		if (m->notLoaded || !m->vertexBounds(lo, hi)) continue;

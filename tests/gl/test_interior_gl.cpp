@@ -86,3 +86,75 @@ TEST_F(InteriorGL, InteriorLevelsDrawCleanly) {
 	}
 	glDeleteTextures(3, screens);
 }
+
+// The interior as the editor draws it, in the perspective view and in a
+// wireframe quarter: a selected platform pulsing, the tool on it, light
+// icons, blooms, spawn points, the seat markers and a rubber band; no GL
+// errors and the state left as the scene expects.
+TEST_F(InteriorGL, InteriorEditorDrawsCleanly) {
+	GLuint screens[3] = {screenTexture(40, 200, 90), screenTexture(40, 120, 220), screenTexture(220, 160, 40)};
+	int missionState = 0, difficulty = 1;
+	ShipInterior* in = new ShipInterior();
+	in->Init(&screens[0], &screens[1], &screens[2], nullptr, &missionState, &difficulty);
+	Body body;
+	in->Load("Levels/Talvok1Interior.txt", &body, "", 0);
+	ASSERT_NE(in->platforms, nullptr);
+	Vector eye(-30.0f, -17.5f, 90.0f), look(0.45f, -0.1f, 1);
+	body.editorCamPos = eye;
+	Platform* p = in->platforms->next ? in->platforms->next : in->platforms;
+	in->selected = p;
+	in->addToObjectList(&in->selection, p);
+	in->calculateToolPosition();
+	in->AddLight(2);
+	in->bloomCursor->setPos(eye + look * 8.0f);
+	in->AddEnemy("Enemies/guard.enemy")->setPos(eye + look * 12.0f + Vector(3, 0, 0));
+	in->selectionBoxActive = true;
+	in->viewWidth = W;
+	in->viewHeight = H;
+	in->boxStart = Vector(20, 20, 0);
+	in->boxEnd = Vector(120, 90, 0);
+	while (glGetError() != GL_NO_ERROR) {}
+	for (int quarter = 0; quarter < 2; quarter++) {
+		for (int frame = 0; frame < 3; frame++) {
+			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+			glMatrixMode(GL_MODELVIEW);
+			glLoadIdentity();
+			if (quarter == 1) {
+				glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+				glMatrixMode(GL_PROJECTION);
+				glLoadIdentity();
+				glOrtho(0, W / 2, 0, H / 2, -3000, 3000);
+				glMatrixMode(GL_MODELVIEW);
+				gluLookAt(200, -200, -500, 200, -200, 500, 0, 1, 0);
+				glScalef(0.5f, 0.5f, 1);
+				in->DrawEditor();
+				glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+				continue;
+			}
+			setPerspective(45.0f, W, H, 0.1f, 2000.0f);
+			glMatrixMode(GL_MODELVIEW);
+			Vector at = eye + look;
+			gluLookAt(eye.x, eye.y, eye.z, at.x, at.y, at.z, 0, 1, 0);
+			glEnable(GL_LIGHTING);
+			glEnable(GL_DEPTH_TEST);
+			glColor3f(1, 1, 1);
+			in->DrawEditor();
+			in->drawTool(eye);
+		}
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError()) << "quarter " << quarter;
+		EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "quarter " << quarter;
+		EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL)) << "quarter " << quarter;
+		GLboolean depthWrites = GL_FALSE;
+		glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+		EXPECT_TRUE(depthWrites) << "quarter " << quarter;
+		GLint program = -1;
+		glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+		EXPECT_EQ(program, 0) << "quarter " << quarter;
+		GLint mode[2] = {0, 0};
+		glGetIntegerv(GL_POLYGON_MODE, mode);
+		EXPECT_EQ(mode[0], GL_FILL) << "quarter " << quarter;
+		if (quarter == 0) snapshot("interior-editor.png");
+	}
+	delete in;
+	glDeleteTextures(3, screens);
+}

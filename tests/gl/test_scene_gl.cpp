@@ -84,8 +84,7 @@ TEST_F(SceneGL, SkySetSwitchShowsTheNewFaces) {
 	loadSkyFaces(level, green);
 	centreOfEachFace(0, 255, 0);
 	// A face whose image is missing stays black rather than white.
-	glDeleteTextures(1, level.skyTextures[4]);
-	delete level.skyTextures[4];
+	modelTextureRelease(level.skyTextures[4]);
 	level.skyTextures[4] = nullptr;
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	setPerspective(45.0f, W, H, 1.0f, 20000.0f);

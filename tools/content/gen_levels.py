@@ -112,8 +112,10 @@ def asteroid_field(r):
 def intro_level():
     r = common.rng("Levels/Intro.txt")
     # The AI flies the wings: the carrier's patrol and an escort for the
-    # Icarus on the Service side, raiders out of the asteroid field and a
-    # forward pair of them closer in, and the Xel far out.
+    # Icarus on the Service side, raiders guarding the asteroid field and a
+    # forward pair of them closer in, and the Xel far out. The raiders are
+    # close guards: they fight whoever comes to them, so a new player can
+    # learn to fly by the carrier and seek the fight when ready.
     ships = [
         # file, position, spin, forward, up, side, allegiance, AI, routine
         ("Fighter1.ship", (22.0, -10.0, 70.0), (0, 0, 0), FWD, UP, SIDE, SERVICE, 1, 0),
@@ -123,11 +125,11 @@ def intro_level():
         ("icarus.ship", (260.0, 60.0, 1100.0), (0, 0, 0), FWD, UP, SIDE, SERVICE, 0, 0),
         ("spacestation.ship", (-350.0, 120.0, 2600.0), (0.0, 0.0, 0.00004), FWD, UP, SIDE, SERVICE, 0, 0),
         ("asteroidcol.ship", (760.0, -260.0, 1950.0), (0, 0, 0), FWD, UP, SIDE, NEUTRAL, 0, 0),
-        ("erispirate.ship", (640.0, -140.0, 1760.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 0),
-        ("cobraInterceptor", (700.0, -120.0, 1720.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 0),
-        ("cobraInterceptor", (590.0, -175.0, 1800.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 0),
-        ("erispirate.ship", (420.0, -60.0, 900.0), (0, 0, 0), (-0.6, 0.0, -0.8), UP, (0.8, 0.0, -0.6), PIRATE, 1, 2),
-        ("cobraInterceptor", (470.0, -40.0, 940.0), (0, 0, 0), (-0.6, 0.0, -0.8), UP, (0.8, 0.0, -0.6), PIRATE, 1, 2),
+        ("erispirate.ship", (640.0, -140.0, 1760.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 3),
+        ("cobraInterceptor", (700.0, -120.0, 1720.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 3),
+        ("cobraInterceptor", (590.0, -175.0, 1800.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 3),
+        ("erispirate.ship", (420.0, -60.0, 900.0), (0, 0, 0), (-0.6, 0.0, -0.8), UP, (0.8, 0.0, -0.6), PIRATE, 1, 3),
+        ("cobraInterceptor", (470.0, -40.0, 940.0), (0, 0, 0), (-0.6, 0.0, -0.8), UP, (0.8, 0.0, -0.6), PIRATE, 1, 3),
         ("aliensat.ship", (-1800.0, 600.0, -2600.0), (0.0, 0.0002, 0.0), FWD, UP, SIDE, ALIEN, 0, 0),
         ("alien.ship", (-1650.0, 640.0, -2380.0), (0, 0, 0), FWD, UP, SIDE, ALIEN, 1, 0),
         ("alien2.ship", (-1700.0, 560.0, -2350.0), (0, 0, 0), FWD, UP, SIDE, ALIEN, 1, 0),
