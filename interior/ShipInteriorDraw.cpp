@@ -196,7 +196,17 @@ void ShipInterior::Draw() {
 	}
 	glEnable(GL_DEPTH_TEST);
 	glColor3f(1, 1, 1);
-	// Bullets and shields come with the hand weapons and the bodies.
+	for (bodyCursor = bodyList; bodyCursor; bodyCursor = bodyCursor->next)
+		if (bodyCursor->body && bodyCursor->body->currentWeapon) bodyCursor->body->currentWeapon->drawBullets();
+	bodyCursor = nullptr;
+	if (body && body->currentWeapon) body->currentWeapon->drawBullets();
+	// Shields glow by light 7 alone.
+	glEnable(GL_LIGHTING);
+	bindProgram(true);
+	for (int i = 0; i < NEAREST_LIGHT_COUNT; i++) switchLight(i, false);
+	switchLight(7, true);
+	bindProgram(false);
+	if (body) body->drawShield();
 	glDisable(GL_BLEND);
 	glDepthMask(GL_TRUE);
 	glEnable(GL_LIGHTING);
