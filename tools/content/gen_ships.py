@@ -886,6 +886,8 @@ def ship_file(path, model, info, fields, docked=(), segment=None):
 
 
 FWD, UP, SIDE = (0.0, 0.0, 1.0), (0.0, 1.0, 0.0), (-1.0, 0.0, 0.0)
+# The fighters the player flies can be walked in (gen_interiors.py builds it).
+FIGHTER_INTERIOR = dict(hasInterior=1, interiorLevel="Levels/FighterInterior.txt")
 
 
 def main():
@@ -928,12 +930,12 @@ def main():
     mesh, info = aphex()
     model = emit("aphex", mesh)
     ship_file(sp("Fighter1.ship"), model, info, dict(maxHull=100, maxShield=60, shipName="Aphex",
-                                                      weaponSets=[(0, 1), (0, 1)]))
+                                                      weaponSets=[(0, 1), (0, 1)], **FIGHTER_INTERIOR))
     mesh, info = eris("erisblue")
     model = emit("eris_blue", mesh)
     eris_fields = dict(maxHull=160, maxShield=90, shipName="Eris", primaryThrust=0.055, rotationSpeed=0.0045,
                        laserCooldown=5, weaponSets=[(0, 1), (0, 1)], maxMissile=6)
-    ship_file(sp("erisblue.ship"), model, info, dict(eris_fields))
+    ship_file(sp("erisblue.ship"), model, info, dict(eris_fields, **FIGHTER_INTERIOR))
     mesh, info = eris("rustplate")
     model = emit("eris_pirate", mesh)
     ship_file(sp("erispirate.ship"), model, info, dict(eris_fields, shipName="Eris_Raider"))
