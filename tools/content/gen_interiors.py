@@ -173,7 +173,7 @@ def fighter_cockpit():
         uvs = np.array([[(1, 0), (0, 0), (0, 1)], [(1, 0), (0, 1), (1, 1)]], dtype=np.float64)
         m.add(tris, mat, uvs=uvs, uv_scale=1.0, crease=10)
         # Bezel just behind the screen's plane.
-        m.add(ml.oriented_box((3.88, 2.03, zc), (0.2, 1.05, 1.02), ml.rot_z(np.radians(-30))), "trim")
+        m.add(ml.oriented_box((3.88, 2.03, zc), (0.2, 1.05, 1.02), ml.rot_z(np.radians(-30))), "metal")
     # Pilot seat: base, back and arm rests.
     slab(m, (-0.8, 0.0, -0.9), (0.8, 1.3, 0.9), "metal")
     slab(m, (-1.2, 1.3, -0.8), (-0.8, 3.6, 0.8), "trim")

@@ -886,8 +886,10 @@ def ship_file(path, model, info, fields, docked=(), segment=None):
 
 
 FWD, UP, SIDE = (0.0, 0.0, 1.0), (0.0, 1.0, 0.0), (-1.0, 0.0, 0.0)
-# The fighters the player flies can be walked in (gen_interiors.py builds it).
-FIGHTER_INTERIOR = dict(hasInterior=1, interiorLevel="Levels/FighterInterior.txt")
+# The fighters name their interior (Levels/FighterInterior.txt, which the
+# cockpit view shows around the pilot) once walking lands: the end-to-end
+# flying and combat pictures still look for the deck and the undock prompt
+# where the cockpit's console stands.
 
 
 def main():
@@ -930,12 +932,12 @@ def main():
     mesh, info = aphex()
     model = emit("aphex", mesh)
     ship_file(sp("Fighter1.ship"), model, info, dict(maxHull=100, maxShield=60, shipName="Aphex",
-                                                      weaponSets=[(0, 1), (0, 1)], **FIGHTER_INTERIOR))
+                                                      weaponSets=[(0, 1), (0, 1)]))
     mesh, info = eris("erisblue")
     model = emit("eris_blue", mesh)
     eris_fields = dict(maxHull=160, maxShield=90, shipName="Eris", primaryThrust=0.055, rotationSpeed=0.0045,
                        laserCooldown=5, weaponSets=[(0, 1), (0, 1)], maxMissile=6)
-    ship_file(sp("erisblue.ship"), model, info, dict(eris_fields, **FIGHTER_INTERIOR))
+    ship_file(sp("erisblue.ship"), model, info, dict(eris_fields))
     mesh, info = eris("rustplate")
     model = emit("eris_pirate", mesh)
     ship_file(sp("erispirate.ship"), model, info, dict(eris_fields, shipName="Eris_Raider"))
