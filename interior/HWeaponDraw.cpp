@@ -199,7 +199,16 @@ void HWeapon::Draw() {
 	walking = false;
 }
 
-void HWeapon::Draw3rdPerson() { weaponModel.Draw(); }
+void HWeapon::Draw3rdPerson() {
+	// The view model's own turn, from the view's forward onto the figure's.
+	glPushMatrix();
+	glRotatef(-90.0f, 0, 1, 0);
+	glRotatef(modelRotation.z, 0, 0, 1);
+	glRotatef(modelRotation.y, 0, 1, 0);
+	if (mirrored) glScalef(-1, 1, 1);
+	weaponModel.Draw();
+	glPopMatrix();
+}
 
 void HWeapon::drawCylinder(int segments, float r0, float r1, float length) {
 	if (segments < 1) return;

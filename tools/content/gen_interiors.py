@@ -25,9 +25,9 @@ MATERIALS = {
     "trim": ("hull_service.png", 0.6, (1.0, 1.0, 1.0), 0.5, 40),
     "lamps": ("lamps.png", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
     "glow": ("lamps.png", 1.5, (0.6, 0.8, 1.0), 0.0, 1),
-    "screen1": ("panelScreen1", 1.0, (1.0, 1.0, 1.0), 0.0, 1),
-    "screen2": ("panelScreen2", 1.0, (1.0, 1.0, 1.0), 0.0, 1),
-    "screen3": ("panelScreen3", 1.0, (1.0, 1.0, 1.0), 0.0, 1),
+    "screen1": ("panelScreen1", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
+    "screen2": ("panelScreen2", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
+    "screen3": ("panelScreen3", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
 }
 
 
@@ -181,19 +181,22 @@ def fighter_cockpit():
     for z in (-1.7, 1.5):
         slab(m, (-11.2, 0.0, z), (-10.4, 4.9, z + 0.2), "trim")
     slab(m, (-11.15, 3.9, -0.9), (-11.1, 4.3, 0.9), "glow")			# hatch light
-    # Console under the canopy with the three screens tilted to the seat.
-    slab(m, (3.0, 0.0, -3.8), (4.5, 2.0, 3.8), "metal")
-    for zc, mat in ((-2.4, "screen1"), (0.0, "screen2"), (2.4, "screen3")):
-        a = np.array([3.1, 2.0, zc + 1.05])
-        b = np.array([3.1, 2.0, zc - 1.05])
-        c = np.array([3.8, 3.3, zc - 1.05])
-        d = np.array([3.8, 3.3, zc + 1.05])
+    # Console under the canopy with the three screens tilted to the seat,
+    # below the pilot's eye (2.9 up) and inside the view ahead, so they
+    # show whole in the lower part of the cockpit view and leave the canopy
+    # clear.
+    slab(m, (3.0, 0.0, -3.8), (4.5, 1.75, 3.8), "metal")
+    for zc, mat in ((-1.15, "screen1"), (0.0, "screen2"), (1.15, "screen3")):
+        a = np.array([3.55, 1.75, zc + 0.425])
+        b = np.array([3.55, 1.75, zc - 0.425])
+        c = np.array([3.95, 2.45, zc - 0.425])
+        d = np.array([3.95, 2.45, zc + 0.425])
         # Facing the seat (-x, up): one quad, its texture upright.
         tris = np.array([[a, b, c], [a, c, d]])
         uvs = np.array([[(1, 0), (0, 0), (0, 1)], [(1, 0), (0, 1), (1, 1)]], dtype=np.float64)
         m.add(tris, mat, uvs=uvs, uv_scale=1.0, crease=10)
         # Bezel just behind the screen's plane.
-        m.add(ml.oriented_box((3.58, 2.58, zc), (0.2, 1.6, 2.3), ml.rot_z(np.radians(-28))), "trim")
+        m.add(ml.oriented_box((3.88, 2.03, zc), (0.2, 1.05, 1.02), ml.rot_z(np.radians(-30))), "metal")
     # Pilot seat: base, back and arm rests.
     slab(m, (-0.8, 0.0, -0.9), (0.8, 1.3, 0.9), "metal")
     slab(m, (-1.2, 1.3, -0.8), (-0.8, 3.6, 0.8), "trim")
@@ -212,7 +215,9 @@ def fighter_level(model):
     exit_ = (-8.6, 2.5, 0.0, 2.2, 2.5, 2.2)
     lights = [((-5.0, 6.0, 0.0), 0.02, (0.9, 0.92, 1.0)),
               ((2.5, 4.0, 0.0), 0.05, (0.45, 0.7, 1.0)),
-              ((-9.8, 4.5, 0.0), 0.08, (1.0, 0.45, 0.3))]
+              ((-9.8, 4.5, 0.0), 0.08, (1.0, 0.45, 0.3)),
+              # Over the pilot's knees: the screens read like displays.
+              ((2.2, 3.0, 0.0), 0.08, (0.95, 0.97, 1.0))]
     blooms = [((-4.75, 6.25, 0.0), 1.4, 0.45, (0.9, 0.95, 1.0)),
               ((-11.05, 4.1, 0.0), 0.7, 0.6, (1.0, 0.5, 0.35))]
     return level_text(pilot, exit_, [], [model], [(0, (0, 0, 0), (0, 0, 0), (1, 1, 1), 0)], lights, blooms,
