@@ -505,7 +505,7 @@ TEST_F(NetClient, RemoteCrewWalksSmoothlyBetweenStates) {
 	// From the hatch toward the seat at 0.1 a tick for 30 ticks (short of
 	// the step up to the seat), then standing there.
 	Vector last = start, end(start.x + 3.0f, floorY, start.z);
-	float largestStep = 0;
+	float largestStep = 0, walkedAtRest = 0;
 	for (int t = 1; t <= 120; t++) {
 		if (t % 3 == 0) {
 			bool walking = t <= 30;
@@ -521,6 +521,7 @@ TEST_F(NetClient, RemoteCrewWalksSmoothlyBetweenStates) {
 			link.feed(f);
 		}
 		game.interior.Update(false);
+		if (t == 90) walkedAtRest = b.walkedDistance;
 		float step = (b.pos - last).magnitude();
 		if (step > largestStep) largestStep = step;
 		EXPECT_GE(b.pos.x, last.x - 1e-4f) << t;	// never back
@@ -530,7 +531,11 @@ TEST_F(NetClient, RemoteCrewWalksSmoothlyBetweenStates) {
 	EXPECT_NEAR(end.x, b.pos.x, 0.05f);
 	EXPECT_NEAR(floorY, b.pos.y, 0.05f);
 	EXPECT_NEAR(1.57f, b.yaw, 0.01f);
-	EXPECT_GT(b.walkedDistance, 2.0f);
+	// The animation runs on the damped velocity (a tenth a tick, less the
+	// walking friction), not on the smoothing's pull: well past a metre for
+	// the walk, and still once the body stands.
+	EXPECT_GT(b.walkedDistance, 1.0f);
+	EXPECT_NEAR(walkedAtRest, b.walkedDistance, 0.01f);
 	EXPECT_EQ(&b.plasmaGun, b.currentWeapon);
 }
 
