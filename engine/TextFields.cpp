@@ -64,6 +64,19 @@ bool FieldReader::readWord(char* out, size_t size, bool* cut) {
 	return true;
 }
 
+namespace {
+
+// A field cut to fit keeps no white space at its new end: the reader trims
+// it when the saved text comes back, and a load and a save must agree.
+void copyField(char* out, size_t size, const char* start, size_t n, bool* cut) {
+	if (copyBounded(out, size, start, n)) return;
+	if (cut) *cut = true;
+	size_t m = strlen(out);
+	while (m > 0 && isFieldSpace(out[m - 1])) out[--m] = 0;
+}
+
+}  // namespace
+
 bool FieldReader::readTabField(char* out, size_t size, bool* cut) {
 	if (!ok) return false;
 	while (*p == ' ' || *p == '\t') p++;
@@ -72,7 +85,7 @@ bool FieldReader::readTabField(char* out, size_t size, bool* cut) {
 	const char* end = p;
 	while (end > start && isFieldSpace(end[-1])) end--;
 	if (end == start) return ok = false;
-	if (!copyBounded(out, size, start, (size_t)(end - start)) && cut) *cut = true;
+	copyField(out, size, start, (size_t)(end - start), cut);
 	return true;
 }
 
@@ -83,7 +96,7 @@ bool FieldReader::readRest(char* out, size_t size, bool* cut) {
 	const char* end = start + strlen(start);
 	p = end;
 	while (end > start && isFieldSpace(end[-1])) end--;
-	if (!copyBounded(out, size, start, (size_t)(end - start)) && cut) *cut = true;
+	copyField(out, size, start, (size_t)(end - start), cut);
 	return true;
 }
 

@@ -216,15 +216,12 @@ public:
 	void loadProgress(const char* path);
 	void saveProgress(const char* path);
 
-	// Editing (ShipInteriorEditor.cpp). The GL-reading entry points take
-	// the current matrices; the view and ray forms are for tests.
-	void checkForMouseClick(int x, int y);
-	void pickAt(const EditorView& view, int x, int y);
-	void pickRay(Vector start, Vector end);
-	void checkForBoxSelection();
-	void boxSelect(const EditorView& view);
-	bool checkForBoxSelected(GameBase* object);
-	bool boxSelected(const EditorView& view, GameBase* object);
+	// Editing (ShipInteriorEditor.cpp). The click and band entry points
+	// are EditorLevel's.
+	void pickRay(Vector start, Vector end) override;
+	void boxSelect(const EditorView& view) override;
+	bool boxSelected(const EditorView& view, GameBase* object) override;
+	bool bandCornerCounts(const GameBase* object, Vector corner) const override;
 	bool checkIfSelected(GameBase* object);
 	void setSelectType(int t);
 	void moveToolOnList(int handle, int dx, int dy);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Body.h"
+#include "Draw2D.h"
 #include "LightingSwitches.h"
 #include "MD2_Model.h"
 #include "RenderGlobals.h"
@@ -14,16 +15,7 @@ void facingQuad(Vector at, float s, const float face[16]) {
 	glPushMatrix();
 	glTranslatef(at.x, at.y, at.z);
 	glMultMatrixf(face);
-	glBegin(GL_QUADS);
-	glTexCoord2f(0, 0);
-	glVertex3f(-s, -s, 0);
-	glTexCoord2f(0, 1);
-	glVertex3f(-s, s, 0);
-	glTexCoord2f(1, 1);
-	glVertex3f(s, s, 0);
-	glTexCoord2f(1, 0);
-	glVertex3f(s, -s, 0);
-	glEnd();
+	drawCentredQuad(s);
 	glPopMatrix();
 }
 

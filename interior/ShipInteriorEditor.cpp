@@ -20,27 +20,19 @@ Platform* ShipInterior::getSelectedPlatform() {
 }
 
 Light* ShipInterior::getSelectedLight() {
-	for (Light* l = lights; l && selected; l = l->next)
-		if (selected == l) return l;
-	return nullptr;
+	return selectedIn(lights);
 }
 
 lightBloom* ShipInterior::getSelectedBloom() {
-	for (lightBloom* b = blooms; b && selected; b = b->next)
-		if (selected == b) return b;
-	return nullptr;
+	return selectedIn(blooms);
 }
 
 pickUp* ShipInterior::getSelectedPickup() {
-	for (pickUp* p = pickups; p && selected; p = p->next)
-		if (selected == p) return p;
-	return nullptr;
+	return selectedIn(pickups);
 }
 
 InteriorEnemySpawn* ShipInterior::getSelectedEnemy() {
-	for (InteriorEnemySpawn* e = enemySpawns; e && selected; e = e->next)
-		if (selected == e) return e;
-	return nullptr;
+	return selectedIn(enemySpawns);
 }
 
 bool ShipInterior::checkIfSelected(GameBase* o) { return o && objectInList(selection, o); }
@@ -49,150 +41,82 @@ void ShipInterior::setSelectType(int t) { selectType = t; }
 
 // ------------------------------------------------------------ click
 
-void ShipInterior::checkForMouseClick(int x, int y) {
-	if (handleHovered()) return;
-	EditorView view;
-	view.readCurrent();
-	pickAt(view, x, y);
-}
-
-void ShipInterior::pickAt(const EditorView& view, int x, int y) {
-	if (handleHovered()) return;
-	Vector a, b;
-	if (!view.ray(x, y, &a, &b)) return;
-	pickRay(a, b);
-}
-
 void ShipInterior::pickRay(Vector a, Vector b) {
 	if (handleHovered()) return;
-	float nearest = 9999.0f;
-	picked = nullptr;
-	if (!editorKeyDown(EDITOR_KEY_SHIFT)) deleteObjectList(&selection);
+	float nearest = beginPick();
 	bool all = selectType == ISEL_ALL;
-	auto consider = [&](GameBase* o, float t) {
-		if (t > 0.0f && t < nearest) {
-			nearest = t;
-			picked = o;
-			return true;
-		}
-		return false;
-	};
 	if (all || selectType == ISEL_PLATFORMS)
 		for (Platform* p = platforms; p; p = p->next)
 			// The box first: the mesh test is the expensive one.
-			if (p->GameBase::checkForRayCollision(a, b) > 0.0f) consider(p, p->checkForRayCollision(a, b));
+			if (p->GameBase::checkForRayCollision(a, b) > 0.0f) considerPick(p, p->checkForRayCollision(a, b), &nearest);
 	if (all || selectType == ISEL_LIGHTS)
 		for (Light* l = lights; l; l = l->next)
-			if (consider(l, l->GameBase::checkForRayCollision(a, b))) toolUpdatePending = true;
+			if (considerPick(l, l->GameBase::checkForRayCollision(a, b), &nearest)) toolUpdatePending = true;
 	if (all || selectType == ISEL_BLOOMS)
-		for (lightBloom* bl = blooms; bl; bl = bl->next) consider(bl, bl->GameBase::checkForRayCollision(a, b));
+		for (lightBloom* bl = blooms; bl; bl = bl->next) checkGameBaseClick(bl, a, b, &nearest);
 	if (all || selectType == ISEL_PICKUPS)
-		for (pickUp* p = pickups; p; p = p->next) consider(p, p->GameBase::checkForRayCollision(a, b));
+		for (pickUp* p = pickups; p; p = p->next) checkGameBaseClick(p, a, b, &nearest);
 	if (all || selectType == ISEL_ENEMIES)
-		for (InteriorEnemySpawn* e = enemySpawns; e; e = e->next) consider(e, e->GameBase::checkForRayCollision(a, b));
+		for (InteriorEnemySpawn* e = enemySpawns; e; e = e->next) checkGameBaseClick(e, a, b, &nearest);
 	if (all || selectType == ISEL_MARKERS) {
 		checkGameBaseClick(&pilotMarker, a, b, &nearest);
 		checkGameBaseClick(&exitMarker, a, b, &nearest);
 	}
-
-	if (picked && (objectInList(selection, picked) || picked == lastPicked)) {
-		deleteFromObjectList(&selection, picked);
-		if (selected == picked) selected = nullptr;
-	} else {
-		if (picked) addToObjectList(&selection, picked);
-		selected = picked;
-		toolUpdatePending = true;
-	}
-	calculateToolPosition();
-	lastPicked = selected;
+	endPick();
 }
 
 // ------------------------------------------------------------ rubber band
 
-void ShipInterior::checkForBoxSelection() {
-	EditorView view;
-	view.readCurrent();
-	boxSelect(view);
-}
-
-bool ShipInterior::checkForBoxSelected(GameBase* o) {
-	EditorView view;
-	view.readCurrent();
-	return boxSelected(view, o);
-}
-
 void ShipInterior::boxSelect(const EditorView& view) {
-	if (!bandIsLarge() || handleHovered()) return;
-	deleteObjectList(&selection);
-	selected = nullptr;
+	if (!beginBand()) return;
 	bool all = selectType == ISEL_ALL;
-	auto take = [&](GameBase* o) {
-		if (!boxSelected(view, o)) return;
-		addToObjectList(&selection, o);
-		selected = o;
-	};
 	if (all || selectType == ISEL_PLATFORMS)
-		for (Platform* p = platforms; p; p = p->next) take(p);
+		for (Platform* p = platforms; p; p = p->next) bandTake(view, p);
 	if (all || selectType == ISEL_LIGHTS)
-		for (Light* l = lights; l; l = l->next) take(l);
+		for (Light* l = lights; l; l = l->next) bandTake(view, l);
 	if (all || selectType == ISEL_BLOOMS)
-		for (lightBloom* b = blooms; b; b = b->next) take(b);
+		for (lightBloom* b = blooms; b; b = b->next) bandTake(view, b);
 	if (all || selectType == ISEL_PICKUPS)
-		for (pickUp* p = pickups; p; p = p->next) take(p);
+		for (pickUp* p = pickups; p; p = p->next) bandTake(view, p);
 	if (all || selectType == ISEL_ENEMIES)
-		for (InteriorEnemySpawn* e = enemySpawns; e; e = e->next) take(e);
+		for (InteriorEnemySpawn* e = enemySpawns; e; e = e->next) bandTake(view, e);
 	if (all || selectType == ISEL_MARKERS) {
-		take(&pilotMarker);
-		take(&exitMarker);
+		bandTake(view, &pilotMarker);
+		bandTake(view, &exitMarker);
 	}
 	calculateToolPosition();
 }
 
+// Only what lies ahead of the camera; with Shift only corners in plain
+// view count.
 bool ShipInterior::boxSelected(const EditorView& view, GameBase* o) {
 	if (!o) return false;
-	Vector cam = body ? body->editorCamPos : Vector();
 	if (body) {
 		float yaw = body->editorCamYaw, pitch = body->editorCamPitch;
 		Vector look(sinf(yaw) * cosf(pitch), sinf(pitch), cosf(yaw) * cosf(pitch));
-		if ((o->homePos - cam).dot(o->homePos - cam, look) < 0.0f) return false;
+		Vector toObject = o->homePos - body->editorCamPos;
+		if (toObject.dot(toObject, look) < 0.0f) return false;
 	}
-	bool shift = editorKeyDown(EDITOR_KEY_SHIFT);
-	float x0 = fminf(boxStart.x, boxEnd.x), x1 = fmaxf(boxStart.x, boxEnd.x);
-	float y0 = fminf(boxStart.y, boxEnd.y), y1 = fmaxf(boxStart.y, boxEnd.y);
-	for (int c = 0; c < 8; c++) {
-		Vector corner = o->pos + Vector((c & 1) ? o->bbMax.x : o->bbMin.x, (c & 2) ? o->bbMax.y : o->bbMin.y,
-		                                (c & 4) ? o->bbMax.z : o->bbMin.z);
-		// A corner behind the eye projects mirrored onto the screen.
-		const double* m = view.model;
-		if (!(m[2] * corner.x + m[6] * corner.y + m[10] * corner.z + m[14] < 0.0)) continue;
-		double wx, wy, wz;
-		if (!view.project(corner, &wx, &wy, &wz)) continue;
-		if (!(wx > x0 && wx < x1 && wy > y0 && wy < y1)) continue;
-		if (!shift) return true;
-		// With Shift only corners in plain view count.
-		float reach = (corner - cam).magnitude();
-		bool hidden = false;
-		for (Platform* p = platforms; p && !hidden; p = p->next) {
-			if (p == o || !(p->GameBase::checkForRayCollision(cam, corner) > 0.0f)) continue;
-			float t = p->checkForRayCollision(cam, corner);
-			hidden = t > 0.0f && t < reach;
-		}
-		if (!hidden) return true;
+	return inBand(view, o);
+}
+
+bool ShipInterior::bandCornerCounts(const GameBase* o, Vector corner) const {
+	if (!editorKeyDown(EDITOR_KEY_SHIFT)) return true;
+	Vector cam = body ? body->editorCamPos : Vector();
+	float reach = (corner - cam).magnitude();
+	for (Platform* p = platforms; p; p = p->next) {
+		if (p == o || !(p->GameBase::checkForRayCollision(cam, corner) > 0.0f)) continue;
+		float t = p->checkForRayCollision(cam, corner);
+		if (t > 0.0f && t < reach) return false;
 	}
-	return false;
+	return true;
 }
 
 // ------------------------------------------------------------ the drag
 
 void ShipInterior::moveToolOnList(int handle, int dx, int dy) {
 	float div = editorKeyDown(EDITOR_KEY_SPACE) ? 8.0f : 2.0f;
-	int sx = (int)(dx / div), sy = (int)(dy / div);
-	for (objectList* n = selection; n; n = n->next) {
-		if (!n->object) continue;
-		selected = n->object;
-		MovePlatform(handle, sx, sy);
-	}
-	calculateToolPosition();
+	moveSelection(handle, (int)(dx / div), (int)(dy / div));
 }
 
 void ShipInterior::MovePlatform(int handle, int dx, int dy) {

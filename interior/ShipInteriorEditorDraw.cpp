@@ -118,15 +118,6 @@ void ShipInterior::drawEnemyMarkers() {
 }
 
 void ShipInterior::drawTool(Vector cameraPos) {
-	if (selected) {
-		setLights(0);
-		toolSize = (selected->homePos - cameraPos).magnitude() / 10.0f;
-		glPushMatrix();
-		glTranslatef(toolPos.x, toolPos.y, toolPos.z);
-		glScalef(toolSize, toolSize, toolSize);
-		drawMoveTool();
-		glPopMatrix();
-	}
-	glColor4f(1, 1, 1, 1);
-	drawSelectionBox();
+	if (selected) setLights(0);
+	drawToolAndBand(selected ? (selected->homePos - cameraPos).magnitude() / 10.0f : toolSize);
 }

@@ -275,14 +275,9 @@ public:
 
 	// Editor: picking and selection (SolarSystemEditor.cpp), editing
 	// operations (SolarSystemEditOps.cpp), drawing (SolarSystemEditorDraw.cpp).
-	// The GL forms read the matrices and viewport the editor camera left;
-	// the EditorView forms take them.
-	void checkForMouseClick(int x, int y);
-	void pickAt(const EditorView& view, int x, int y);
-	void pickRay(Vector start, Vector end);
-	void checkForBoxSelection();
-	void boxSelect(const EditorView& view);
-	bool checkForBoxSelected(GameBase* o);
+	// The click and band entry points are EditorLevel's.
+	void pickRay(Vector start, Vector end) override;
+	void boxSelect(const EditorView& view) override;
 	Planet* getSelectedPlanet();
 	Nebulae* getSelectedNebulae();
 	Trigger* getSelectedTrigger();

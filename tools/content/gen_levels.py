@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""The free-play level "Levels/Intro.txt" and its billboard sequence.
+"""The free-play level "Levels/Intro.txt", its billboard sequence, and the
+base level of the online areas, "Levels/empty.txt".
 
 Usage: gen_levels.py [data dir]   (default: data/ at the repo root)
 
@@ -15,6 +16,14 @@ Two radio triggers wait off the cruise line, so they stay quiet behind the
 menu and speak only when a free-play pilot flies there: one at the edge of
 the asteroid field, which also sends the pirates nesting there at the
 player (once their AI is switched on), and one at the station.
+
+An online area starts from "Levels/empty.txt" and the server fills it
+with ships, a nebula, planets and a sun, but no lights: its ships would be
+lit by the sun alone, so seen from the side away from it (the chase view
+of a ship flying at the sun) they were nearly black, and wholly black in an
+area without a sun.  The base level carries two fill lights without fall-off
+from far off, opposite each other (a brighter one from above, a cool one
+from below), so every side of a ship shows whichever way it flies.
 
 The billboard shows "Textures/billboard/talvok0000.jpeg" ... "0031.jpeg"
 (31.5 images a second, so the loop takes about a second) on the panel
@@ -185,6 +194,17 @@ def intro_level():
     return "\n".join(lines) + "\n"
 
 
+def area_level():
+    """Two fill lights without fall-off (attenuation 0), far enough that
+    their direction holds across an area (4000 units each way)."""
+    lines = ["Lights:"]
+    for pos, colour in (((20000.0, 50000.0, 40000.0), (0.62, 0.60, 0.56)),
+                        ((-20000.0, -30000.0, -50000.0), (0.38, 0.42, 0.52))):
+        lines.append("\t".join(f(v) for v in tuple(pos) + (0.0, 0.0, 0.0, 0.0)) + "\t0\t" +
+                     "\t".join(f(v) for v in colour))
+    return "\n".join(lines) + "\n"
+
+
 def billboard_frames(root):
     """An animated sign: a turning ring emblem, the station's name and a
     line of its services."""
@@ -242,6 +262,8 @@ def main():
     root = common.data_dir()
     with open(common.out_path(root, "Levels/Intro.txt"), "w", newline="\n") as out:
         out.write(intro_level())
+    with open(common.out_path(root, "Levels/empty.txt"), "w", newline="\n") as out:
+        out.write(area_level())
     billboard_frames(root)
     billboard_sound(root)
 
