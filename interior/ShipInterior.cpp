@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Body.h"
+#include "MD2_Model.h"
 #include "Model.h"
 #include "RenderGlobals.h"
 #include "TextFields.h"
@@ -25,7 +26,7 @@ ShipInterior::ShipInterior()
 	  enemySpawns(nullptr), panels(nullptr), bodyList(nullptr), bodyCursor(nullptr), flipped(1), parentModel(nullptr),
 	  drawParent(false), panelKind(PANEL_LOG), pageCount(0), pageIndex(0), shopOption(0), shopDetail(1),
 	  selectType(0), clipboard(nullptr), glowTexture(0), explosionTexture1(nullptr), explosionTexture3(nullptr),
-	  panelTexture(nullptr), fontLoaded(false), body(nullptr), sound(nullptr), missionState(nullptr),
+	  panelTexture(nullptr), fontLoaded(false), heroModel(nullptr), heroSkin(0), heroHandVertex(0), body(nullptr), sound(nullptr), missionState(nullptr),
 	  difficulty(nullptr), menu(nullptr), socket(nullptr), painVoiceTimer(0) {
 	parentShipModel[0] = 0;
 	memset(logPages, 0, sizeof(logPages));
@@ -40,12 +41,14 @@ ShipInterior::~ShipInterior() {
 	delete parentModel;
 	delete shopShipModels[0];
 	delete shopShipModels[1];
+	delete heroModel;
 }
 
 void ShipInterior::Init(unsigned int* screen1, unsigned int* screen2, unsigned int* screen3, SoundSystem* s,
                         int* ms, int* diff) {
 	EditorLevel::Init();
-	// The crew model and its skin come with the animated models.
+	loadHeroModel("Models/hero.md2");
+	heroSkin = loadImageName("Models/texture.jpg");
 	sound = s;
 	glowTexture = loadImageName("Textures/BigGlow3.bmp");
 	explosionTexture1 = loadImage("Textures/explosion1.png", 0);
@@ -57,6 +60,15 @@ void ShipInterior::Init(unsigned int* screen1, unsigned int* screen2, unsigned i
 	missionState = ms;
 	difficulty = diff;
 	fontLoaded = glFontCreate(&font, "Textures/whiterabbit", 783) != 0;
+}
+
+void ShipInterior::loadHeroModel(const char* path) {
+	if (!heroModel) heroModel = new MD2Model();
+	heroModel->Release();
+	// An unreadable file leaves the figure empty: it draws nothing.
+	heroModel->Load(path, 2);
+	heroModel->SetAnim(0);
+	heroHandVertex = heroModel->findFrontVertex();
 }
 
 void ShipInterior::freeModelSlots() {

@@ -15,6 +15,7 @@ class SoundSystem;
 class Menu;
 class Body;
 class Model;
+class MD2Model;
 class wxSocketBase;
 
 enum {
@@ -114,6 +115,9 @@ public:
 	unsigned int* panelScreenTextures[3];	// the space level's cockpit screens
 	GLFONT font;			// "Textures/whiterabbit" under name 783
 	bool fontLoaded;
+	MD2Model* heroModel;		// "Models/hero.md2", the remote crew's figure; empty when unreadable
+	unsigned int heroSkin;		// "Models/texture.jpg"; 0 when missing
+	int heroHandVertex;		// triangle where the figure holds its weapon
 
 	// Links and shared state.
 	Body* body;			// the local player's body, set by every Load
@@ -183,8 +187,13 @@ public:
 	void getNearestEditorLights();
 	void AddLight(int kind);
 	void drawBody(BodyList* node);
+	// Adding a body already in the list changes nothing: a repeated crew
+	// announcement must not draw or step it twice.
 	void addBodyToList(Body* b);
 	void deleteBodyFromList(Body* b);
+	bool hasBody(const Body* b) const;
+	// Loads the crew figure (headless; Init adds its skin).
+	void loadHeroModel(const char* path);
 	void playSound(int effectId, float volume, Vector position);
 	void playSound(unsigned int source, float volume, Vector position);
 	// Volume of a sound at position as heard by the local body.

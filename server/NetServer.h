@@ -240,7 +240,10 @@ public:
 	void playerInfo(ServerClient* about, bool withArea, NetFrame& f);
 	void sendText(ServerClient* c, int kind, const char* text);
 	void timers();				// respawns
-	ServerClient* ownerOf(int area, int shipId);
+	// The ship a participant's body is in: the boarded one, else its own.
+	static int aboard(const ServerClient* c);
+	// Relays f to everyone else in the area whose body is in that ship.
+	void tellCrew(ServerClient* from, int area, int shipId, const NetFrame& f);
 	ServerClient* participant(int slot, int area);	// playing in the area, else null
 	bool takeKillToken(ServerClient* c);
 	void uniqueName(ServerClient* c, const char* wanted);

@@ -11,6 +11,11 @@
   picture.py hud FILE          exit status 0 when the flight instruments
                                (green tapes about the window's centre)
                                are drawn in FILE
+  picture.py tapes FILE        exit status 0 when the cockpit's speed and
+                               altitude tapes (long upright green lines
+                               beside the centre) are drawn: the cockpit
+                               and framed views have them, the chase view
+                               not
   picture.py status FILE       prints the height in pixels of the first
                                text line ("SHIELDS ...") of the own ship's
                                status screen at the window's top left
@@ -105,14 +110,23 @@ def settled(a, b):
 
 
 def hud_shown(path):
-    px = load(path)
+    return int(green_of_hud(load(path)).sum()) >= 150
+
+
+def green_of_hud(px):
     h, w, _ = px.shape
     box = px[h // 4:h * 3 // 4, w // 4:w * 3 // 4]
     r, g, b = box[..., 0], box[..., 1], box[..., 2]
     # The instruments are drawn in green at half alpha: green well above
     # red and blue, which neither the sky nor the ships are.
-    green = (g > 100) & (g > 2 * r + 40) & (g > 2 * b + 40)
-    return int(green.sum()) >= 150
+    return (g > 100) & (g > 2 * r + 40) & (g > 2 * b + 40)
+
+
+def tapes_shown(path):
+    px = load(path)
+    # A tape is a column with green over a fifth of the window's height;
+    # the chase view's readouts are boxes a few tens of pixels high.
+    return int(green_of_hud(px).sum(axis=0).max()) >= px.shape[0] // 5
 
 
 def status_line_height(path):
@@ -248,7 +262,7 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near", "status"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near", "status", "tapes"):
         sys.exit(2)
     try:
         if sys.argv[1] == "near":
@@ -263,6 +277,8 @@ if __name__ == "__main__":
             sys.exit(0)
         if sys.argv[1] == "prompt":
             sys.exit(0 if prompt_shown(sys.argv[2]) else 1)
+        if sys.argv[1] == "tapes":
+            sys.exit(0 if tapes_shown(sys.argv[2]) else 1)
         if sys.argv[1] == "hud":
             sys.exit(0 if hud_shown(sys.argv[2]) else 1)
         if sys.argv[1] == "diff":

@@ -113,14 +113,22 @@ screenshot "$shots/7-pitch.png"
 moved "$shots/6-turn.png" "$shots/7-pitch.png" || fail "the pitch key did not turn the view"
 
 # Insert: the framed view (cockpit screens in the corners), then the chase
-# view behind the ship.
+# view behind the ship. Each shot waits for its view to be drawn.
+framed() {
+	[ "$(/usr/bin/python3 "$E2E_DIR/picture.py" status "$1")" -gt 0 ] &&
+		/usr/bin/python3 "$E2E_DIR/picture.py" tapes "$1"
+}
 press Insert
-sleep 0.5
-screenshot "$shots/8-framed.png"
+wait_until 8-framed framed
+# The chase view: no speed and altitude tapes, and the own ship below the
+# centre where the framed view showed the sky. Its lit side may face away
+# from the sun, dark on dark sky: a small share of that band is enough.
+chase() {
+	! /usr/bin/python3 "$E2E_DIR/picture.py" tapes "$1" &&
+		moved "$shots/8-framed.png" "$1" 0.02 0.75 1
+}
 press Insert
-sleep 0.5
-screenshot "$shots/9-chase.png"
-moved "$shots/8-framed.png" "$shots/9-chase.png" || fail "the chase view looks like the framed view"
+wait_until 9-chase chase
 /usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/9-chase.png" || fail "no instruments in the chase view"
 game_alive || fail "the game ended in flight"
 
