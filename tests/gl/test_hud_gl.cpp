@@ -600,14 +600,13 @@ TEST_F(HudGL, HandWeaponInViewOnFootOnly) {
 		p.cameraMode = (unsigned char)cam;
 		EXPECT_EQ(0, weaponPixels(picture(cameraName(cam))).pixels) << cameraName(cam);
 	}
-	// The chase camera leaves even a raised weapon and the depth alone.
+	// The chase camera draws not even a raised weapon: the lower right
+	// keeps the depth the near pass left there (only the flat screens in
+	// the other corners write any).
 	p.cameraMode = CAMERA_CHASE;
 	hold(b.currentWeapon, false);
-	picture("chase");
-	std::vector<float> withWeapon = depth;
-	b.currentWeapon = nullptr;
-	picture("chase without a weapon");
-	EXPECT_TRUE(withWeapon == depth);
+	Weapon chase = weaponPixels(picture("chase"));
+	EXPECT_EQ(chase.outside, chase.pixels);
 
 	p.mode = PLAYER_PILOTING;
 	p.cameraMode = CAMERA_COCKPIT;
