@@ -52,6 +52,18 @@ enum {
 	MISSION_STEP_TO_CREDITS = 4			// left the end screen for the credits
 };
 
+// One row of the inventory table, in the window pixels of Game::setupOrtho.
+struct InventoryRow {
+	char name[256];		// the item's name, cut to end before the quantity rule
+	char count[16];		// "%d"
+	float y;			// top of the row's text
+};
+
+// Row k of the inventory table for item in a window h pixels high, the
+// name measured in font (no cut without one). False once the row would
+// run below the table's panel.
+bool inventoryRow(const InventoryItem& item, int k, const GLFONT* font, int h, InventoryRow* row);
+
 const int INTRO_FRAMES = 2050;			// the intro scrolls this long, then the map
 const int CREDITS_FRAMES = 2100;		// the credits, likewise
 

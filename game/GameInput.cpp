@@ -288,8 +288,13 @@ void Game::clearAimCursor() {
 
 void Game::editorBonus() {
 	menu.factionScore[FACTION_SERVICE] += 150000;
-	// The body's shields and guns and the ship's missiles come with the
-	// interior and ships.
+	Body& b = player.body;
+	b.maxShield = b.shield = 10000;
+	for (HWeapon* w : {&b.plasmaGun, &b.chaingun}) {
+		w->owned = 1;
+		w->ammo = 200.0f;
+	}
+	if (player.ship) player.ship->missileAmmo = 8;
 }
 
 void Game::connectFail() {

@@ -10,6 +10,7 @@
 #include "Ship.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -218,8 +219,35 @@ void Game::drawScore() {
 	tableEnd(h, 400.0f);
 }
 
-// Bodies carry no inventory yet (it comes with the interiors' pickups):
-// the table shows its headings only.
+// The inventory table: names from x 250 up to the rule at x 500, counts
+// at x 550, rows 10 pixels apart from 60 below the top, over the panel
+// that ends 200 above the bottom.
+namespace {
+const float TABLE_TEXT = 10.0f;				// glyph scale of the tables
+const float ITEM_X = 250.0f, ITEM_RULE_X = 500.0f, COUNT_X = 550.0f;
+const float PANEL_BOTTOM = 200.0f;
+}  // namespace
+
+bool inventoryRow(const InventoryItem& item, int k, const GLFONT* font, int h, InventoryRow* row) {
+	float y = (float)(h - (10 * k + 60));
+	if (k < 0 || y - TABLE_TEXT < PANEL_BOTTOM) return false;
+	row->y = y;
+	snprintf(row->count, sizeof(row->count), "%d", item.count);
+	// A long name stops short of the rule rather than running over the
+	// count. Glyphs the font lacks take no room, as when drawn.
+	float room = (ITEM_RULE_X - ITEM_X - 5.0f) / TABLE_TEXT, used = 0.0f;
+	size_t n = 0;
+	for (; n + 1 < sizeof(row->name) && item.name[n]; n++) {
+		int g = font && font->glyphs ? glfGlyphIndex(font, item.name[n]) : -1;
+		float w = g >= 0 ? font->glyphs[g].width : 0.0f;
+		if (used + w > room) break;
+		used += w;
+	}
+	memcpy(row->name, item.name, n);
+	row->name[n] = 0;
+	return true;
+}
+
 void Game::drawInventory() {
 	int w = viewWidth, h = viewHeight;
 	setupOrtho();
@@ -227,9 +255,16 @@ void Game::drawInventory() {
 	if (mainFont.glyphs) {
 		glFontBegin(&mainFont);
 		glColor4f(1, 1, 1, 1);
-		glFontTextAt("Item Name", 250.0f, (float)(h - 30), 10.0f);
-		glFontTextAt("Quantity", 500.0f, (float)(h - 30), 10.0f);
+		glFontTextAt("Item Name", ITEM_X, (float)(h - 30), TABLE_TEXT);
+		glFontTextAt("Quantity", 500.0f, (float)(h - 30), TABLE_TEXT);
+		InventoryRow row;
+		int k = 0;
+		for (const InventoryItem* item = player.body.inventory.head;
+		     item && inventoryRow(*item, k, &mainFont, h, &row); item = item->next, k++) {
+			glFontTextAt(row.name, ITEM_X, row.y, TABLE_TEXT);
+			glFontTextAt(row.count, COUNT_X, row.y, TABLE_TEXT);
+		}
 		glFontEnd();
 	}
-	tableEnd(h, 500.0f);
+	tableEnd(h, ITEM_RULE_X);
 }

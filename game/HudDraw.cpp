@@ -380,13 +380,20 @@ bool Player::proximityCheck(const GameBase* marker) const {
 }
 
 void Player::draw() {
-	glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
 	glMatrixMode(GL_MODELVIEW);
 	glLoadIdentity();
+	// The hand weapon from the eye, over the scene. In the seat it is
+	// lowered out of view; the chase camera is not at the eye, so there it
+	// would hang in front of the ship.
+	if (!(mode == PLAYER_PILOTING && cameraMode == CAMERA_CHASE)) body.Draw();
 
-	// The first-person weapon comes with the hand weapons; its muzzle is
-	// still found here for the flashlight, which unprojects the depth
-	// under it.
+	// Outside the attribute push: the weapon leaves the lights and the
+	// lighting program's switches set together.
+	glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+	glLoadIdentity();
+
+	// The muzzle's window position and the depth under it, which the
+	// flashlight unprojects.
 	HWeapon* weapon = body.currentWeapon;
 	if (gunLightOn && weapon) {
 		Vector m = weapon->hand + weapon->recoil +

@@ -32,6 +32,13 @@ void Player::switchPiloting() {
 		}
 		mode = PLAYER_WALKING;
 	} else {
+		// A switch under way would raise the new weapon in the seat:
+		// finish it now, out of view.
+		if (body.switchingWeapon && body.pendingWeapon) {
+			w = body.currentWeapon = body.pendingWeapon;
+			w->recoil = weaponLowered;
+			body.switchingWeapon = false;
+		}
 		body.velocity = Vector();
 		body.acceleration = Vector();
 		if (w) w->recoilTarget = weaponLowered;

@@ -39,9 +39,14 @@ void Body::Init(int id, SoundSystem* sound) {
 	}
 }
 
+// The caller's modelview is at the eye. The model is textured and must
+// hide its own far side, whatever the passes before left switched.
 void Body::Draw() {
 	if (!currentWeapon) return;
 	glEnable(GL_LIGHTING);
+	glEnable(GL_TEXTURE_2D);
+	glEnable(GL_DEPTH_TEST);
+	glDisable(GL_BLEND);
 	glColor3f(1, 1, 1);
 	if (interior) interior->setLights(1);
 	currentWeapon->Draw();

@@ -482,3 +482,196 @@ TEST_F(HudGL, CockpitViewShowsTheModelledCockpitAndItsScreens) {
 	b.cameraOffset = Vector();
 	b.yawOffsetTarget = b.pitchOffsetTarget = b.yawOffset = b.pitchOffset = 0.0f;
 }
+
+// The hand weapon as the player holds it on foot in the fighter's cockpit:
+// drawn over the scene at the lower right, each of the three guns its own
+// model, lit by the interior's lights, its muzzle flash at the muzzle;
+// once seated it is lowered out of view, and the chase view never draws
+// it. The weapon clears the depth buffer and nothing after it writes
+// depth, so what is nearer than the far plane after a frame is the weapon.
+// Kept as weapon-view-*.png with TALVOK_SNAPSHOT_DIR set.
+TEST_F(HudGL, HandWeaponInViewOnFootOnly) {
+	Player& p = game.player;
+	Body& b = p.body;
+	const Vector savedPos = b.pos, savedEye = b.eyeOffset;
+	HWeapon* savedWeapon = b.currentWeapon;
+	GLuint black = plainTexture(0);
+	unsigned int screens[3] = {black, black, black};
+	for (int i = 0; i < 3; i++) game.interior.panelScreenTextures[i] = &screens[i];
+	game.interior.Load("Levels/FighterInterior.txt", &b, "", 0);
+	ASSERT_NE(nullptr, game.interior.platforms);
+	ASSERT_GT(game.interior.lightCount, 0);
+	p.mode = PLAYER_WALKING;
+	p.cameraMode = CAMERA_COCKPIT;
+	b.yaw = 1.57f;	// along the fighter's nose
+	b.pitch = 0.0f;
+	for (int i = 0; i < 10; i++) game.interior.Update(false);	// standing
+
+	// At rest in the hand, or lowered as the seat and a switch lower it.
+	auto hold = [](HWeapon* w, bool lowered) {
+		w->hand = w->handTarget = w->handRest;
+		w->recoil = w->recoilTarget = lowered ? Vector(0, -12, 10) : Vector();
+		w->sway = Vector();
+		w->flashTicks = 0;
+	};
+	std::vector<float> depth((size_t)W * H);
+	auto picture = [&](const char* what) {
+		frames(W, H, 2, what);
+		glReadPixels(0, 0, W, H, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+		return readRGB(W, H);
+	};
+	struct Weapon {
+		int pixels = 0, outside = 0;	// outside the lower right quarter
+		long light = 0;					// summed RGB of its pixels
+	};
+	auto weaponPixels = [&](const std::vector<unsigned char>& px) {
+		Weapon w;
+		for (int y = 0; y < H; y++)
+			for (int x = 0; x < W; x++) {
+				size_t i = (size_t)y * W + x;
+				if (depth[i] >= 1.0f) continue;
+				w.pixels++;
+				w.outside += x < W / 2 || y >= H / 2;
+				w.light += px[3 * i] + px[3 * i + 1] + px[3 * i + 2];
+			}
+		return w;
+	};
+	struct Gun {
+		HWeapon* w;
+		const char* file;
+	} guns[] = {{&b.laserPistol, "weapon-view-pistol.png"},
+	            {&b.plasmaGun, "weapon-view-plasma.png"},
+	            {&b.chaingun, "weapon-view-chaingun.png"}};
+	std::vector<std::vector<unsigned char>> held;
+	for (const Gun& g : guns) {
+		SCOPED_TRACE(g.file);
+		b.currentWeapon = g.w;
+		hold(g.w, true);
+		EXPECT_EQ(0, weaponPixels(picture("weapon lowered")).pixels);
+		hold(g.w, false);
+		std::vector<unsigned char> inHand = picture("weapon in hand");
+		snapshot(g.file);
+		Weapon seen = weaponPixels(inHand);
+		EXPECT_GT(seen.pixels, W * H / 30);
+		EXPECT_LT(seen.outside, seen.pixels / 20);
+		// Lit, not a dark silhouette against the cockpit.
+		ASSERT_GT(seen.pixels, 0);
+		EXPECT_GT(seen.light / seen.pixels, 150);
+
+		// The muzzle flash lights the view around the muzzle.
+		float m[16];
+		glGetFloatv(GL_PROJECTION_MATRIX, m);
+		Vector muzzle = (g.w->hand + g.w->recoil +
+		                 Vector(g.w->muzzleOffset[2], g.w->muzzleOffset[1], g.w->muzzleOffset[0])) * 0.02f;
+		float cx = m[0] * muzzle.x + m[8] * muzzle.z, cy = m[5] * muzzle.y + m[9] * muzzle.z, cw = -muzzle.z;
+		int mx = (int)((cx / cw * 0.5f + 0.5f) * W), my = (int)((cy / cw * 0.5f + 0.5f) * H);
+		ASSERT_TRUE(mx > 40 && mx < W - 40 && my > 40 && my < H - 40) << mx << " " << my;
+		g.w->flashTicks = 2;
+		std::vector<unsigned char> flash = picture("muzzle flash");
+		g.w->flashTicks = 0;
+		int brighter = 0;
+		for (int y = std::max(0, my - 100); y < std::min(H, my + 100); y++)
+			for (int x = std::max(0, mx - 100); x < std::min(W, mx + 100); x++) {
+				size_t i = ((size_t)y * W + x) * 3;
+				brighter += flash[i] + flash[i + 1] + flash[i + 2] > inHand[i] + inHand[i + 1] + inHand[i + 2] + 60;
+			}
+		EXPECT_GT(brighter, 1000);
+		held.push_back(inHand);
+	}
+	// Switching weapons switches the model.
+	for (size_t i = 0; i < held.size(); i++)
+		for (size_t j = i + 1; j < held.size(); j++)
+			EXPECT_GT(changed(held[i], held[j], W, W / 2, 0, W, H / 2), W * H / 80) << i << " " << j;
+	GLint program = -1;
+	glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+	EXPECT_EQ(0, program);
+	GLboolean depthWrites = GL_FALSE;
+	glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+	EXPECT_TRUE(depthWrites);
+	EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+	// Sitting down lowers the pistol out of view over the following ticks.
+	b.currentWeapon = &b.laserPistol;
+	hold(b.currentWeapon, false);
+	p.switchPiloting();
+	ASSERT_EQ(PLAYER_PILOTING, p.mode);
+	for (int i = 0; i < 40; i++) game.interior.Update(false);
+	for (int cam : {CAMERA_COCKPIT, CAMERA_FRAMED}) {
+		p.cameraMode = (unsigned char)cam;
+		EXPECT_EQ(0, weaponPixels(picture(cameraName(cam))).pixels) << cameraName(cam);
+	}
+	// The chase camera draws not even a raised weapon: the lower right
+	// keeps the depth the near pass left there (only the flat screens in
+	// the other corners write any).
+	p.cameraMode = CAMERA_CHASE;
+	hold(b.currentWeapon, false);
+	Weapon chase = weaponPixels(picture("chase"));
+	EXPECT_EQ(chase.outside, chase.pixels);
+
+	p.mode = PLAYER_PILOTING;
+	p.cameraMode = CAMERA_COCKPIT;
+	game.interior.Destroy();
+	for (int i = 0; i < 3; i++) game.interior.panelScreenTextures[i] = nullptr;
+	glDeleteTextures(1, &black);
+	b.currentWeapon = savedWeapon;
+	hold(&b.laserPistol, false);
+	b.pos = savedPos;
+	b.eyeOffset = savedEye;
+	b.yaw = 1.57f;
+	b.pitch = 0.0f;
+	b.cameraOffset = Vector();
+	b.yawOffsetTarget = b.pitchOffsetTarget = b.yawOffset = b.pitchOffset = 0.0f;
+}
+
+// The inventory table (I) over play: one white row per item under the
+// headings, names left of the quantity rule and counts right of it, the
+// frame raising no GL error and leaving the state as play expects. Kept as
+// inventory.png with TALVOK_SNAPSHOT_DIR set.
+TEST_F(HudGL, InventoryTableListsTheItems) {
+	Player& p = game.player;
+	unsigned int savedBox = game.whiteBoxTexture;
+	game.whiteBoxTexture = loadImageName("Textures/whiteBox.png");
+	ASSERT_NE(0u, game.whiteBoxTexture);
+	auto white = [](const std::vector<unsigned char>& px, int x0, int y0, int x1, int y1) {
+		int n = 0;
+		for (int y = y0; y < y1; y++)
+			for (int x = x0; x < x1; x++) {
+				const unsigned char* c = &px[((size_t)y * W + x) * 3];
+				n += c[0] > 230 && c[1] > 230 && c[2] > 230;
+			}
+		return n;
+	};
+	game.toggleInventory();
+	ASSERT_EQ(OVERLAY_INVENTORY, game.overlay);
+	frames(W, H, 1, "empty inventory");
+	std::vector<unsigned char> empty = readRGB(W, H);
+
+	Inventory& inv = p.body.inventory;
+	for (const char* item : {"Key Card", "Medkit", "Key Card", "Key",
+	                         "Reactor Access Override Key For The Lower Engine Deck Of The Carrier"})
+		inv.addItem(item);
+	frames(W, H, 1, "inventory");
+	snapshot("inventory.png");
+	std::vector<unsigned char> listed = readRGB(W, H);
+	// Rows 0 to 3 run from 60 to 100 below the top.
+	int rows0 = H - 100, rows1 = H - 55;
+	EXPECT_GT(white(listed, 250, rows0, 495, rows1), white(empty, 250, rows0, 495, rows1) + 200);
+	EXPECT_GT(white(listed, 550, rows0, 600, rows1), white(empty, 550, rows0, 600, rows1) + 20);
+	// The long name stops before the rule: nothing new between it and the counts.
+	EXPECT_LE(white(listed, 506, rows0, 548, rows1), white(empty, 506, rows0, 548, rows1));
+	// Nothing below the last row.
+	EXPECT_EQ(white(listed, 250, 200, 600, H - 110), white(empty, 250, 200, 600, H - 110));
+
+	GLint program = -1;
+	glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+	EXPECT_EQ(0, program);
+	EXPECT_FALSE(glIsEnabled(GL_BLEND));
+	EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+	EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+
+	game.toggleInventory();
+	EXPECT_EQ(OVERLAY_NONE, game.overlay);
+	inv.emptyInventory();
+	glDeleteTextures(1, &game.whiteBoxTexture);
+	game.whiteBoxTexture = savedBox;
+}

@@ -2,6 +2,7 @@
 #include "Globals.h"
 #include "KeyInput.h"
 #include "Settings.h"
+#include "Ship.h"
 #include "../test_files.h"
 
 #include <gtest/gtest.h>
@@ -345,8 +346,23 @@ TEST_F(GameInput, CameraMouseModeAndOverlayKeys) {
 	g->switchWeapon(3);
 	EXPECT_STREQ(g->player.hintText, "Missiles Armed");
 
+	// The editor's bonus: score, a strong shield, both guns full, missiles.
+	Ship ship;
+	ship.missileAmmo = 0;
+	g->player.ship = &ship;
+	Body& b = g->player.body;
 	g->editorBonus();
+	g->player.ship = nullptr;
 	EXPECT_EQ(g->menu.factionScore[FACTION_SERVICE], 150000);
+	EXPECT_EQ(10000, b.shield);
+	EXPECT_EQ(10000, b.maxShield);
+	for (HWeapon* w : {&b.plasmaGun, &b.chaingun}) {
+		EXPECT_EQ(1, w->owned);
+		EXPECT_FLOAT_EQ(200.0f, w->ammo);
+	}
+	EXPECT_EQ(8, ship.missileAmmo);
+	b.switchGun(WEAPON_CHAINGUN);
+	EXPECT_EQ(&b.chaingun, b.pendingWeapon);
 }
 
 TEST_F(GameInput, ConnectFailureResetsTheOnlineState) {

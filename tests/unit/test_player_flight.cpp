@@ -666,6 +666,31 @@ TEST_F(Seat, SwitchingSeatsAndThePilotSeatYawWrap) {
 	EXPECT_TRUE(near(Vector(3, 0, 0), player.body.cameraOffset, 1e-6f));
 }
 
+// Sitting down while a weapon switch is under way finishes the switch out
+// of view: the new weapon must not rise in the seat once the old one is
+// down, and it comes up when the player stands again.
+TEST_F(Seat, WeaponSwitchedWhileSittingDownStaysLowered) {
+	ShipInterior interior;
+	Body& b = player.body;
+	b.setInteriorPtr(&interior);
+	interior.Load("", &b, "", 0);
+	player.mode = PLAYER_WALKING;
+	b.plasmaGun.owned = 1;
+	b.switchGun(WEAPON_PLASMA_GUN);
+	ASSERT_TRUE(b.switchingWeapon);
+	b.update();
+	player.switchPiloting();
+	ASSERT_EQ(PLAYER_PILOTING, player.mode);
+	for (int t = 0; t < 60; t++) b.update();
+	EXPECT_EQ(&b.plasmaGun, b.currentWeapon);
+	EXPECT_FALSE(b.switchingWeapon);
+	EXPECT_LT(b.plasmaGun.recoil.y, -11.5f);
+	EXPECT_LT(b.plasmaGun.recoilTarget.y, -11.5f);
+	player.switchPiloting();
+	for (int t = 0; t < 60; t++) b.update();
+	EXPECT_GT(b.plasmaGun.recoil.y, -0.1f);
+}
+
 // ---------------------------------------------------------------- docking
 
 namespace {

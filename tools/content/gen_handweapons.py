@@ -21,6 +21,10 @@ interior shares pickup models by a substring test on their paths.
 
 Material names are unique and none contains another (the game matches
 material names by substring).
+
+Each material's colour is in its own texture (weapon_<material>.png, a
+shared grey pattern tinted by the colour), with a near-white Kd as in the
+other models: the lighting program colours by the texture alone.
 """
 import math
 import os
@@ -34,7 +38,7 @@ import meshlib as ml  # noqa: E402
 
 GEN = "gen_handweapons.py"
 
-# name: (texture, Ka, Kd, Ks, Ns)
+# name: (pattern, Ka, colour, Ks, Ns)
 MATERIALS = {
     "pistolFrame": ("weapon_metal.png", 0.35, (0.78, 0.80, 0.84), 0.8, 60),
     "pistolGrip": ("weapon_grip.png", 0.3, (0.35, 0.35, 0.38), 0.2, 10),
@@ -64,12 +68,16 @@ MATERIALS = {
 }
 
 
+def material_texture(m):
+    return "weapon_%s.png" % m
+
+
 def write_mtl(path, mats):
     lines = []
     for m in mats:
-        tex, ka, kd, ks, ns = MATERIALS[m]
-        lines += ["newmtl %s" % m, "Ka %.2f %.2f %.2f" % (ka, ka, ka), "Kd %.2f %.2f %.2f" % tuple(kd),
-                  "Ks %.2f %.2f %.2f" % (ks, ks, ks), "Ns %d" % ns, "map_Kd %s" % tex, ""]
+        _, ka, _, ks, ns = MATERIALS[m]
+        lines += ["newmtl %s" % m, "Ka %.2f %.2f %.2f" % (ka, ka, ka), "Kd 0.90 0.90 0.90",
+                  "Ks %.2f %.2f %.2f" % (ks, ks, ks), "Ns %d" % ns, "map_Kd %s" % material_texture(m), ""]
     with open(path, "w", newline="\n") as f:
         f.write("\n".join(lines))
 
@@ -98,18 +106,21 @@ def tilted_box(centre, size, angle_x):
 # ---------------------------------------------------------------- textures
 
 def textures(root):
+    """The three grey patterns, each material's tinted copy saved."""
     n = common.Noise3(common.seed_of("Models/weapon_metal.png"))
     x, y = common.grid(128, 128)
     brushed = 0.82 + 0.06 * n.fbm(x * 2.0, y * 40.0, 0.3, octaves=3) + 0.05 * n.fbm(x * 6, y * 6, 1.7, octaves=3)
     lines = (np.abs(((x + 1) * 4) % 1.0 - 0.5) > 0.485) | (np.abs(((y + 1) * 2) % 1.0 - 0.5) > 0.49)
     metal = np.where(lines, brushed * 0.55, brushed)
-    common.save_png(root, "Models/weapon_metal.png", np.dstack([metal] * 3))
     knurl = 0.5 + 0.25 * np.sign(np.sin((x + y) * 60)) * np.sign(np.sin((x - y) * 60))
     grip = 0.75 + 0.12 * knurl + 0.08 * n.fbm(x * 5, y * 5, 4.2, octaves=3)
-    common.save_png(root, "Models/weapon_grip.png", np.dstack([grip] * 3))
     r = np.sqrt(x * x + y * y)
     glow = 0.75 + 0.25 * np.cos(y * 9 * math.pi) ** 2 * (1 - 0.3 * r)
-    common.save_png(root, "Models/weapon_glow.png", np.dstack([glow] * 3))
+    patterns = {"weapon_metal.png": metal, "weapon_grip.png": grip, "weapon_glow.png": glow}
+    for m, (pattern, _, kd, _, _) in sorted(MATERIALS.items()):
+        base = patterns[pattern]
+        rgb = np.dstack([np.clip(base * c, 0.0, 1.0) for c in kd])
+        common.save_png(root, "Models/" + material_texture(m), rgb)
 
 
 # ---------------------------------------------------------------- hand weapons
