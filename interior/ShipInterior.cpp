@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Body.h"
+#include "Enemy.h"
 #include "Model.h"
 #include "RenderGlobals.h"
 #include "TextFields.h"
@@ -15,10 +17,10 @@ ShipInterior::ShipInterior()
 	  levelModels(new Model*[INTERIOR_MODEL_SLOTS]()), levelModelNames(new char*[INTERIOR_MODEL_SLOTS]()),
 	  modelCount(0), dockingAreas(nullptr), dockingCursor(nullptr), blooms(nullptr), bloomCursor(nullptr),
 	  copiedBloom(nullptr), bloomCount(0), pickups(nullptr), pickupCursor(nullptr), pickupModels(nullptr),
-	  enemySpawns(nullptr), panels(nullptr), bodyList(nullptr), bodyCursor(nullptr), flipped(1), parentModel(nullptr),
+	  enemies(nullptr), enemyCursor(nullptr), enemyTarget(nullptr), enemyRandom(rand), panels(nullptr), bodyList(nullptr), bodyCursor(nullptr), flipped(1), parentModel(nullptr),
 	  drawParent(false), panelKind(PANEL_LOG), pageCount(0), pageIndex(0), shopOption(0), shopDetail(1),
 	  selectType(0), clipboard(nullptr), glowTexture(0), explosionTexture1(nullptr), explosionTexture3(nullptr),
-	  panelTexture(nullptr), fontLoaded(false), body(nullptr), sound(nullptr), missionState(nullptr),
+	  panelTexture(nullptr), enemyFireTexture(nullptr), enemyShieldTexture(nullptr), fontLoaded(false), body(nullptr), sound(nullptr), missionState(nullptr),
 	  difficulty(nullptr), menu(nullptr), socket(nullptr), painVoiceTimer(0) {
 	parentShipModel[0] = 0;
 	memset(logPages, 0, sizeof(logPages));
@@ -44,6 +46,8 @@ void ShipInterior::Init(unsigned int* screen1, unsigned int* screen2, unsigned i
 	explosionTexture1 = loadImage("Textures/explosion1.png", 0);
 	explosionTexture3 = loadImage("Textures/explosion3.png", 0);
 	panelTexture = loadImage("Textures/cloudWhite.png", 0);
+	enemyFireTexture = loadImage("Textures/FireWhite.png", 0);
+	enemyShieldTexture = loadImage("Textures/ether.bmp", 0);
 	panelScreenTextures[0] = screen1;
 	panelScreenTextures[1] = screen2;
 	panelScreenTextures[2] = screen3;
@@ -96,11 +100,12 @@ ShipInterior* ShipInterior::Destroy() {
 		pickups = n;
 	}
 	pickupCursor = nullptr;
-	while (enemySpawns) {
-		InteriorEnemySpawn* n = enemySpawns->next;
-		delete enemySpawns;
-		enemySpawns = n;
+	while (enemies) {
+		Enemy* n = enemies->next;
+		delete enemies;
+		enemies = n;
 	}
+	enemyCursor = nullptr;
 	while (bodyList) {
 		BodyList* n = bodyList->next;
 		delete bodyList;

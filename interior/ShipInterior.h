@@ -14,6 +14,8 @@
 class SoundSystem;
 class Menu;
 class Body;
+class Enemy;
+class ShipInterior;
 class Model;
 class wxSocketBase;
 
@@ -42,11 +44,15 @@ public:
 	BodyList() : next(nullptr), body(nullptr) {}
 };
 
-// An enemy line of the level file, kept so a save writes it back; the
-// enemies themselves are built from it.
-struct InteriorEnemySpawn {
-	InteriorEnemyRecord record;
-	InteriorEnemySpawn* next;
+// What the enemies' share of the tick asks of the walking side: the hand
+// weapons' bullet test and the body's damage. A hook left null is skipped
+// (no hand weapon can hit, and enemy hits on the body are not applied).
+struct EnemyTickHooks {
+	// The local body's current weapon's bullets hit this (living) enemy
+	// this tick; at most one bullet bursts on it.
+	bool (*bodyShotHits)(ShipInterior* interior, Enemy* enemy) = nullptr;
+	// One enemy bullet reached the local body: take amount hit points.
+	void (*bodyDamaged)(ShipInterior* interior, int amount) = nullptr;
 };
 
 // The one walkable interior level; every ship or station interior is
@@ -72,7 +78,11 @@ public:
 	pickUp* pickups;		// collectible items
 	pickUp* pickupCursor;
 	modelList* pickupModels;	// cache of pickup models by path
-	InteriorEnemySpawn* enemySpawns;	// the level's enemy lines, in file order
+	Enemy* enemies;			// boarders, linked through next; owned
+	Enemy* enemyCursor;		// after an add, the new enemy
+	playerBase* enemyTarget;	// what the enemies hunt: the local body unless set otherwise
+	EnemyTickHooks enemyHooks;
+	int (*enemyRandom)();		// random source handed to new enemies (rand)
 	objectList* panels;		// wall-panel platforms, collected at each load
 	BodyList* bodyList;		// remote players' bodies in this interior
 	BodyList* bodyCursor;
@@ -97,6 +107,8 @@ public:
 	unsigned int* explosionTexture3;
 	unsigned int* panelTexture;	// marks wall-panel materials; panels are drawn into it
 	unsigned int* panelScreenTextures[3];	// the space level's cockpit screens
+	unsigned int* enemyFireTexture;	// enemy beams ("Textures/FireWhite.png")
+	unsigned int* enemyShieldTexture;	// enemy shield glow ("Textures/ether.bmp")
 	GLFONT font;			// "Textures/whiterabbit" under name 783
 	bool fontLoaded;
 
@@ -135,6 +147,11 @@ public:
 	void setInteriorParent(const char* path);
 	void calculateBounds();
 	void addDockingMarker(Vector pos, Vector size);
+	// Cuts the docking bays of a capital ship's definition out of its hull
+	// and writes them as Models/docking_station1.obj and .mtl; the bays
+	// also become docking areas of this interior. False when the ship file
+	// did not open or a model file could not be written.
+	bool loadDockingMarkers(const char* shipFile);
 	bool isPointInsideDockingArea(const LevelMarker* area, Vector p) const;
 	// Where the editor puts new objects: 10 units ahead of its camera.
 	Vector editorPlacePoint() const;
@@ -149,6 +166,21 @@ public:
 	// The live level as file records.
 	void toFile(InteriorFile* out) const;
 	void initPlayer(const char* path, Body* body);
+
+	// Enemies (ShipInteriorEnemies.cpp). AddEnemy appends an enemy built
+	// from file, aimed at enemyTarget, at the editor place point.
+	Enemy* AddEnemy(const char* file);
+	// The editor's selected enemy, null when the selection is no enemy.
+	Enemy* getSelectedEnemy();
+	// Writes the selected enemy's definition; false when none is selected
+	// or the file could not be written.
+	bool SaveEnemy(const char* path);
+	// Hit points one hand-weapon hit takes off an enemy, and one enemy
+	// bullet off the body, at the game's difficulty.
+	int bodyShotDamage() const;
+	int enemyShotDamage() const;
+	// Living enemies.
+	int aliveEnemyCount() const;
 
 	// The tick (ShipInteriorUpdate.cpp).
 	void Update(bool editing);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Body.h"
+#include "Enemy.h"
 #include "RenderGlobals.h"
 #include "SoundSystem.h"
 
@@ -142,14 +143,15 @@ void ShipInterior::AddLight(int kind) {
 void ShipInterior::Draw() {
 	// An empty interior (a ship without one) leaves the scene's lights as
 	// the space level set them.
-	if (!platforms && !pickups && !blooms) return;
+	if (!platforms && !pickups && !blooms && !enemies) return;
 	setLights(0);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 	glColor3f(1, 1, 1);
 	bindProgram(true);
 	for (platformCursor = platforms; platformCursor; platformCursor = platformCursor->next) platformCursor->Draw();
 	for (pickupCursor = pickups; pickupCursor; pickupCursor = pickupCursor->next) pickupCursor->draw();
-	// Remote bodies and enemies come with the crew model and the enemies.
+	// Remote bodies come with the crew model.
+	for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->Draw();
 	bindProgram(false);
 	if (useOcclusionQuery) {
 		glDepthMask(GL_FALSE);
@@ -157,6 +159,7 @@ void ShipInterior::Draw() {
 		for (platformCursor = platforms; platformCursor; platformCursor = platformCursor->next)
 			platformCursor->occlusionQuery();
 		for (pickupCursor = pickups; pickupCursor; pickupCursor = pickupCursor->next) pickupCursor->occlusionQuery();
+		for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->occlusionQuery();
 		glDepthMask(GL_TRUE);
 		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 	}
@@ -196,7 +199,23 @@ void ShipInterior::Draw() {
 	}
 	glEnable(GL_DEPTH_TEST);
 	glColor3f(1, 1, 1);
-	// Bullets and shields come with the hand weapons and the bodies.
+	// The bodies' bullets and shields come with the hand weapons.
+	for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->drawLasers();
+	bool shields = false;
+	for (enemyCursor = enemies; enemyCursor && !shields; enemyCursor = enemyCursor->next)
+		shields = enemyCursor->hasShieldSphere && enemyCursor->shield > 0 && enemyCursor->shieldTimer <= 30;
+	if (shields) {
+		// The shield glow is lit by GL light 7 alone.
+		glEnable(GL_LIGHTING);
+		bindProgram(true);
+		for (int i = 0; i < 7; i++) switchLight(i, false);
+		switchLight(7, true);
+		bindProgram(false);
+		for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->drawShield();
+		switchLight(7, false);
+		setLights(0);
+	}
+	glEnable(GL_TEXTURE_2D);
 	glDisable(GL_BLEND);
 	glDepthMask(GL_TRUE);
 	glEnable(GL_LIGHTING);

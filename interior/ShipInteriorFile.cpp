@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Body.h"
+#include "Enemy.h"
 #include "Model.h"
 
 namespace {
@@ -145,16 +146,14 @@ void ShipInterior::applyFile(const InteriorFile& f, bool writeModelList) {
 		p->worldMin = p->pos + p->bbMin;
 		p->worldMax = p->pos + p->bbMax;
 	}
-	// Enemies are built by the interior's enemy code from these lines; online
-	// none are loaded.
+	// Online no enemies are loaded.
 	if (!socket) {
-		InteriorEnemySpawn** tail = &enemySpawns;
 		for (const InteriorEnemyRecord& r : f.enemies) {
-			InteriorEnemySpawn* e = new InteriorEnemySpawn();
-			e->record = r;
-			e->next = nullptr;
-			*tail = e;
-			tail = &e->next;
+			Enemy* e = AddEnemy(r.enemyFile);
+			e->setPos(r.pos);
+			e->turretSide = r.turretSide;
+			// A turret faces out of its mounting from the start, asleep or not.
+			if (e->isTurret) Enemy::turretFrame(e->turretSide, &e->upAxis, &e->forward, &e->sideAxis);
 		}
 	}
 	if (f.hasParent) snprintf(parentShipModel, sizeof(parentShipModel), "%s", f.parentShipModel);
@@ -218,7 +217,13 @@ void ShipInterior::toFile(InteriorFile* f) const {
 		snprintf(r.itemName, sizeof(r.itemName), "%s", p->itemName);
 		f->pickups.push_back(r);
 	}
-	for (const InteriorEnemySpawn* e = enemySpawns; e; e = e->next) f->enemies.push_back(e->record);
+	for (const Enemy* e = enemies; e; e = e->next) {
+		InteriorEnemyRecord r;
+		snprintf(r.enemyFile, sizeof(r.enemyFile), "%s", e->enemyFile);
+		r.pos = e->homePos;
+		r.turretSide = e->turretSide;
+		f->enemies.push_back(r);
+	}
 	snprintf(f->parentShipModel, sizeof(f->parentShipModel), "%s", parentShipModel);
 	f->hasParent = true;
 	f->panelKind = panelKind;
