@@ -17,7 +17,7 @@ ShipInterior::ShipInterior()
 	  levelModels(new Model*[INTERIOR_MODEL_SLOTS]()), levelModelNames(new char*[INTERIOR_MODEL_SLOTS]()),
 	  modelCount(0), dockingAreas(nullptr), dockingCursor(nullptr), blooms(nullptr), bloomCursor(nullptr),
 	  copiedBloom(nullptr), bloomCount(0), pickups(nullptr), pickupCursor(nullptr), pickupModels(nullptr),
-	  enemies(nullptr), enemyCursor(nullptr), enemyTarget(nullptr), enemyRandom(rand), panels(nullptr), bodyList(nullptr), bodyCursor(nullptr), flipped(1), parentModel(nullptr),
+	  enemies(nullptr), enemyCursor(nullptr), enemyTarget(nullptr), enemyRandom(rand), shopAccount(nullptr), panels(nullptr), bodyList(nullptr), bodyCursor(nullptr), flipped(1), parentModel(nullptr),
 	  drawParent(false), panelKind(PANEL_LOG), pageCount(0), pageIndex(0), shopOption(0), shopDetail(1),
 	  selectType(0), clipboard(nullptr), glowTexture(0), explosionTexture1(nullptr), explosionTexture3(nullptr),
 	  panelTexture(nullptr), enemyFireTexture(nullptr), enemyShieldTexture(nullptr), fontLoaded(false), body(nullptr), sound(nullptr), missionState(nullptr),
@@ -317,12 +317,3 @@ bool ShipInterior::isPointInsideDockingArea(const LevelMarker* area, Vector p) c
 	return true;
 }
 
-// Panels and bombs come with the wall panels and the bomb sites.
-Platform* ShipInterior::isNearPanel() { return nullptr; }
-pickUp* ShipInterior::isNearBomb() { return nullptr; }
-void ShipInterior::turnPage(int action) { (void)action; }
-void ShipInterior::drawTextures() {}
-
-// The weapon part of the save slots comes with the hand weapons' progress.
-void ShipInterior::loadProgress(const char* path) { (void)path; }
-void ShipInterior::saveProgress(const char* path) { (void)path; }

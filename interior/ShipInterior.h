@@ -35,6 +35,22 @@ enum {
 	PICKUP_BOMB = 8
 };
 
+// The multiplayer character the ship shop trades for, as the game hands it
+// over: its faction's score, the score the HUD shows, the ship it flies and
+// the shop ships it owns (0 Aphex, 1 Eris).
+struct ShopAccount {
+	int* score = nullptr;
+	float* displayedScore = nullptr;
+	unsigned char* shipType = nullptr;
+	unsigned char* owns[2] = {nullptr, nullptr};
+};
+
+// Shop prices.
+const int SHOP_PRICE = 100000;
+const int SHOP_RESALE = 50000;
+// How near the body must stand to a wall panel or bomb site to use it.
+const float PANEL_REACH = 5.0f;
+
 // Node of the list of remote players' bodies standing in the interior.
 class BodyList {
 public:
@@ -82,6 +98,9 @@ public:
 	Enemy* enemyCursor;		// after an add, the new enemy
 	playerBase* enemyTarget;	// what the enemies hunt: the local body unless set otherwise
 	EnemyTickHooks enemyHooks;
+	// Fills the shop's account from the game's selected character; false
+	// (or null) when there is none: the shop then shows no deal.
+	bool (*shopAccount)(ShipInterior* interior, ShopAccount* out);
 	int (*enemyRandom)();		// random source handed to new enemies (rand)
 	objectList* panels;		// wall-panel platforms, collected at each load
 	BodyList* bodyList;		// remote players' bodies in this interior
@@ -213,13 +232,26 @@ public:
 	Vector getLevelPosition(Vector v) const;
 	Vector getAbsolutePosition(Vector v) const;
 
-	// Panels, bombs and the weapon part of the save slots.
+	// Panels, bombs and the weapon part of the save slots
+	// (ShipInteriorPanels.cpp).
 	Platform* isNearPanel();
 	pickUp* isNearBomb();
+	// A panel key (PANEL_KEY_ action of the game's input), then a redraw.
 	void turnPage(int action);
+	// The shop's select: buy, sell or fly ship pageIndex.
+	void shopSelect();
+	// Renders the panel screen into panelTexture (needs a GL context; does
+	// nothing without one).
 	void drawTextures();
-	void loadProgress(const char* path);
-	void saveProgress(const char* path);
+	void drawPowerLevel(float level);
+	// The square of the window the panel screen is drawn in and copied
+	// from: at most 512 pixels, never outside the window.
+	int panelScreenSize() const;
+	// Reads the weapon lines of a save slot into the local body; false
+	// when the file did not open.
+	bool loadProgress(const char* path);
+	// Appends the weapon lines to the slot; false when not written.
+	bool saveProgress(const char* path);
 
 private:
 	void applyFile(const InteriorFile& f, bool writeModelList);

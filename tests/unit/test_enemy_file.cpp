@@ -32,6 +32,7 @@ std::string written(const EnemyFile& f, int* leftOut = nullptr) {
 }  // namespace
 
 TEST(EnemyFileRead, KeysValuesAndDefaults) {
+	const std::string tooLong = std::string("maxHull: 4") + std::string(300, ' ') + "\n";
 	struct Case {
 		const char* what;
 		const char* text;
@@ -50,7 +51,7 @@ TEST(EnemyFileRead, KeysValuesAndDefaults) {
 		{"missing numbers keep the value, markers still count", "maxHull:\ngunPosition:\nexhaustPosition: 1\n", "",
 		 100, 0, 0, 0, 1, 1},
 		{"a line too long for the buffer is dropped whole",
-		 (std::string("maxHull: 4") + std::string(300, ' ') + "\n").c_str(), "", 100, 0, 0, 0, 0, 0},
+		 tooLong.c_str(), "", 100, 0, 0, 0, 0, 0},
 		{"CR LF line ends", "maxHull: 8\r\nenemyModel: Models/c.obj\r\n", "Models/c.obj", 8, 0, 0, 0, 0, 0},
 	};
 	for (const Case& c : cases) {
