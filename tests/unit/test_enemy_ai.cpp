@@ -350,3 +350,71 @@ TEST_F(EnemyRoom, RayTestUsesTheEnemysOwnOrientation) {
 	EXPECT_NEAR(d, 4.4f, 1e-4f);
 	EXPECT_EQ(e->checkForRayCollision(Vector(-5, 1, 0.7f), Vector(5, 1, 0.7f)), 0.0f);
 }
+
+namespace {
+
+// A hash of everything that moves in a fight, bit for bit.
+unsigned long long fightHash(ShipInterior& level, const Target& target) {
+	unsigned long long h = 1469598103934665603ull;
+	auto mix = [&h](const void* p, size_t n) {
+		const unsigned char* b = static_cast<const unsigned char*>(p);
+		for (size_t i = 0; i < n; i++) h = (h ^ b[i]) * 1099511628211ull;
+	};
+	auto vec = [&mix](const Vector& v) {
+		float f[3] = {v.x, v.y, v.z};
+		mix(f, sizeof(f));
+	};
+	vec(target.pos);
+	for (Enemy* e = level.enemies; e; e = e->next) {
+		vec(e->pos);
+		vec(e->forward);
+		vec(e->upAxis);
+		int s[5] = {e->aiState, e->aiTimer, e->hull, e->shield, e->deathTimer};
+		mix(s, sizeof(s));
+		for (int g = 0; g < e->weaponCount; g++)
+			for (const EnemyBolt& b : e->guns[g].bolts) vec(b.pos);
+	}
+	return h;
+}
+
+}  // namespace
+
+// The game's own boarders on the carrier's hangar deck, against a target
+// that walks a fixed round and shoots back through the tick's hook: the
+// same run gives the same state, bit for bit.
+TEST_F(EnemyRoom, CarrierBoardersFightTheSameWayEveryRun) {
+	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	nftw("Enemies", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	for (const char* d : {"Models", "Enemies"})
+		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + d).c_str(), d));
+	writeFile("Levels/carrier.txt", readFile(std::string(TALVOK_DATA_DIR) + "/Levels/Talvok1Interior.txt"));
+	static int bodyHits;
+	level->enemyHooks.bodyDamaged = [](ShipInterior*, int amount) { bodyHits += amount; };
+	// The target hits whatever enemy it faces every 20th tick.
+	static int tick;
+	level->enemyHooks.bodyShotHits = [](ShipInterior*, Enemy* e) { return tick % 20 == 0 && e->pos.x < 0.0f; };
+	unsigned long long hashes[2];
+	int hits[2];
+	for (int run = 0; run < 2; run++) {
+		rngState() = 7;
+		bodyHits = 0;
+		level->Load("Levels/carrier.txt", &body, "", 0);
+		ASSERT_EQ(level->aliveEnemyCount(), 4);
+		for (tick = 0; tick < 3000; tick++) {
+			float a = tick * 0.004f;
+			target.pos = Vector(20.0f * sinf(a), -20.5f, 110.0f + 25.0f * cosf(a));
+			level->Update(false);
+			for (Enemy* e = level->enemies; e; e = e->next)
+				ASSERT_TRUE(finite(e->pos) && finite(e->forward)) << "tick " << tick;
+		}
+		hashes[run] = fightHash(*level, target);
+		hits[run] = bodyHits;
+	}
+	EXPECT_EQ(hashes[0], hashes[1]);
+	EXPECT_EQ(hits[0], hits[1]);
+	EXPECT_GT(hits[0], 0);	// the boarders did find and hit the target
+	EXPECT_LT(level->aliveEnemyCount(), 4);	// and the target got at least one
+	// The walkers stayed on the deck.
+	for (Enemy* e = level->enemies; e; e = e->next)
+		if (!e->floater && !e->isTurret && e->alive()) EXPECT_NEAR(e->pos.y, -21.5f, 0.05f);
+}

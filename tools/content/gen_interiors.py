@@ -98,7 +98,7 @@ def f6(x):
     return "%f" % x
 
 
-def level_text(pilot, exit_, docking, models, platforms, lights, blooms, parent, flipped):
+def level_text(pilot, exit_, docking, models, platforms, lights, blooms, parent, flipped, enemies=()):
     lines = ["pilotMarker: " + "\t".join(f6(c) for c in pilot),
              "exitMarker: " + "\t".join(f6(c) for c in exit_)]
     for d in docking:
@@ -117,6 +117,8 @@ def level_text(pilot, exit_, docking, models, platforms, lights, blooms, parent,
     lines.append("Blooms:")
     for pos, size, inten, col in blooms:
         lines.append("\t".join(f6(c) for c in tuple(pos) + (size, inten) + tuple(col)))
+    for file, pos, side in enemies:
+        lines.append("Enemy: %s\t" % file + "\t".join(f6(c) for c in pos) + "\t%d" % side)
     lines.append("parentShipModel: %s" % parent)
     lines.append("Log: 0")
     return "\n".join(lines) + "\n"
@@ -367,8 +369,14 @@ def carrier_level(models):
     for z in np.arange(80.0, 220.0, 16.0):
         for x in (-24.0, 0.0, 24.0):
             blooms.append(((x, -2.5, z + 0.6), 3.0, 0.25, (0.85, 0.9, 1.0)))
+    # Boarders on the hangar deck (walkers stand 1.5 above it) and a turret
+    # hanging from its ceiling.
+    enemies = [("Enemies/walker.enemy", (-24.0, HANGAR_TOP + 1.6, 104.0), 0),
+               ("Enemies/walker.enemy", (22.0, HANGAR_TOP + 1.6, 118.0), 0),
+               ("Enemies/floater.enemy", (0.0, HANGAR_TOP + 7.0, 96.0), 0),
+               ("Enemies/turret.enemy", (0.0, -0.05, 124.0), 1)]
     return level_text(pilot, exit_, docking, [hangar, stairs, upper, room, ladder_a, ladder_b], platforms,
-                      lights, blooms, "Models/Talvok-1.obj", 0)
+                      lights, blooms, "Models/Talvok-1.obj", 0, enemies)
 
 
 def main():
