@@ -212,7 +212,9 @@ void ShipInterior::Draw() {
 		switchLight(7, true);
 		bindProgram(false);
 		for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->drawShield();
+		bindProgram(true);
 		switchLight(7, false);
+		bindProgram(false);
 		setLights(0);
 	}
 	glEnable(GL_TEXTURE_2D);

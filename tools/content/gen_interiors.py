@@ -369,9 +369,10 @@ def carrier_level(models):
     for z in np.arange(80.0, 220.0, 16.0):
         for x in (-24.0, 0.0, 24.0):
             blooms.append(((x, -2.5, z + 0.6), 3.0, 0.25, (0.85, 0.9, 1.0)))
-    # Boarders on the hangar deck (walkers stand 1.5 above it) and a turret
+    # Boarders on the hangar deck (walkers stand 1.5 above it, in the middle
+    # of a plate: a seam would let their floor test through) and a turret
     # hanging from its ceiling.
-    enemies = [("Enemies/walker.enemy", (-24.0, HANGAR_TOP + 1.6, 104.0), 0),
+    enemies = [("Enemies/walker.enemy", (-22.0, HANGAR_TOP + 1.6, 106.0), 0),
                ("Enemies/walker.enemy", (22.0, HANGAR_TOP + 1.6, 118.0), 0),
                ("Enemies/floater.enemy", (0.0, HANGAR_TOP + 7.0, 96.0), 0),
                ("Enemies/turret.enemy", (0.0, -0.05, 124.0), 1)]
