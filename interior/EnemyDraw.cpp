@@ -201,15 +201,13 @@ void Enemy::drawExplosion() {
 
 void Enemy::drawShield() {
 	if (!hasShieldSphere || shield <= 0 || shieldTimer > 30 || deathTimer > 0) return;
+	// Bright at the hit, fading over 30 ticks.
 	float a = fminf(1.0f, (float)shieldTimer / 30.0f);
-	glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-	glLightf(GL_LIGHT7, GL_QUADRATIC_ATTENUATION, 40.0f * a + 0.05f * (1.0f - a));
+	float k = 0.9f * (1.0f - a) + 0.1f;
+	glDisable(GL_LIGHTING);
 	bindHandle(shieldTexture);
 	glPushMatrix();
 	applyTransformMatrix();
-	// Shots never test the sphere, so the glow sits at the enemy's centre.
-	float at[4] = {0, 0, 0, 1};
-	glLightfv(GL_LIGHT7, GL_POSITION, at);
 	float s = 0.005f * (float)shieldScroll;
 	glMatrixMode(GL_TEXTURE);
 	glPushMatrix();
@@ -217,15 +215,19 @@ void Enemy::drawShield() {
 	glMatrixMode(GL_MODELVIEW);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+	glDepthMask(GL_FALSE);
+	glColor4f(0.5f * k, 0.75f * k, k, 1.0f);
 	shieldSphere.model.Draw();
 	glScalef(-1, -1, -1);
 	shieldSphere.model.Draw();
+	glDepthMask(GL_TRUE);
 	glDisable(GL_BLEND);
 	glMatrixMode(GL_TEXTURE);
 	glPopMatrix();
 	glMatrixMode(GL_MODELVIEW);
 	glPopMatrix();
-	glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+	glColor4f(1, 1, 1, 1);
+	glEnable(GL_LIGHTING);
 }
 
 void Enemy::drawLasers() {

@@ -205,19 +205,10 @@ void ShipInterior::Draw() {
 	for (enemyCursor = enemies; enemyCursor && !shields; enemyCursor = enemyCursor->next)
 		shields = enemyCursor->hasShieldSphere && enemyCursor->shield > 0 && enemyCursor->shieldTimer <= 30;
 	if (shields) {
-		// The shield glow is lit by GL light 7 alone.
-		glEnable(GL_LIGHTING);
-		bindProgram(true);
-		for (int i = 0; i < 7; i++) switchLight(i, false);
-		switchLight(7, true);
-		bindProgram(false);
+		// The glow is drawn unlit: the lighting program's switches belong to
+		// the per-pixel lights of the scene and stay as they are.
 		for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->drawShield();
-		bindProgram(true);
-		switchLight(7, false);
-		bindProgram(false);
-		setLights(0);
 	}
-	glEnable(GL_TEXTURE_2D);
 	glDisable(GL_BLEND);
 	glDepthMask(GL_TRUE);
 	glEnable(GL_LIGHTING);

@@ -71,7 +71,8 @@ void ShipInterior::LoadFromText(const char* text, size_t len, Body* b, const cha
 				addToObjectList(&panels, p);
 	}
 	shopDetail = 1;
-	drawTextures();
+	// A level without wall panels has no screen to show.
+	if (panels) drawTextures();
 }
 
 void ShipInterior::applyFile(const InteriorFile& f, bool writeModelList) {

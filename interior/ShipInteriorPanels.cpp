@@ -284,6 +284,8 @@ void ShipInterior::drawTextures() {
 	// Only the square inside the window is copied.
 	glBindTexture(GL_TEXTURE_2D, *panelTexture);
 	glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w / 2 - size / 2, h / 2 - size / 2, size, size, 0);
+	// One level only: a filter that wants mipmaps would leave it incomplete.
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 	glBindTexture(GL_TEXTURE_2D, 0);
 	glClearColor(0, 0, 0, 0);
 	glClear(GL_COLOR_BUFFER_BIT);
