@@ -187,7 +187,19 @@ struct Case {
 	bool normalMapping = true;
 	bool bare = false;	// the backdrop taken away (BareLevel)
 	bool floor = false;	// drawFloorFrame in place of the play frame
+	float nebulae = -1.0f;	// the "Nebulae" detail (0..1); below 0 the level's own
+	int editorViews = 0;	// 1 or 4: the editor's frame (the player's ship selected) in place of play
 };
+
+// One frame of the case: the play frame, the floor, or the editor's.
+void drawCase(const Case& c) {
+	if (c.floor)
+		drawFloorFrame();
+	else if (c.editorViews)
+		game.drawEditorScene();
+	else
+		game.drawGameScene();
+}
 
 void runFrames(benchmark::State& state, Case c, const char* name) {
 	if (!sceneReady) {
@@ -211,6 +223,18 @@ void runFrames(benchmark::State& state, Case c, const char* name) {
 	useOcclusionQuery = c.queries ? savedQueries : 0;
 	useShader = c.shader ? savedShader : 0;
 	useNormalMapping = c.normalMapping ? savedNormals : 0;
+	bool savedEditor = game.editorActive, savedFour = game.fourViewports;
+	GameBase* savedSelected = game.solarSystem.selected;
+	if (c.editorViews) {
+		game.editorActive = true;
+		game.fourViewports = c.editorViews == 4;
+		// The camera behind the player's ship, the tool drawn on it.
+		game.Jump();
+		game.solarSystem.selected = game.player.ship;
+		game.solarSystem.calculateToolPosition();
+	}
+	float savedNebulae = game.solarSystem.nebulaeDetail;
+	if (c.nebulae >= 0.0f) game.solarSystem.recalculateNebulae(c.nebulae);
 	GLuint statsQuery = 0;
 	if (pipelineStatistics()) glGenQueries(1, &statsQuery);
 	double vertexRuns = 0, corners = 0;
@@ -218,10 +242,7 @@ void runFrames(benchmark::State& state, Case c, const char* name) {
 	for (int i = 0; i < 3; i++) {
 		game.Update();
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-		if (c.floor)
-			drawFloorFrame();
-		else
-			game.drawGameScene();
+		drawCase(c);
 		glFinish();
 	}
 	std::vector<double> frameMs;
@@ -238,10 +259,7 @@ void runFrames(benchmark::State& state, Case c, const char* name) {
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		modelCornersDrawn = 0;
 		if (statsQuery) glBeginQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB, statsQuery);
-		if (c.floor)
-			drawFloorFrame();
-		else
-			game.drawGameScene();
+		drawCase(c);
 		if (statsQuery) glEndQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB);
 		glFinish();
 		if (bare) backdrop.restore();
@@ -259,6 +277,10 @@ void runFrames(benchmark::State& state, Case c, const char* name) {
 	useOcclusionQuery = savedQueries;
 	useShader = savedShader;
 	useNormalMapping = savedNormals;
+	if (c.nebulae >= 0.0f) game.solarSystem.recalculateNebulae(savedNebulae);
+	game.editorActive = savedEditor;
+	game.fourViewports = savedFour;
+	game.solarSystem.selected = savedSelected;
 	if (statsQuery) glDeleteQueries(1, &statsQuery);
 	if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
 	if (frameMs.size() < SNAPSHOT_FRAME) keepFrame(label);
@@ -314,6 +336,15 @@ void BM_FreePlayFrameNoShaders(benchmark::State& state) {
 }
 BENCHMARK(BM_FreePlayFrameNoShaders)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// The "Nebulae" detail slider at its two ends (the default is 0.6): the
+// nebula's sprites are the frame's largest layer of blended pixels.
+void BM_FreePlayFrameNebulae(benchmark::State& state) {
+	Case c;
+	c.nebulae = (float)state.range(2) / 10.0f;
+	runFrames(state, c, state.range(2) == 0 ? "nebulae-none" : "nebulae-full");
+}
+BENCHMARK(BM_FreePlayFrameNebulae)->Args({W, H, 0})->Args({W, H, 10})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
 // The same without hardware occlusion queries (the driver lacks them or the
 // player switched them off): every ship is drawn, the sun test reads depth.
 void BM_FreePlayFrameNoQueries(benchmark::State& state) {
@@ -330,6 +361,17 @@ void BM_FreePlayShipsOnly(benchmark::State& state) {
 	runFrames(state, c, "ships-only");
 }
 BENCHMARK(BM_FreePlayShipsOnly)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The editor over free play at the default window size, in one view and
+// in four (three orthographic wireframes and the perspective view), the
+// player's ship selected: read the four views' cpu_ms against one view's
+// and against free play's in the same run.
+void BM_EditorFrame(benchmark::State& state) {
+	Case c;
+	c.editorViews = (int)state.range(2);
+	runFrames(state, c, c.editorViews == 4 ? "editor-four-views" : "editor-one-view");
+}
+BENCHMARK(BM_EditorFrame)->Args({W, H, 1})->Args({W, H, 4})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // On the launch deck (runs last: the view stays there).
 void BM_LaunchDeckFrame(benchmark::State& state) {

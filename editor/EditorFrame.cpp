@@ -312,8 +312,12 @@ void MyFrame::OnLoadLevel(wxCommandEvent& event) {
 }
 
 void MyFrame::OnDockingStation(wxCommandEvent& event) {
-	if (game.spaceView()) game.AddDockingStation(nullptr);
-	// Choosing the interior's parent ship comes with interior editing.
+	if (game.spaceView()) {
+		game.AddDockingStation(nullptr);
+		return;
+	}
+	wxString path = chooseFile("Level File", "Ship File (*)|*", wxFD_OPEN);
+	if (!path.empty()) game.setInteriorParent(path.ToUTF8());
 }
 
 void MyFrame::OnAddNode(wxCommandEvent& event) {
@@ -383,8 +387,51 @@ void MyFrame::OnScaleLevel(wxCommandEvent& event) {
 }
 
 void MyFrame::OnLoadPlatform(wxCommandEvent& event) {
-	// Platforms, pickups and enemies come with interior editing.
-	if (event.GetId() == ID_SAVE_ENEMY) mkdir("Enemies", 0777);
+	int id = event.GetId();
+	char name[255];
+	if (id == ID_ADD_PLATFORM) {
+		wxString path = chooseFile("Platform File", "OBJ Model (*.obj*)|*.obj*", wxFD_OPEN);
+		if (path.empty()) return;
+		ShipInterior& in = game.interior;
+		if (game.LoadPlatform(path.ToUTF8()) && in.modelCount > 0 && in.levelModelNames[in.modelCount - 1]) {
+			// The list names the slot the import added (the copy's name in
+			// Models/); an import that failed leaves it as it was.
+			FILE* list = fopen("Levels/platformList.txt", "a");
+			if (list) {
+				fprintf(list, "%s\n", in.levelModelNames[in.modelCount - 1]);
+				if (fclose(list) == 0) platformCount++;
+			}
+		}
+		if (toolbar2) toolbar2->Destroy();
+		toolbar2 = nullptr;
+		RecreateToolbar2();
+		return;
+	}
+	if (id == ID_ADD_PICKUP) {
+		wxString path = chooseFile("Pickup File", "OBJ Model (*.obj*)|*.obj*", wxFD_OPEN);
+		if (path.empty()) return;
+		editorFileName(path.ToUTF8().data(), name, sizeof(name));
+		char model[264];
+		snprintf(model, sizeof(model), "Models/%s", name);
+		game.interior.AddPickup(model);
+		return;
+	}
+	if (id == ID_ADD_ENEMY) {
+		wxString path = chooseFile("Pickup File", "Enemy (*.*)|*.*", wxFD_OPEN);
+		if (path.empty()) return;
+		wxScopedCharBuffer full = path.ToUTF8();
+		editorFileName(full.data(), name, sizeof(name));
+		char file[264];
+		snprintf(file, sizeof(file), strstr(full.data(), ".obj") ? "Models/%s" : "Enemies/%s", name);
+		game.interior.AddEnemy(file);
+		return;
+	}
+	if (id == ID_SAVE_ENEMY) {
+		mkdir("Enemies", 0777);
+		// An enemy's definition (guns, exhausts, model) is written from a
+		// built enemy; a spawn point has only its file's name.
+		game.PrintMessage("Enemy definitions are written with the enemies");
+	}
 }
 
 void MyFrame::OnAddPlatform(wxCommandEvent& event) {

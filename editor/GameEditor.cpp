@@ -71,8 +71,8 @@ void Game::setToolType(int t) {
 }
 
 void Game::setSelectType(int t) {
-	// The interior's own filter comes with interior editing.
-	if (getMode() != VIEW_INTERIOR) solarSystem.selectType = t;
+	if (getMode() == VIEW_INTERIOR) interior.setSelectType(t);
+	else solarSystem.selectType = t;
 }
 
 void Game::switchViewPorts() { fourViewports = !fourViewports; }
@@ -104,6 +104,8 @@ void Game::checkForMouseClick(int x, int y) {
 	if (spaceView()) {
 		solarSystem.checkForMouseClick(x, y);
 		level = &solarSystem;
+	} else {
+		interior.checkForMouseClick(x, y);
 	}
 	if (level->handleHovered()) return;
 	level->boxStart.x = level->boxEnd.x = (float)x;
@@ -118,6 +120,7 @@ void Game::editorHover(int x, int y) {
 	if (level->selectionBoxActive) {
 		level->selectionBoxActive = false;
 		if (level == &solarSystem) solarSystem.checkForBoxSelection();
+		else interior.checkForBoxSelection();
 	}
 	level->CheckForMouseOver(x, y);
 }
@@ -152,7 +155,9 @@ void Game::processMouseDrag(int dx, int dy, int x, int y) {
 		solarSystem.boxEnd.y = (float)(viewHeight - y);
 		return;
 	}
-	// Interior drags come with interior editing; the band still follows.
+	if (interior.hoverY) interior.moveToolOnList(2, dx, dy);
+	else if (interior.hoverX) interior.moveToolOnList(1, xStep, dy);
+	else if (interior.hoverZ) interior.moveToolOnList(3, zStep, dy);
 	interior.boxEnd.x = (float)x;
 	interior.boxEnd.y = (float)(viewHeight - y);
 }
@@ -264,7 +269,13 @@ void Game::DrawSceneEditor() {
 	glEnable(GL_LIGHTING);
 	glColor4f(1, 1, 1, 1);
 	player.applyEditor();
-	interior.Draw();
+	interior.DrawEditor();
+	glPushMatrix();
+	glLoadIdentity();
+	player.applyShipWindowEditor();
+	solarSystem.drawNearestFields();
+	glPopMatrix();
+	interior.drawTool(player.body.editorCamPos);
 }
 
 void Game::DrawOrthoEditor() {
@@ -276,15 +287,15 @@ void Game::DrawOrthoEditor() {
 	else if (view == VIEW_MISSION_MAP)
 		solarSystem.DrawEditor(player.mapCamera, true);
 	else
-		interior.Draw();
+		interior.DrawEditor();
 }
 
 // ------------------------------------------------------------ commands
 
 bool Game::Save(const char* path) {
-	if (spaceView()) return solarSystem.Save(path);
-	PrintMessage("Saving interiors comes with the interior editor");
-	return false;
+	bool ok = getMode() == VIEW_INTERIOR ? interior.Save(path) : solarSystem.Save(path);
+	if (!ok) PrintMessage("The level could not be saved");
+	return ok;
 }
 
 void Game::Load(const char* path) {
@@ -293,6 +304,8 @@ void Game::Load(const char* path) {
 		char buffer[255];
 		snprintf(buffer, sizeof(buffer), "%s", path);
 		loadMission(buffer);
+	} else {
+		interior.Load(path, &player.body, player.ship ? player.ship->modelName : "", 0);
 	}
 }
 
@@ -316,12 +329,16 @@ void Game::AddPlanet(const char* path) {
 bool Game::SaveShip(const char* path) { return solarSystem.SaveShip(path); }
 
 void Game::AddLight(int kind) {
-	(void)kind;
-	if (spaceView()) solarSystem.AddLight(player.getPlacePosition());
+	if (getMode() == VIEW_INTERIOR) interior.AddLight(kind);
+	else solarSystem.AddLight(player.getPlacePosition());
 }
 
 void Game::AddGun(int exhaust) {
-	if (getMode() == VIEW_INTERIOR) return;
+	if (getMode() == VIEW_INTERIOR) {
+		// The interior's enemies are spawn points until they are built.
+		PrintMessage("Enemy gun and exhaust markers are edited in the enemy file");
+		return;
+	}
 	Ship* s = getSelectedShip();
 	if (!s) return;
 	if (!exhaust) {
@@ -338,29 +355,38 @@ void Game::AddDockingStation(const char* path) {
 	if (spaceView()) solarSystem.AddDockingStation();
 }
 
-// Interior commands: they come with interior editing.
-void Game::setInteriorParent(const char* path) { (void)path; }
-void Game::AddPlatform(int index) { (void)index; }
+// Interior commands act on the interior whatever the view.
+void Game::setInteriorParent(const char* path) { interior.setInteriorParent(path); }
+void Game::AddPlatform(int index) { interior.AddPlatform(index, Vector(1, 1, 1), Vector()); }
+
 bool Game::LoadPlatform(const char* path) {
-	(void)path;
-	return false;
+	const char* why = nullptr;
+	bool added = interior.LoadPlatform(path, &why);
+	if (why) PrintMessage(why);
+	return added;
 }
-void Game::scaleLevel(float factor) { (void)factor; }
-void Game::recalculateObject() {}
-void Game::Flip() {}
-void Game::hideSelected() {}
-void Game::switchDrawParent() {}
+
+void Game::scaleLevel(float factor) { interior.scaleLevel(factor); }
+void Game::recalculateObject() { interior.recalculatePlatform(); }
+void Game::Flip() { interior.Flip(); }
+void Game::hideSelected() { interior.hideSelected(); }
+void Game::switchDrawParent() { interior.toggleDrawParent(); }
 
 void Game::Copy() {
-	if (spaceView()) solarSystem.Copy();
+	if (getMode() == VIEW_INTERIOR) interior.Copy();
+	else solarSystem.Copy();
 }
 
 void Game::Paste() {
-	if (spaceView()) solarSystem.Paste();
+	if (getMode() == VIEW_INTERIOR) interior.Paste();
+	else solarSystem.Paste();
 }
 
 void Game::Delete() {
-	if (!spaceView()) return;
+	if (getMode() == VIEW_INTERIOR) {
+		interior.Delete();
+		return;
+	}
 	// The player's own ship stays: play goes on in it after the editor.
 	Ship* s = solarSystem.getSelectedShip();
 	if (s && (s == player.ship || s == solarSystem.p1Ship)) {
@@ -371,7 +397,8 @@ void Game::Delete() {
 }
 
 void Game::makeLadder() {
-	if (getMode() == VIEW_SPACE) solarSystem.removeAllegiance();
+	if (getMode() == VIEW_INTERIOR) interior.toggleLadder();
+	else if (getMode() == VIEW_SPACE) solarSystem.removeAllegiance();
 }
 
 void Game::calculateMarkerBounds() { solarSystem.calculateDockingBounds(); }
@@ -381,5 +408,7 @@ void Game::calculateMarkerBounds() { solarSystem.calculateDockingBounds(); }
 LevelMarker* Game::getSelectedMarker() { return spaceView() ? solarSystem.getSelectedMarker() : nullptr; }
 GameBase* Game::getSelected() { return getMode() == VIEW_INTERIOR ? interior.selected : solarSystem.selected; }
 Ship* Game::getSelectedShip() { return spaceView() ? solarSystem.getSelectedShip() : nullptr; }
-Light* Game::getSelectedLight() { return getMode() == VIEW_INTERIOR ? nullptr : solarSystem.getSelectedLight(); }
-lightBloom* Game::getSelectedBloom() { return nullptr; }
+Light* Game::getSelectedLight() {
+	return getMode() == VIEW_INTERIOR ? interior.getSelectedLight() : solarSystem.getSelectedLight();
+}
+lightBloom* Game::getSelectedBloom() { return getMode() == VIEW_INTERIOR ? interior.getSelectedBloom() : nullptr; }

@@ -112,6 +112,8 @@ PanelSelection panelSelection(Game& g) {
 		{PANEL_MARKER, g.getSelectedMarker()},
 		{PANEL_NODE, space ? l.getSelectedNode() : nullptr},
 		{PANEL_TRIGGER, space ? l.getSelectedTrigger() : nullptr},
+		{PANEL_PICKUP, space ? nullptr : g.interior.getSelectedPickup()},
+		{PANEL_ENEMY, space ? nullptr : g.interior.getSelectedEnemy()},
 		{PANEL_NEBULA, space ? l.getSelectedNebulae() : nullptr},
 	};
 	for (const Probe& p : probes)
@@ -250,6 +252,32 @@ void panelRead(const PanelSelection& sel, PanelTexts* t) {
 		integer(t, PANEL_R3, "req silence", tr->waitForSilence);
 		break;
 	}
+	case PANEL_PICKUP: {
+		pickUp* p = static_cast<pickUp*>(o);
+		integer(t, PANEL_P1, "item type", p->pickupKind);
+		for (int i = PANEL_P2; i <= PANEL_P3; i++) {
+			caption(t, i, "");
+			text(t, i, "");
+		}
+		integer(t, PANEL_S1, "key Item", p->keyItem);
+		integer(t, PANEL_S2, "rotating", p->rotating);
+		caption(t, PANEL_S3, "item name");
+		text(t, PANEL_S3, p->itemName);
+		vector3(t, PANEL_R1, positionNames, p->pos);
+		break;
+	}
+	case PANEL_ENEMY: {
+		// A spawn point has its file's turret side; the rest of an enemy
+		// comes from its enemy file.
+		InteriorEnemySpawn* e = static_cast<InteriorEnemySpawn*>(o);
+		vector3(t, PANEL_P1, positionNames, e->pos);
+		for (int i = PANEL_S1; i <= PANEL_S2; i++) {
+			caption(t, i, "");
+			text(t, i, "");
+		}
+		integer(t, PANEL_S3, "turretSide", e->record.turretSide);
+		break;
+	}
 	case PANEL_NEBULA: {
 		Nebulae* n = static_cast<Nebulae*>(o);
 		const char* const rgb[3] = {"R", "G", "B"};
@@ -342,6 +370,22 @@ void panelWrite(const PanelSelection& sel, const char* const in[PANEL_PLACES], G
 		tr->action = panelInteger(t[PANEL_R1]);
 		tr->condition = panelInteger(t[PANEL_R2]);
 		tr->waitForSilence = panelInteger(t[PANEL_R3]);
+		break;
+	}
+	case PANEL_PICKUP: {
+		pickUp* p = static_cast<pickUp*>(o);
+		p->pickupKind = panelTruncated(t[PANEL_P1]);
+		p->keyItem = panelInteger(t[PANEL_S1]);
+		p->rotating = panelInteger(t[PANEL_S2]);
+		p->setItemName(t[PANEL_S3]);
+		p->setPos(vec(PANEL_R1));
+		g.recalculateObject();
+		break;
+	}
+	case PANEL_ENEMY: {
+		InteriorEnemySpawn* e = static_cast<InteriorEnemySpawn*>(o);
+		e->setPos(vec(PANEL_P1));
+		e->record.turretSide = panelInteger(t[PANEL_S3]);
 		break;
 	}
 	case PANEL_NEBULA: {

@@ -202,6 +202,22 @@ void CollisionStructure::Load(const char* path, unsigned int* panel1, unsigned i
 void CollisionStructure::calculatePlanes() {
 	boundsTaken = false;	// the vertices may have been edited
 	for (int i = 0; i < model.numFaces; i++) facePlane(model.vertices, model.faces[(size_t)i], vectorMath);
+	// The grid now, with the mesh, so no test in play has to allocate.
+	buildGrid();
+}
+
+void CollisionStructure::buildGrid() {
+	// Smaller meshes (every ship's own shield sphere among them) keep the
+	// loop: their grid would cost the load more than it saves in play.
+	if (model.numFaces >= GRID_MIN_FACES)
+		grid.build(model.vertices, model.faces, model.numFaces);
+	else
+		grid.clear();
+	gridTaken = true;
+	gridVertices = model.vertices.data();
+	gridFaces = model.faces.data();
+	gridFaceCount = model.numFaces;
+	if (grid.built()) nearFaces.reserve((size_t)model.numFaces);
 }
 
 void CollisionStructure::calculate_data() {
@@ -308,9 +324,19 @@ bool CollisionStructure::lineMissesMesh(Vector start, Vector end) {
 	return t0 > t1;
 }
 
+const std::vector<int>* CollisionStructure::facesNear(Vector start, Vector end) {
+	if (!gridTaken || gridVertices != model.vertices.data() || gridFaces != model.faces.data() ||
+	    gridFaceCount != model.numFaces)
+		buildGrid();
+	return grid.gather(start, end, nearFaces) ? &nearFaces : nullptr;
+}
+
 int CollisionStructure::collision_test(Vector start, Vector delta) {
 	Vector end = start + delta;
 	if (lineMissesMesh(start, end)) return 0;
+	// The grid gives the faces the loop below could hit, in its order.
+	if (const std::vector<int>* near = facesNear(start, end))
+		return collision_test(start, delta, near->data(), (int)near->size());
 	for (int i = 0; i < model.numFaces; i++) {
 		if (testFace(i, start, end)) {
 			collisionNormal = model.faces[(size_t)i].normal;
@@ -340,6 +366,8 @@ int CollisionStructure::collision_test(Vector start, Vector delta, const int* li
 int CollisionStructure::longCollision_test(Vector start, Vector delta) {
 	Vector end = start + delta;
 	if (lineMissesMesh(start, end)) return 0;
+	if (const std::vector<int>* near = facesNear(start, end))
+		return longCollision_test(start, delta, near->data(), (int)near->size());
 	int hit = 0;
 	for (int i = 0; i < model.numFaces; i++) {
 		if (!testFace(i, start, end)) continue;
@@ -372,6 +400,7 @@ int CollisionStructure::longCollision_test(Vector start, Vector delta, const int
 
 void CollisionStructure::modifyVertices(Vector offset, Vector scale) {
 	boundsTaken = false;
+	gridTaken = false;
 	for (int i = 0; i < model.numVerts; i++) {
 		Vector& v = model.vertices[(size_t)i];
 		v = Vector(v.x * scale.x + offset.x, v.y * scale.y + offset.y, v.z * scale.z + offset.z);

@@ -42,6 +42,8 @@ Matrix placementMatrix(Vector scale, Vector rotation);
 // A model with the plane of every face: segment queries in model space.
 class CollisionStructure {
 public:
+	static const int GRID_MIN_FACES = 1024;	// fewer faces: tested by the loop over all of them
+
 	Model model;		// the mesh
 	VectorMath vectorMath;	// its lastIntersection is the last plane crossing
 	Vector collisionNormal;	// face normal of the last reported hit
@@ -77,8 +79,23 @@ private:
 	size_t boundsCount = 0;
 	Vector boundsLo, boundsHi;
 
+	// The faces by region, for the tests over the whole mesh. Built with
+	// the planes (or on the first test after the arrays changed); valid
+	// while the arrays are the ones it was built from and the vertices
+	// have not been changed since.
+	FaceGrid grid;
+	bool gridTaken = false;
+	const Vector* gridVertices = nullptr;
+	const Face* gridFaces = nullptr;
+	int gridFaceCount = 0;
+	std::vector<int> nearFaces;	// facesNear's answer
+
 	bool testFace(int index, Vector start, Vector end);
 	bool lineMissesMesh(Vector start, Vector end);
+	void buildGrid();
+	// The faces a segment may hit, ascending; null when every face must be
+	// tested (a small mesh, or a segment the grid cannot walk).
+	const std::vector<int>* facesNear(Vector start, Vector end);
 };
 
 // A scaled and rotated copy of a model's vertices and faces (interior

@@ -8,5 +8,8 @@
 void drawQuad2D(float x0, float y0, float x1, float y1);
 // One line segment.
 void drawLine2D(float x0, float y0, float x1, float y1);
+// A textured square of half-size s centred on the origin, texture (0, 0)
+// at (-s, -s): the sprite of flares, bolts and blooms.
+void drawCentredQuad(float s);
 
 #endif

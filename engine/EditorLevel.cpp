@@ -317,11 +317,81 @@ void EditorLevel::MovePlatform(int handle, int dx, int dy) {
 void EditorLevel::checkGameBaseClick(GameBase* o, Vector start, Vector end, float* distance) {
 	if (!o || !distance) return;
 	// The box test of the base class, never an override.
-	float t = o->GameBase::checkForRayCollision(start, end);
-	if (t > 0.0f && t < *distance) {
-		*distance = t;
-		picked = o;
+	considerPick(o, o->GameBase::checkForRayCollision(start, end), distance);
+}
+
+void EditorLevel::checkForMouseClick(int x, int y) {
+	if (handleHovered()) return;
+	EditorView view;
+	view.readCurrent();
+	pickAt(view, x, y);
+}
+
+void EditorLevel::pickAt(const EditorView& view, int x, int y) {
+	if (handleHovered()) return;
+	Vector a, b;
+	if (!view.ray(x, y, &a, &b)) return;
+	pickRay(a, b);
+}
+
+float EditorLevel::beginPick() {
+	picked = nullptr;
+	if (!editorKeyDown(EDITOR_KEY_SHIFT)) deleteObjectList(&selection);
+	return 9999.0f;
+}
+
+bool EditorLevel::considerPick(GameBase* o, float t, float* nearest) {
+	if (!(t > 0.0f && t < *nearest)) return false;
+	*nearest = t;
+	picked = o;
+	return true;
+}
+
+void EditorLevel::endPick() {
+	if (picked && (objectInList(selection, picked) || picked == lastPicked)) {
+		deleteFromObjectList(&selection, picked);
+		if (selected == picked) selected = nullptr;
+	} else {
+		if (picked) addToObjectList(&selection, picked);
+		selected = picked;
+		toolUpdatePending = true;
 	}
+	calculateToolPosition();
+	lastPicked = selected;
+}
+
+void EditorLevel::checkForBoxSelection() {
+	EditorView view;
+	view.readCurrent();
+	boxSelect(view);
+}
+
+bool EditorLevel::checkForBoxSelected(GameBase* o) {
+	EditorView view;
+	view.readCurrent();
+	return boxSelected(view, o);
+}
+
+bool EditorLevel::beginBand() {
+	if (!bandIsLarge() || handleHovered()) return false;
+	deleteObjectList(&selection);
+	selected = nullptr;
+	return true;
+}
+
+void EditorLevel::bandTake(const EditorView& view, GameBase* o) {
+	if (!boxSelected(view, o)) return;
+	addToObjectList(&selection, o);
+	selected = o;
+}
+
+void EditorLevel::moveSelection(int handle, int sx, int sy) {
+	for (objectList* n = selection; n; n = n->next) {
+		if (!n->object) continue;
+		selected = n->object;
+		MovePlatform(handle, sx, sy);
+	}
+	calculateToolPosition();
 }
 
 void EditorLevel::checkGameBaseClick(GameBase* o, Vector start, Vector end) {
@@ -372,7 +442,7 @@ bool EditorLevel::inBand(const EditorView& view, const GameBase* o) const {
 		if (!(m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14] < 0.0)) continue;
 		double wx, wy, wz;
 		if (!view.project(p, &wx, &wy, &wz)) continue;
-		if (wx > x0 && wx < x1 && wy > y0 && wy < y1) return true;
+		if (wx > x0 && wx < x1 && wy > y0 && wy < y1 && bandCornerCounts(o, p)) return true;
 	}
 	return false;
 }

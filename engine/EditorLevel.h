@@ -104,6 +104,7 @@ public:
 	void drawHalfCircle(int axis);
 	void drawCube(float x, float y, float z, float h);
 	void drawSelectionBox();
+	void drawToolAndBand(float size);
 	void DrawMarker(Vector p, float size);
 	void DrawMarker(Vector p) { DrawMarker(p, 0.02f); }
 	void DrawMarker(Vector p, float size, Vector lo, Vector hi);
@@ -119,9 +120,53 @@ public:
 	// reallocated: n markers of oldArray (already freed, never read) now
 	// live at newArray.
 	void remapMarkers(const LevelMarker* oldArray, int n, LevelMarker* newArray, objectList* also = nullptr);
-	// The editor's band corners in window pixels (y up) and the band test.
+	// The editor's band corners in window pixels (y up) and the band test:
+	// o is in the band when a corner of its box in front of the eye projects
+	// inside it and bandCornerCounts lets that corner count.
 	bool bandIsLarge() const;
 	bool inBand(const EditorView& view, const GameBase* o) const;
+	virtual bool bandCornerCounts(const GameBase* o, Vector corner) const {
+		(void)o;
+		(void)corner;
+		return true;
+	}
+
+	// Click picking. The entry points read the GL view; pickRay is each
+	// level's own walk over its kinds, framed by beginPick (the selection
+	// cleared unless Shift is held; returns the starting distance),
+	// considerPick (o kept in `picked` when t is above 0 and nearer) and
+	// endPick (a click on the selected object, or on the last pick,
+	// toggles it out; anything else becomes the selection).
+	void checkForMouseClick(int x, int y);
+	void pickAt(const EditorView& view, int x, int y);
+	virtual void pickRay(Vector start, Vector end) {
+		(void)start;
+		(void)end;
+	}
+	float beginPick();
+	bool considerPick(GameBase* o, float t, float* nearest);
+	void endPick();
+
+	// The rubber band. boxSelect is each level's walk over its kinds,
+	// started by beginBand (false when the band is a click or a handle is
+	// held; otherwise the selection is cleared) and fed through bandTake.
+	void checkForBoxSelection();
+	bool checkForBoxSelected(GameBase* o);
+	virtual void boxSelect(const EditorView& view) { (void)view; }
+	virtual bool boxSelected(const EditorView& view, GameBase* o) { return inBand(view, o); }
+	bool beginBand();
+	void bandTake(const EditorView& view, GameBase* o);
+
+	// One drag of the tool over the whole selection with steps already
+	// scaled for the modifier keys.
+	void moveSelection(int handle, int sx, int sy);
+
+	// The node of a list threaded through `next` that is the selection.
+	template <class T> T* selectedIn(T* head) const {
+		for (T* n = head; n && selected; n = n->next)
+			if (n == selected) return n;
+		return nullptr;
+	}
 
 	void Init();
 	void Destroy();

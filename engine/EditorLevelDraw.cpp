@@ -184,6 +184,21 @@ void EditorLevel::drawMoveTool() {
 	glEnable(GL_DEPTH_TEST);
 }
 
+// The tool at toolPos, size world units long, when something is
+// selected; then the band over everything.
+void EditorLevel::drawToolAndBand(float size) {
+	if (selected) {
+		toolSize = size;
+		glPushMatrix();
+		glTranslatef(toolPos.x, toolPos.y, toolPos.z);
+		glScalef(toolSize, toolSize, toolSize);
+		drawMoveTool();
+		glPopMatrix();
+	}
+	glColor4f(1, 1, 1, 1);
+	drawSelectionBox();
+}
+
 void EditorLevel::drawSelectionBox() {
 	if (!selectionBoxActive) return;
 	int w = viewWidth > 0 ? viewWidth : 1, h = viewHeight > 0 ? viewHeight : 1;

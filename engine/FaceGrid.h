@@ -14,8 +14,8 @@ class Face;
 // the loop over every face would.
 class FaceGrid {
 public:
-	static const int MIN_FACES = 64;	// fewer: the loop over every face is as cheap
-	static const int MAX_CELLS = 64;	// per axis
+	static constexpr int MIN_FACES = 64;	// fewer: the loop over every face is as cheap
+	static constexpr int MAX_CELLS = 64;	// per axis (inline: std::min takes it by reference)
 
 	FaceGrid();
 

@@ -113,3 +113,12 @@ void useLightingProgram(unsigned int program) {
 unsigned int flatLightingProgram() {
 	return flatLightingVariants[variantMask()];
 }
+
+// Lights 2..6 are lit per vertex by the same vertex stage, which reads
+// their switches too: they must be off as well.
+unsigned int planetLightingProgram() {
+	if (!shaderOn() || !planetProgramObject || lightEnabledParam < 0 || sphereMapParam < 0) return 0;
+	for (int n = 0; n < 8; n++)
+		if ((lightSwitches[n] != 0) != (n == 1)) return 0;
+	return sphereMapSwitch ? 0 : planetProgramObject;
+}

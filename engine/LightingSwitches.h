@@ -26,5 +26,9 @@ void useLightingProgram(unsigned int program);
 // The build without normal-map work for the lights now on; 0 when there
 // is none.
 unsigned int flatLightingProgram();
+// The planet program for bare planet layers, when it fits the switches:
+// the sun (light 1) alone on, lit per pixel, no sphere map; 0 otherwise.
+// Bare geometry carries no tangents, which the normal-mapping build reads.
+unsigned int planetLightingProgram();
 
 #endif

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include "LightingSwitches.h"
 #include "RenderGlobals.h"
+#include "SharedTextures.h"
 #include "ViewVolume.h"
 #include "wxImageLoader.h"
 
@@ -17,14 +19,13 @@ static_assert(TEXTURE_MIPMAP == 1 && TEXTURE_SPHERE_MAP == 3, "Model.cpp assumes
 
 namespace {
 
+// One texture per file and mode, shared by every model and object asking.
 unsigned int* loadModelTexture(const char* path, int mode) {
-	return loadImage(path, mode);
+	return sharedModelTextures().acquire(path, mode);
 }
 
 void releaseModelTexture(unsigned int* handle) {
-	if (!handle) return;
-	glDeleteTextures(1, handle);
-	delete handle;
+	sharedModelTextures().release(handle);
 }
 
 // Tangent attributes go only to a program that declared them: location 0

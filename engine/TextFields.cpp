@@ -64,6 +64,19 @@ bool FieldReader::readWord(char* out, size_t size, bool* cut) {
 	return true;
 }
 
+namespace {
+
+// A field cut to fit keeps no white space at its new end: the reader trims
+// it when the saved text comes back, and a load and a save must agree.
+void copyField(char* out, size_t size, const char* start, size_t n, bool* cut) {
+	if (copyBounded(out, size, start, n)) return;
+	if (cut) *cut = true;
+	size_t m = strlen(out);
+	while (m > 0 && isFieldSpace(out[m - 1])) out[--m] = 0;
+}
+
+}  // namespace
+
 bool FieldReader::readTabField(char* out, size_t size, bool* cut) {
 	if (!ok) return false;
 	while (*p == ' ' || *p == '\t') p++;
@@ -72,7 +85,7 @@ bool FieldReader::readTabField(char* out, size_t size, bool* cut) {
 	const char* end = p;
 	while (end > start && isFieldSpace(end[-1])) end--;
 	if (end == start) return ok = false;
-	if (!copyBounded(out, size, start, (size_t)(end - start)) && cut) *cut = true;
+	copyField(out, size, start, (size_t)(end - start), cut);
 	return true;
 }
 
@@ -83,8 +96,28 @@ bool FieldReader::readRest(char* out, size_t size, bool* cut) {
 	const char* end = start + strlen(start);
 	p = end;
 	while (end > start && isFieldSpace(end[-1])) end--;
-	if (!copyBounded(out, size, start, (size_t)(end - start)) && cut) *cut = true;
+	copyField(out, size, start, (size_t)(end - start), cut);
 	return true;
+}
+
+bool nextTextLine(const char** p, const char* end, char* line, size_t size, int* skipped) {
+	while (*p < end) {
+		const char* nl = static_cast<const char*>(memchr(*p, '\n', (size_t)(end - *p)));
+		const char* lineEnd = nl ? nl : end;
+		size_t n = (size_t)(lineEnd - *p);
+		const char* start = *p;
+		*p = nl ? nl + 1 : end;
+		if (size == 0 || n > size - 1) {
+			if (skipped) (*skipped)++;
+			continue;
+		}
+		memcpy(line, start, n);
+		line[n] = 0;
+		size_t m = strlen(line);
+		while (m > 0 && line[m - 1] == '\r') line[--m] = 0;
+		return true;
+	}
+	return false;
 }
 
 bool LineWriter::put(const char* fmt, ...) {
@@ -120,6 +153,19 @@ bool saveFileAtomically(const char* path, bool (*write)(FILE* f, void* context),
 	if (!ok || rename(tmp, path) != 0) {
 		unlink(tmp);
 		return false;
+	}
+	// Make the rename itself last through a power cut; the data is already
+	// safe, so a folder that cannot be synced is not a failure.
+	char dir[4096];
+	snprintf(dir, sizeof(dir), "%s", path);
+	char* slash = strrchr(dir, '/');
+	if (slash == dir) slash[1] = 0;
+	else if (slash) *slash = 0;
+	else snprintf(dir, sizeof(dir), ".");
+	int dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (dfd >= 0) {
+		fsync(dfd);
+		close(dfd);
 	}
 	return true;
 }

@@ -39,6 +39,13 @@ public:
 	bool readRest(char* out, size_t size, bool* cut = nullptr);
 };
 
+// Takes the next line of text[*p..end) into line (size bytes, NUL-terminated,
+// trailing '\r' dropped, a NUL inside ends it) and moves *p past it; false
+// once the text is used up. A line longer than size - 1 is dropped whole,
+// not read as pieces one of which might pass for a key, and counted in
+// *skipped.
+bool nextTextLine(const char** p, const char* end, char* line, size_t size, int* skipped);
+
 // Formats each line whole before writing it, so one longer than maxLine
 // bytes (with its '\n') is left out and counted instead of written.
 class LineWriter {

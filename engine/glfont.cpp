@@ -169,3 +169,20 @@ void glFontEnd() {
 	glFont = nullptr;
 	glDisable(GL_BLEND);
 }
+
+float readableTextScale(float scale, int viewHeight) {
+	float unit = (float)(viewHeight > 0 ? viewHeight : 650) / 650.0f;
+	float v = scale * unit;
+	if (v < 14.0f * unit) v = 14.0f * unit;
+	return v < 13.0f ? 13.0f : v;
+}
+
+float glFontTextWidth(const GLFONT* font, const char* text) {
+	if (!font || !font->glyphs || !text) return 0.0f;
+	float w = 0.0f;
+	for (const char* c = text; *c; c++) {
+		int i = glfGlyphIndex(font, *c);
+		if (i >= 0) w += font->glyphs[i].width;
+	}
+	return w;
+}

@@ -66,6 +66,14 @@ void glFontTextOut(const char* text, float x, float y, float z);
 // The same at (x, y) of the current matrix with glyphs scaled by scale;
 // the matrix is left as it was.
 void glFontTextAt(const char* text, float x, float y, float scale);
+
+// Width of text in font units (the glyph advances summed); 0 without glyphs.
+float glFontTextWidth(const GLFONT* font, const char* text);
+
+// Glyph scale in window pixels for text whose layout gives it `scale` in a
+// window 650 high: it grows with the window, and its letters never come
+// out under about 8 pixels (a glyph's capitals fill 0.63 of its scale).
+float readableTextScale(float scale, int viewHeight);
 // Clears the current font and disables blending.
 void glFontEnd();
 

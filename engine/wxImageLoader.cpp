@@ -405,6 +405,29 @@ bool decodeImageTexels(const char* path, ImageTexels* out) {
 	return decodeImageBytes(bytes.data(), bytes.size(), out);
 }
 
+float anisotropyFor(const char* renderer, float most) {
+	// Mesa's software rasterisers take a sample for every step of the slant
+	// whatever the limit: a surface seen edge-on (a deck, a hull's flank)
+	// then costs seconds a frame. They keep plain mipmaps.
+	if (renderer && (strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe"))) return 1.0f;
+	// 4 samples along the slant take out the steps; more cost much for
+	// little more.
+	if (!(most > 1.0f)) return 1.0f;
+	return most < 4.0f ? most : 4.0f;
+}
+
+float textureAnisotropy() {
+	if (!GLEW_EXT_texture_filter_anisotropic) return 1.0f;
+	GLfloat most = 1.0f;
+	glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+	return anisotropyFor((const char*)glGetString(GL_RENDERER), most);
+}
+
+void filterAnisotropically() {
+	float anisotropy = textureAnisotropy();
+	if (anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+}
+
 GLuint* loadImage(const char* path, int mode) {
 	ImageTexels image;
 	if (!decodeImageTexels(path, &image)) return nullptr;

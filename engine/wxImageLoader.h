@@ -88,6 +88,13 @@ bool decodeImageTexels(const char* path, ImageTexels* out);
 // be decoded; then no texture name is generated and the binding is
 // unchanged. On success the new texture is bound to GL_TEXTURE_2D.
 GLuint* loadImage(const char* path, int mode = TEXTURE_MIPMAP);
+// The anisotropy of the models' surface textures: 1 without the driver's
+// support or where its filter ignores the limit.
+float textureAnisotropy();
+// The same for a GL_RENDERER string and the driver's largest anisotropy.
+float anisotropyFor(const char* renderer, float most);
+// Sets it on the bound (mipmapped) texture.
+void filterAnisotropically();
 // The same for owners that keep the GL name itself rather than a handle:
 // the new texture's name, or 0 when nothing was loaded.
 GLuint loadImageName(const char* path, int mode = TEXTURE_MIPMAP);

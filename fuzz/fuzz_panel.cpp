@@ -40,12 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static MissionNode node;
 	static Trigger trigger;
 	static Nebulae nebula;
+	static pickUp pickup;
+	static InteriorEnemySpawn spawn;
 	static GameBase other;
 	if (size < 1) return 0;
-	static const int kinds[] = {PANEL_SHIP, PANEL_PLANET, PANEL_LIGHT, PANEL_BLOOM, PANEL_MARKER,
-	                            PANEL_NODE, PANEL_TRIGGER, PANEL_NEBULA, PANEL_OTHER};
-	GameBase* objects[] = {&ship, &planet, &light, &bloom, &marker, &node, &trigger, &nebula, &other};
-	int k = data[0] % 9;
+	static const int kinds[] = {PANEL_SHIP, PANEL_PLANET, PANEL_LIGHT,  PANEL_BLOOM,  PANEL_MARKER, PANEL_NODE,
+	                            PANEL_TRIGGER, PANEL_NEBULA, PANEL_PICKUP, PANEL_ENEMY, PANEL_OTHER};
+	GameBase* objects[] = {&ship, &planet, &light, &bloom, &marker, &node, &trigger, &nebula, &pickup, &spawn, &other};
+	int k = data[0] % 11;
 	PanelSelection sel;
 	sel.kind = kinds[k];
 	sel.object = objects[k];
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	terminated(node.missionFile, sizeof(node.missionFile));
 	terminated(node.missionName, sizeof(node.missionName));
 	terminated(trigger.voiceFile, sizeof(trigger.voiceFile));
+	terminated(pickup.itemName, sizeof(pickup.itemName));
 	for (GameBase* o : objects) {
 		finite(o->pos);
 		finite(o->scale);

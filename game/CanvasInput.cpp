@@ -257,9 +257,12 @@ void GLCanvas::OnMouseEvent(wxMouseEvent& event) {
 				game.solarSystem.rightButtonHeld = true;
 			}
 		}
+		// The pointer's own position: the previous event's would leave the
+		// cross-hair, the node labels and a click one move behind (after a
+		// single jump of the pointer, on the place it left).
 		if (game.getMode() == VIEW_MISSION_MAP || gameMode == MODE_BRIEFING ||
 		    (game.missionState > 0 && !frame->connected))
-			game.checkForMapClick(lastMouseX, lastMouseY, event.LeftDown());
+			game.checkForMapClick(x, y, event.LeftDown());
 	}
 	lastMouseX = x;
 	lastMouseY = y;

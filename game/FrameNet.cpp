@@ -117,10 +117,12 @@ void MyFrame::OnSocketEvent(wxSocketEvent& event) {
 	pollSocket();
 }
 
-// Everything the socket holds now, in as many reads as it takes (a frame
-// split across reads waits in the link for its rest), and the queued
-// output. A read that fails for another reason than an empty socket means
-// the peer is gone.
+// What the socket holds now, up to POLL_MAX_READS reads (a frame split
+// across reads waits in the link for its rest), and the queued output. A
+// peer that sends as fast as this reads would otherwise keep the window
+// from ever being drawn; the rest waits for the next input event or poll.
+// A read that fails for another reason than an empty socket means the
+// peer is gone.
 void MyFrame::pollSocket() {
 	if (!socket) return;
 	if (!linkOpen) {
@@ -135,7 +137,8 @@ void MyFrame::pollSocket() {
 		if (trace) fprintf(stderr, "net: connected\n");
 	}
 	unsigned char bytes[NET_FRAME_SIZE * 8];
-	while (socket) {
+	const int POLL_MAX_READS = 32;
+	for (int reads = 0; socket && reads < POLL_MAX_READS; reads++) {
 		socket->Read(bytes, sizeof(bytes));
 		int n = (int)socket->LastReadCount();
 		if (n > 0) {

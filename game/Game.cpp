@@ -23,7 +23,7 @@ static void levelMessage(const char* text) {
 
 Game::Game()
 	: messageLines(nullptr), messageColours(nullptr), socket(nullptr), splashTexture(0), whiteBoxTexture(0),
-	  glowTexture(nullptr), messageCount(0), messageTimer(0), cursorBlink(0), menuReady(false),
+	  glowTexture(nullptr), messageCount(0), messageTimer(0), deathsTold(0), cursorBlink(0), menuReady(false),
 	  splashReady(false), menuMouseX(0), menuMouseY(0), netTick(0), playStarted(false), remotePlayerCount(0),
 	  version(0.475f), online(false), viewWidth(850), viewHeight(650), chatActive(false),
 	  overlay(OVERLAY_NONE), editorActive(false), menuVisible(true), fourViewports(false),
@@ -172,7 +172,8 @@ bool Game::pumpEvents() {
 }
 
 void Game::Update() {
-	netTick++;
+	// The server sets the count (any value a frame carries): it wraps.
+	netTick = (int)((unsigned)netTick + 1u);
 	messageTimer--;
 	if (messageTimer == 0) FadeMessage();
 
@@ -190,6 +191,14 @@ void Game::Update() {
 	if (online) {
 		setPlayerShipNames();
 		syncShips();
+	}
+	if (solarSystem.playerDeaths != deathsTold) {
+		// The end screen says only that the mission failed: the log says why.
+		deathsTold = solarSystem.playerDeaths;
+		char line[MESSAGE_LENGTH];
+		signed char side = player.ship ? player.ship->allegiance : (signed char)ALLEGIANCE_SERVICE;
+		describeDeath(solarSystem.playerDeath, side, line, sizeof(line));
+		PrintMessage(line);
 	}
 	sound.update();
 }
@@ -224,16 +233,40 @@ void Game::initSplash() {
 	whiteBoxTexture = loadImageName("Textures/whiteBox.png");
 }
 
+// The picture fills the whole view at its depth and keeps its shape: what
+// does not fit the window's shape is cut off evenly at both ends. A square
+// quad alone would leave the white clear colour beside it on a wide window.
 void Game::drawSplash() {
 	glColor4f(1, 1, 1, 1);
 	glTranslatef(0, 0, -2.2f);
 	glBindTexture(GL_TEXTURE_2D, splashTexture);
 	glDisable(GL_LIGHTING);
+	float projection[16];
+	glGetFloatv(GL_PROJECTION_MATRIX, projection);
+	// Half the view's width and height 2.2 units in (a hair more, so no
+	// edge pixel is left out).
+	float hx = projection[0] > 0.0f ? 2.2f * 1.001f / projection[0] : 1.0f;
+	float hy = projection[5] > 0.0f ? 2.2f * 1.001f / projection[5] : 1.0f;
+	int tw = 0, th = 0;
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
+	float picture = tw > 0 && th > 0 ? (float)tw / (float)th : 1.0f;
+	float view = hx / hy;
+	float s0 = 0.0f, s1 = 1.0f, t0 = 0.0f, t1 = 1.0f;
+	if (view > picture) {
+		float keep = picture / view;
+		t0 = 0.5f - keep / 2.0f;
+		t1 = 0.5f + keep / 2.0f;
+	} else {
+		float keep = view / picture;
+		s0 = 0.5f - keep / 2.0f;
+		s1 = 0.5f + keep / 2.0f;
+	}
 	glBegin(GL_QUADS);
-	glTexCoord2f(0, 0); glVertex3f(-1, -1, 0);
-	glTexCoord2f(0, 1); glVertex3f(-1, 1, 0);
-	glTexCoord2f(1, 1); glVertex3f(1, 1, 0);
-	glTexCoord2f(1, 0); glVertex3f(1, -1, 0);
+	glTexCoord2f(s0, t0); glVertex3f(-hx, -hy, 0);
+	glTexCoord2f(s0, t1); glVertex3f(-hx, hy, 0);
+	glTexCoord2f(s1, t1); glVertex3f(hx, hy, 0);
+	glTexCoord2f(s1, t0); glVertex3f(hx, -hy, 0);
 	glEnd();
 }
 

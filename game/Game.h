@@ -70,6 +70,7 @@ public:
 	GLFONT mainFont;						// "Textures/Promethian.glf"
 	GLFONT menuFont;						// "Textures/whiterabbit"
 	int messageTimer;						// ticks until the oldest line drops
+	int deathsTold;							// player deaths the log has named
 	int cursorBlink;						// chat-line cursor blink counter
 	bool menuReady;							// stage 1 has run
 	bool splashReady;						// stage 0 has run

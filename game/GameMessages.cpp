@@ -59,8 +59,12 @@ void Game::DrawMessage() {
 	bool font = mainFont.glyphs != nullptr;
 	if (font) glFontBegin(&mainFont);
 
-	// 1. The log, below the flat status screen unless in the cockpit.
+	// 1. The log, below the flat status screen unless in the cockpit. Its
+	// lines grow with the window from 10 pixels to a size that reads, and
+	// keep off the window's edges.
 	int top = player.cameraMode == CAMERA_COCKPIT ? h : 2 * h / 3;
+	float line = readableTextScale(10.0f, h);
+	float left = 4.0f * unit, first = (float)top - 3.0f * unit;
 	for (int i = 0; font && messageLines && i < messageCount && i < MESSAGE_LINES; i++) {
 		bool blue = messageColours[i] != 0;
 		if (i == 0 && messageTimer <= 29) {
@@ -73,18 +77,18 @@ void Game::DrawMessage() {
 		} else {
 			glColor4f(0.6f, 1.0f, 0.6f, 1);
 		}
-		glFontTextAt(messageLines[i], 0.0f, (float)(top - 10 * i), 10.0f);
+		glFontTextAt(messageLines[i], left, first - line * i, line);
 	}
 
 	// 2. The chat line with its blinking bar.
 	if (chatActive && font) {
-		char line[MESSAGE_LENGTH + 8];
-		snprintf(line, sizeof(line), "Say: %s", chatText);
+		char say[MESSAGE_LENGTH + 8];
+		snprintf(say, sizeof(say), "Say: %s", chatText);
 		glColor4f(0.6f, 1.0f, 0.6f, 1);
-		glFontTextAt(line, 0.0f, (float)(top - 100), 10.0f);
-		snprintf(line, sizeof(line), "Say: %s|", chatText);
+		glFontTextAt(say, left, first - line * 10, line);
+		snprintf(say, sizeof(say), "Say: %s|", chatText);
 		glColor4f(0.6f, 1.0f, 0.6f, cursorBlink % 30 > 14 ? 1.0f : 0.0f);
-		glFontTextAt(line, 0.0f, (float)(top - 100), 10.0f);
+		glFontTextAt(say, left, first - line * 10, line);
 		cursorBlink++;
 	}
 

@@ -619,6 +619,8 @@ void Game::deleteRemotePlayer(int slot) {
 	Player* r = remotePlayers[slot];
 	if (!r) return;
 	if (r->ship) r->ship->remotePiloted = 0;
+	// The interior's crew list must not keep the freed body.
+	interior.deleteBodyFromList(&r->body);
 	remotePlayers[slot] = nullptr;
 	delete r;
 }
@@ -632,6 +634,7 @@ bool Game::plusPlayer(int slot) {
 	Player* r = remotePlayerAt(slot);
 	if (!r || !player.ship) return false;
 	r->ship = player.ship;
+	interior.addBodyToList(&r->body);
 	r->body.snapToNet = true;
 	return true;
 }
@@ -656,6 +659,7 @@ bool Game::delPlayer(const NetFrame& f) {
 	if (!r) return false;
 	Ship* s = solarSystem.findShipFromID(shipId);
 	r->ship = s == player.ship ? nullptr : s;
+	interior.deleteBodyFromList(&r->body);
 	return true;
 }
 
@@ -687,6 +691,10 @@ void Game::creditKill(int killer) {
 bool Game::destroyShip(int id, int killer) {
 	creditKill(killer);
 	Ship* s = solarSystem.findShipFromID(id);
+	if (s && s == player.ship) {
+		Player* by = killer == player.playerId ? &player : remotePlayerAt(killer);
+		s->harm.set(HARM_SERVER, by ? by->name : "", -1, false);
+	}
 	if (s) solarSystem.destroyShip(s);
 	return true;
 }

@@ -59,23 +59,27 @@ void drawFlatScreens(const unsigned int textures[3], int w, int h) {
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
 	glColor4f(1, 1, 1, 1);
+	// Scaled with the window, but never below their own size: the screens'
+	// lines must stay readable in a small window.
 	float scale = hudPixelScale(h);
+	float screen = scale * 1.3f < 1.15f ? 1.15f : scale * 1.3f;
+	float radar = scale * 2.0f < 1.0f ? 1.0f : scale * 2.0f;
 
 	// Own ship, top left.
 	glPushMatrix();
 	glTranslatef(0, (float)h, 0);
-	glScalef(scale * 1.3f, scale * 1.3f, 1);
+	glScalef(screen, screen, 1);
 	screenQuad(textures[1], 0, -100);
 	glPopMatrix();
 	// Target, top right.
 	glPushMatrix();
 	glTranslatef((float)w, (float)h, 0);
-	glScalef(scale * 1.3f, scale * 1.3f, 1);
+	glScalef(screen, screen, 1);
 	screenQuad(textures[2], -100, -100);
 	glPopMatrix();
 	// Radar, bottom left.
 	glPushMatrix();
-	glScalef(scale * 2.0f, scale * 2.0f, 1);
+	glScalef(radar, radar, 1);
 	screenQuad(textures[0], 0, 0);
 	glPopMatrix();
 

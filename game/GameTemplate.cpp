@@ -79,6 +79,9 @@ bool MyApp::OnInit() {
 }
 
 int MyApp::OnExit() {
+	// Both ways out (Quit Game and closing the window) end here: the audio
+	// device and its context are closed before the library unloads.
+	game.sound.Shutdown();
 	return wxApp::OnExit();
 }
 

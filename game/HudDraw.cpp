@@ -75,56 +75,37 @@ bool hasTexture(const unsigned int* t) {
 	return t && *t;
 }
 
-// Where the first run of two or more blanks of s lies, in font units: the
-// gap a prompt leaves for its key image. False without such a run.
-bool blankGap(const GLFONT* font, const char* s, float* from, float* to) {
-	if (!font || !font->glyphs) return false;
-	float x = 0.0f, start = 0.0f;
-	int run = 0;
-	for (const char* c = s; *c; c++) {
-		int i = glfGlyphIndex(font, *c);
-		float w = i >= 0 ? font->glyphs[i].width : 0.0f;
-		if (*c == ' ') {
-			if (run++ == 0) start = x;
-		} else if (run >= 2) {
-			*from = start;
-			*to = x;
-			return true;
-		} else {
-			run = 0;
-		}
-		x += w;
-	}
-	return false;
-}
-
 // A context prompt below the view centre: the text, with the key image
-// set into the gap of blanks (made smaller when the font's blanks leave
-// less room than the image wants, so it never covers a word).
+// set at full size where the text leaves a run of blanks for it.
 void prompt(GLFONT* font, const char* s, float y, const unsigned int* key, float textX = 0.0f) {
 	glLoadIdentity();
 	glTranslatef(-2.2f, y, -10.0f);
 	glScalef(0.2f, 0.2f, 0.2f);
+	bool image = hasTexture(key);
+	PromptLayout l = promptLayout(font, s);
 	if (font && font->glyphs) {
 		glEnable(GL_TEXTURE_2D);
 		glFontBegin(font);
-		glFontTextOut(s, textX, 1.1f, 0.0f);
+		if (image && l.hasGap) {
+			char head[128];
+			snprintf(head, sizeof(head), "%.*s", l.before, s);
+			glFontTextOut(head, textX, 1.1f, 0.0f);
+			glFontTextOut(s + l.after, textX + l.restX, 1.1f, 0.0f);
+		} else {
+			glFontTextOut(s, textX, 1.1f, 0.0f);
+		}
 		glFontEnd();
 		glDisable(GL_TEXTURE_2D);
 	}
-	if (hasTexture(key)) {
+	if (image) {
 		glEnable(GL_TEXTURE_2D);
 		glEnable(GL_BLEND);
 		glBindTexture(GL_TEXTURE_2D, *key);
-		float from = 0.0f, to = 0.0f;
-		if (blankGap(font, s, &from, &to)) {
-			float room = (to - from) * 0.9f;
-			float k = room < 2.5f ? room / 2.5f : 1.0f;
-			glTranslatef(textX + 0.5f * (from + to) - 0.25f * k, 0.1f + 0.35f * (1.0f - k), 0.0f);
-			glScalef(k, k, 1.0f);
-		} else {
+		// The image's quad runs from -1 to 1.5 about its origin.
+		if (l.hasGap)
+			glTranslatef(textX + l.keyLeft + 1.0f, 0.1f, 0.0f);
+		else
 			glTranslatef(6.7f, 0.1f, 0.0f);
-		}
 		glBegin(GL_QUADS);
 		glTexCoord2f(0, 0);
 		glVertex2f(-1.0f, -0.5f);

@@ -1,5 +1,7 @@
 #include "HudMath.h"
 
+#include "glfont.h"
+
 #include <cmath>
 
 static float clampUnit(float v) {
@@ -126,4 +128,32 @@ float hudAspect(int viewWidth, int viewHeight) {
 Vector hudStatusColour(int current, int maximum) {
 	float f = hudClamp01(hudFraction((float)current, (float)maximum));
 	return Vector(1.0f - f, f, 0.0f);
+}
+
+PromptLayout promptLayout(const GLFONT* font, const char* s) {
+	PromptLayout l = {false, 0, 0, 0.0f, 0.0f};
+	if (!font || !font->glyphs || !s) return l;
+	const float margin = 0.3f;	// between the image and the words
+	float x = 0.0f, start = 0.0f;
+	int run = 0;
+	for (int i = 0; s[i]; i++) {
+		int g = glfGlyphIndex(font, s[i]);
+		float w = g >= 0 ? font->glyphs[g].width : 0.0f;
+		if (s[i] == ' ') {
+			if (run++ == 0) start = x;
+		} else if (run >= 2) {
+			l.hasGap = true;
+			l.before = i - run;
+			l.after = i;
+			l.keyLeft = start + margin;
+			l.restX = start + PROMPT_KEY_WIDTH + 2.0f * margin;
+			return l;
+		} else {
+			run = 0;
+		}
+		x += w;
+	}
+	l.keyLeft = x + margin;
+	l.restX = x;
+	return l;
 }

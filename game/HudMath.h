@@ -75,4 +75,19 @@ float hudAspect(int viewWidth, int viewHeight);
 // full, turning red as it falls; a ship without that resource shows red.
 Vector hudStatusColour(int current, int maximum);
 
+// Where a context prompt's key image goes, in font units from the text's
+// start: the text's first run of two or more blanks is the key's place.
+// The image keeps its full size (2.5 wide, 1.5 high: its label must
+// read) and the words after the run move right to make room for it.
+struct GLFONT;
+struct PromptLayout {
+	bool hasGap;		// false: no run of blanks; the key goes after the text
+	int before;		// characters before the run
+	int after;		// index of the first character after the run
+	float keyLeft;		// left edge of the image
+	float restX;		// where the words after the run start
+};
+const float PROMPT_KEY_WIDTH = 2.5f;
+PromptLayout promptLayout(const GLFONT* font, const char* s);
+
 #endif

@@ -46,7 +46,7 @@ void MenuItem::drawBox(int width, int height) const {
 void MenuItem::drawLabel(int width, int height, GLFONT* font) const {
 	float scale = menuLabelScale(height);
 	glPushMatrix();
-	glTranslatef(labelLeft(width, height, font), height * (posY + 0.02f), -0.5f);
+	glTranslatef(labelLeft(width, height, font), labelTop(height, font), -0.5f);
 	glScalef(scale, scale, 0);
 	drawText(font, label);
 	glPopMatrix();

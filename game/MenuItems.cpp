@@ -27,6 +27,21 @@ float MenuItem::labelLeft(int width, int height, const GLFONT* font) const {
 	return width * posX - units * menuLabelScale(height) / 2.0f;
 }
 
+// The label hangs from 0.02 of the window's height above the item's centre.
+// An item too low for that (a roster row or a faction's score line is 0.04
+// high) would have its label run over the frame's top edge: there the label
+// is centred in the item by the height of its tallest letter.
+float MenuItem::labelTop(int height, const GLFONT* font) const {
+	float top = height * (posY + 0.02f);
+	if (halfHeight >= 0.025f) return top;
+	float tallest = 0.0f;
+	for (const char* c = label; font && font->glyphs && *c; c++) {
+		int index = glfGlyphIndex(font, *c);
+		if (index >= 0 && font->glyphs[index].height > tallest) tallest = font->glyphs[index].height;
+	}
+	return height * posY + tallest * menuLabelScale(height) / 2.0f;
+}
+
 MenuItem::MenuItem()
 	: colour(0.5f, 1.0f, 0.5f), halfWidth(0), halfHeight(0), posX(0), posY(0), targetY(0), type(ITEM_BUTTON),
 	  hover(false), fieldHover(false), id(0), value(0), focused(false), settled(false), selected(false),

@@ -142,6 +142,8 @@ public:
 	// Left end of the label in pixels: the label is centred on the item
 	// by its drawn width in the font.
 	float labelLeft(int width, int height, const GLFONT* font) const;
+	// Top of the label in pixels (y from the bottom).
+	float labelTop(int height, const GLFONT* font) const;
 
 protected:
 	void drawBox(int width, int height) const;

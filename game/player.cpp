@@ -69,7 +69,6 @@ static bool allLaunchersIdle(const Ship* s) {
 
 void Player::update() {
 	hud.update();
-	body.updateView();
 
 	enginePitchTarget = 0.3f;
 	if (thrusting) {

@@ -5,7 +5,6 @@
 
 #include "Body.h"
 #include "BodyCamera.h"
-#include "CurveValue.h"
 #include "Matrix.h"
 #include "Ship.h"
 
@@ -92,14 +91,4 @@ void Body::applyWindowTransform(const Ship* ship, Vector boxMin, Vector boxMax) 
 
 void Body::applyWindowTransformEditor(const Ship* ship, Vector boxMin, Vector boxMax) {
 	if (ship) bodyWindowViewEditor(this, ship, boxMin, boxMax).apply();
-}
-
-static float shakeComponent() { return (float)(rand() % 2001 - 1000) / 1000.0f; }
-
-void Body::updateView() {
-	lookOffsetEased = curveValue(lookOffsetEased, lookOffset, 1.2f);
-	if (shakeAmount > 0) {
-		Vector target(shakeComponent(), shakeComponent(), shakeComponent());
-		cameraShake = curveValue(cameraShake, target * shakeAmount, 2.0f);
-	}
 }

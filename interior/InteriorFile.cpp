@@ -337,26 +337,8 @@ void parseInteriorFile(const char* text, size_t len, InteriorFile* out) {
 	if (!text) return;
 	ReaderState st;
 	const char* p = text;
-	const char* end = text + len;
 	char line[INTERIOR_LINE_MAX];
-	while (p < end) {
-		const char* nl = static_cast<const char*>(memchr(p, '\n', (size_t)(end - p)));
-		const char* lineEnd = nl ? nl : end;
-		size_t n = (size_t)(lineEnd - p);
-		p = nl ? nl + 1 : end;
-		// A longer line is dropped whole rather than read as pieces, one of
-		// which might pass for a key.
-		if (n > INTERIOR_LINE_MAX - 1) {
-			out->skippedLines++;
-			continue;
-		}
-		memcpy(line, lineEnd - n, n);
-		line[n] = 0;
-		// NULs inside a line end it; "\r\n" line ends are taken as '\n'.
-		size_t m = strlen(line);
-		while (m > 0 && line[m - 1] == '\r') line[--m] = 0;
-		readLine(line, &st, out);
-	}
+	while (nextTextLine(&p, text + len, line, sizeof(line), &out->skippedLines)) readLine(line, &st, out);
 }
 
 bool writeInteriorFile(const InteriorFile& in, FILE* f, int* leftOut) {
@@ -379,8 +361,12 @@ bool writeInteriorFile(const InteriorFile& in, FILE* f, int* leftOut) {
 	// platform's model; a path is one line of the file.
 	w.put("Models:\n");
 	for (int i = 0; i < in.modelCount && i < INTERIOR_MODEL_SLOTS; i++) {
+		// Written as the reader takes it back: up to a line end, without
+		// the white space it trims, so a save read again saves the same.
 		const char* m = in.models[i];
+		while (isFieldSpace(*m)) m++;
 		int n = (int)strcspn(m, "\r\n");
+		while (n > 0 && isFieldSpace(m[n - 1])) n--;
 		char path[INTERIOR_NAME_SIZE];
 		copyBounded(path, sizeof(path), m, (size_t)n);
 		if (n < 2 || hasKey(path) || isBlank(path)) {
@@ -425,8 +411,9 @@ bool writeInteriorFile(const InteriorFile& in, FILE* f, int* leftOut) {
 		}
 		w.put("Enemy: %s\t%f\t%f\t%f\t%d\n", e.enemyFile, e.pos.x, e.pos.y, e.pos.z, e.turretSide);
 	}
-	if (isField(in.parentShipModel)) w.put("parentShipModel: %s\n", in.parentShipModel);
-	else w.put("parentShipModel: \n");
+	// A name too long for its line is left out (and counted) whole.
+	if (!isField(in.parentShipModel) || !w.put("parentShipModel: %s\n", in.parentShipModel))
+		w.put("parentShipModel: \n");
 	w.put("Log: %d\n", in.panelKind);
 	int pages = in.pageCount < INTERIOR_LOG_PAGES ? in.pageCount : INTERIOR_LOG_PAGES;
 	for (int pg = 0; pg < pages; pg++) {

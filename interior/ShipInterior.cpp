@@ -7,20 +7,30 @@
 
 #include "Body.h"
 #include "Enemy.h"
+#include "MD2_Model.h"
 #include "Model.h"
 #include "RenderGlobals.h"
 #include "TextFields.h"
 #include "wxImageLoader.h"
+
+// A spawn point is a body-sized box standing on its position.
+InteriorEnemySpawn::InteriorEnemySpawn() : next(nullptr) {
+	record = InteriorEnemyRecord();
+	bbMin = Vector(-1, 0, -1);
+	bbMax = Vector(1, 3, 1);
+}
 
 ShipInterior::ShipInterior()
 	: platforms(nullptr), platformCursor(nullptr), collisionCursor(nullptr), copiedPlatform(nullptr),
 	  levelModels(new Model*[INTERIOR_MODEL_SLOTS]()), levelModelNames(new char*[INTERIOR_MODEL_SLOTS]()),
 	  modelCount(0), dockingAreas(nullptr), dockingCursor(nullptr), blooms(nullptr), bloomCursor(nullptr),
 	  copiedBloom(nullptr), bloomCount(0), pickups(nullptr), pickupCursor(nullptr), pickupModels(nullptr),
-	  enemies(nullptr), enemyCursor(nullptr), enemyTarget(nullptr), enemyRandom(rand), shopAccount(nullptr), panels(nullptr), bodyList(nullptr), bodyCursor(nullptr), flipped(1), parentModel(nullptr),
+	  enemySpawns(nullptr), enemies(nullptr), enemyCursor(nullptr), enemyTarget(nullptr), enemyRandom(rand),
+	  shopAccount(nullptr), panels(nullptr), bodyList(nullptr), bodyCursor(nullptr), flipped(1), parentModel(nullptr),
 	  drawParent(false), panelKind(PANEL_LOG), pageCount(0), pageIndex(0), shopOption(0), shopDetail(1),
 	  selectType(0), clipboard(nullptr), glowTexture(0), explosionTexture1(nullptr), explosionTexture3(nullptr),
-	  panelTexture(nullptr), enemyFireTexture(nullptr), enemyShieldTexture(nullptr), fontLoaded(false), body(nullptr), sound(nullptr), missionState(nullptr),
+	  panelTexture(nullptr), enemyFireTexture(nullptr), enemyShieldTexture(nullptr), fontLoaded(false), heroModel(nullptr),
+	  heroSkin(0), heroHandVertex(0), body(nullptr), sound(nullptr), missionState(nullptr),
 	  difficulty(nullptr), menu(nullptr), socket(nullptr), painVoiceTimer(0) {
 	parentShipModel[0] = 0;
 	memset(logPages, 0, sizeof(logPages));
@@ -35,12 +45,14 @@ ShipInterior::~ShipInterior() {
 	delete parentModel;
 	delete shopShipModels[0];
 	delete shopShipModels[1];
+	delete heroModel;
 }
 
 void ShipInterior::Init(unsigned int* screen1, unsigned int* screen2, unsigned int* screen3, SoundSystem* s,
                         int* ms, int* diff) {
 	EditorLevel::Init();
-	// The crew model and its skin come with the animated models.
+	loadHeroModel("Models/hero.md2");
+	heroSkin = loadImageName("Models/texture.jpg");
 	sound = s;
 	glowTexture = loadImageName("Textures/BigGlow3.bmp");
 	explosionTexture1 = loadImage("Textures/explosion1.png", 0);
@@ -54,6 +66,15 @@ void ShipInterior::Init(unsigned int* screen1, unsigned int* screen2, unsigned i
 	missionState = ms;
 	difficulty = diff;
 	fontLoaded = glFontCreate(&font, "Textures/whiterabbit", 783) != 0;
+}
+
+void ShipInterior::loadHeroModel(const char* path) {
+	if (!heroModel) heroModel = new MD2Model();
+	heroModel->Release();
+	// An unreadable file leaves the figure empty: it draws nothing.
+	heroModel->Load(path, 2);
+	heroModel->SetAnim(0);
+	heroHandVertex = heroModel->findFrontVertex();
 }
 
 void ShipInterior::freeModelSlots() {
@@ -100,12 +121,12 @@ ShipInterior* ShipInterior::Destroy() {
 		pickups = n;
 	}
 	pickupCursor = nullptr;
-	while (enemies) {
-		Enemy* n = enemies->next;
-		delete enemies;
-		enemies = n;
+	destroyEnemies();
+	while (enemySpawns) {
+		InteriorEnemySpawn* n = enemySpawns->next;
+		delete enemySpawns;
+		enemySpawns = n;
 	}
-	enemyCursor = nullptr;
 	while (bodyList) {
 		BodyList* n = bodyList->next;
 		delete bodyList;
@@ -175,7 +196,26 @@ Platform* ShipInterior::AddPlatform(int index, Vector scale, Vector rotation) {
 		}
 	}
 	p->setPos(editorPlacePoint());
+	// Added while a platform is selected: it stands on top of that one.
+	Platform* under = getSelectedPlatform();
+	if (under && under != p) {
+		Vector at = under->pos;
+		at.y = under->pos.y + under->bbMax.y - p->bbMin.y;
+		p->setPos(at);
+	}
+	p->worldMin = p->pos + p->bbMin;
+	p->worldMax = p->pos + p->bbMax;
 	return p;
+}
+
+InteriorEnemySpawn* ShipInterior::AddEnemy(const char* enemyFile) {
+	InteriorEnemySpawn* e = new InteriorEnemySpawn();
+	snprintf(e->record.enemyFile, sizeof(e->record.enemyFile), "%s", enemyFile ? enemyFile : "");
+	InteriorEnemySpawn** tail = &enemySpawns;
+	while (*tail) tail = &(*tail)->next;
+	*tail = e;
+	e->setPos(editorPlacePoint());
+	return e;
 }
 
 pickUp* ShipInterior::AddPickup(const char* modelFile) {
@@ -199,79 +239,7 @@ const char* baseName(const char* path) {
 	return b ? b + 1 : s;
 }
 
-bool copyFile(const char* from, const char* to) {
-	if (strcmp(from, to) == 0) return true;
-	FILE* in = fopen(from, "rb");
-	if (!in) return false;
-	FILE* out = fopen(to, "wb");
-	if (!out) {
-		fclose(in);
-		return false;
-	}
-	char buf[65536];
-	size_t n;
-	bool ok = true;
-	while ((n = fread(buf, 1, sizeof(buf), in)) > 0)
-		if (fwrite(buf, 1, n, out) != n) ok = false;
-	fclose(in);
-	if (fclose(out) != 0) ok = false;
-	return ok;
-}
-
-// path with everything from its first '.' replaced by ".mtl".
-bool materialPath(const char* path, char* out, size_t size) {
-	const char* dot = strchr(path, '.');
-	size_t n = dot ? (size_t)(dot - path) : strlen(path);
-	return snprintf(out, size, "%.*s.mtl", (int)n, path) < (int)size;
-}
-
 }  // namespace
-
-bool ShipInterior::LoadPlatform(const char* path) {
-	if (!path || !path[0]) return false;
-	const char* base = baseName(path);
-	char name[INTERIOR_NAME_SIZE];
-	if (snprintf(name, sizeof(name), "Models/%s", base) >= (int)sizeof(name)) return false;
-	if (!strstr(path, "Models/") && !strstr(path, "Models\\")) {
-		copyFile(path, name);
-		char fromMtl[1024], toMtl[1024];
-		if (materialPath(path, fromMtl, sizeof(fromMtl)) && materialPath(name, toMtl, sizeof(toMtl))) {
-			copyFile(fromMtl, toMtl);
-			FILE* mtl = fopen(fromMtl, "r");
-			if (mtl) {
-				size_t dirLen = (size_t)(base - path);
-				char line[256];
-				while (fgets(line, sizeof(line), mtl)) {
-					if (!strstr(line, "map_Kd")) continue;
-					char key[256], tex[256];
-					if (sscanf(line, "%255s %255s", key, tex) != 2) continue;
-					char from[1024], to[1024];
-					if (snprintf(from, sizeof(from), "%.*s%s", (int)dirLen, path, tex) < (int)sizeof(from) &&
-					    snprintf(to, sizeof(to), "Models/%s", tex) < (int)sizeof(to))
-						copyFile(from, to);
-				}
-				fclose(mtl);
-			}
-		}
-	}
-	int match = -1;
-	for (int i = 0; i < modelCount; i++)
-		if (levelModelNames[i] && strstr(name, levelModelNames[i])) match = i;
-	if (match >= 0) {
-		AddPlatform(match + 1, Vector(1, 1, 1), Vector(0, 0, 0));
-		return false;
-	}
-	// A full table takes no more models.
-	if (modelCount >= INTERIOR_MODEL_SLOTS) return false;
-	levelModels[modelCount] = new Model();
-	levelModelNames[modelCount] = new char[INTERIOR_NAME_SIZE];
-	snprintf(levelModelNames[modelCount], INTERIOR_NAME_SIZE, "%s", name);
-	levelModels[modelCount]->Load(name, panelScreenTextures[0], panelScreenTextures[1], panelScreenTextures[2],
-	                              panelTexture);
-	modelCount++;
-	AddPlatform(modelCount, Vector(1, 1, 1), Vector(0, 0, 0));
-	return true;
-}
 
 void ShipInterior::setInteriorParent(const char* path) {
 	if (path) {

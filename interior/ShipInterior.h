@@ -17,6 +17,7 @@ class Body;
 class Enemy;
 class ShipInterior;
 class Model;
+class MD2Model;
 class wxSocketBase;
 
 enum {
@@ -71,6 +72,28 @@ struct EnemyTickHooks {
 	void (*bodyDamaged)(ShipInterior* interior, int amount) = nullptr;
 };
 
+// An enemy line of the level file, kept so a save writes it back; the
+// enemies themselves are built from it. The editor picks and moves it as a
+// spawn point: its pos is the record's position.
+class InteriorEnemySpawn : public GameBase {
+public:
+	InteriorEnemyRecord record;	// file and turret side; record.pos is kept by toFile
+	InteriorEnemySpawn* next;
+
+	InteriorEnemySpawn();
+};
+
+// Select types of the interior editor.
+enum {
+	ISEL_ALL = 0,
+	ISEL_PLATFORMS = 1,
+	ISEL_LIGHTS = 2,
+	ISEL_BLOOMS = 3,
+	ISEL_MARKERS = 4,
+	ISEL_PICKUPS = 5,
+	ISEL_ENEMIES = 6
+};
+
 // The one walkable interior level; every ship or station interior is
 // loaded into it in turn, and each load empties it first.
 class ShipInterior : public EditorLevel {
@@ -94,8 +117,9 @@ public:
 	pickUp* pickups;		// collectible items
 	pickUp* pickupCursor;
 	modelList* pickupModels;	// cache of pickup models by path
-	Enemy* enemies;			// boarders, linked through next; owned
-	Enemy* enemyCursor;		// after an add, the new enemy
+	InteriorEnemySpawn* enemySpawns;	// the level's enemy lines, in file order; the editor edits these
+	Enemy* enemies;			// live boarders built from enemySpawns, linked through next; owned
+	Enemy* enemyCursor;		// after a spawn, the new enemy
 	playerBase* enemyTarget;	// what the enemies hunt: the local body unless set otherwise
 	EnemyTickHooks enemyHooks;
 	// Fills the shop's account from the game's selected character; false
@@ -130,6 +154,9 @@ public:
 	unsigned int* enemyShieldTexture;	// enemy shield glow ("Textures/ether.bmp")
 	GLFONT font;			// "Textures/whiterabbit" under name 783
 	bool fontLoaded;
+	MD2Model* heroModel;		// "Models/hero.md2", the remote crew's figure; empty when unreadable
+	unsigned int heroSkin;		// "Models/texture.jpg"; 0 when missing
+	int heroHandVertex;		// triangle where the figure holds its weapon
 
 	// Links and shared state.
 	Body* body;			// the local player's body, set by every Load
@@ -161,8 +188,11 @@ public:
 	Platform* AddPlatform(int index, Vector scale, Vector rotation);
 	pickUp* AddPickup(const char* modelFile);
 	// Editor import of an OBJ as a new platform; true when a model slot was
-	// added (the caller then lists it in "Levels/platformList.txt").
-	bool LoadPlatform(const char* path);
+	// added (the caller then lists it in "Levels/platformList.txt"). A
+	// refused or failed import says why in *why (may be null).
+	bool LoadPlatform(const char* path, const char** why = nullptr);
+	// A spawn point for the enemy file at the editor place point.
+	InteriorEnemySpawn* AddEnemy(const char* enemyFile);
 	void setInteriorParent(const char* path);
 	void calculateBounds();
 	void addDockingMarker(Vector pos, Vector size);
@@ -186,13 +216,15 @@ public:
 	void toFile(InteriorFile* out) const;
 	void initPlayer(const char* path, Body* body);
 
-	// Enemies (ShipInteriorEnemies.cpp). AddEnemy appends an enemy built
-	// from file, aimed at enemyTarget, at the editor place point.
-	Enemy* AddEnemy(const char* file);
-	// The editor's selected enemy, null when the selection is no enemy.
-	Enemy* getSelectedEnemy();
-	// Writes the selected enemy's definition; false when none is selected
-	// or the file could not be written.
+	// Enemies (ShipInteriorEnemies.cpp). The live boarders are built from
+	// the spawn records at each load. spawnEnemy appends one built from
+	// r's file at r's place, aimed at enemyTarget (the body when null);
+	// spawnEnemies rebuilds them all from enemySpawns.
+	Enemy* spawnEnemy(const InteriorEnemyRecord& r);
+	void spawnEnemies();
+	void destroyEnemies();
+	// Writes the definition of the selected spawn's enemy; false when no
+	// spawn is selected or the file could not be written.
 	bool SaveEnemy(const char* path);
 	// Hit points one hand-weapon hit takes off an enemy, and one enemy
 	// bullet off the body, at the game's difficulty.
@@ -216,8 +248,13 @@ public:
 	void getNearestEditorLights();
 	void AddLight(int kind);
 	void drawBody(BodyList* node);
+	// Adding a body already in the list changes nothing: a repeated crew
+	// announcement must not draw or step it twice.
 	void addBodyToList(Body* b);
 	void deleteBodyFromList(Body* b);
+	bool hasBody(const Body* b) const;
+	// Loads the crew figure (headless; Init adds its skin).
+	void loadHeroModel(const char* path);
 	void playSound(int effectId, float volume, Vector position);
 	void playSound(unsigned int source, float volume, Vector position);
 	// Volume of a sound at position as heard by the local body.
@@ -253,9 +290,49 @@ public:
 	// Appends the weapon lines to the slot; false when not written.
 	bool saveProgress(const char* path);
 
+	// Editing (ShipInteriorEditor.cpp). The click and band entry points
+	// are EditorLevel's.
+	void pickRay(Vector start, Vector end) override;
+	void boxSelect(const EditorView& view) override;
+	bool boxSelected(const EditorView& view, GameBase* object) override;
+	bool bandCornerCounts(const GameBase* object, Vector corner) const override;
+	bool checkIfSelected(GameBase* object);
+	void setSelectType(int t);
+	void moveToolOnList(int handle, int dx, int dy);
+	void MovePlatform(int handle, int dx, int dy) override;
+	void Copy();
+	void Paste();
+	void CopyObject();
+	void PasteObject();
+	void Delete();
+	void Flip();
+	void scaleLevel(float factor);
+	void recalculatePlatform();
+	void hideSelected();
+	void toggleDrawParent();
+	void toggleLadder();
+	Platform* getSelectedPlatform();
+	Light* getSelectedLight();
+	lightBloom* getSelectedBloom();
+	pickUp* getSelectedPickup();
+	InteriorEnemySpawn* getSelectedEnemy();
+	// Lets go of o everywhere the editor and the light slots may hold it.
+	void forgetEdited(const GameBase* o);
+	// The pickup's or platform's world box after it moved or changed.
+	void refreshWorldBox(GameBase* o);
+
+	// Editor drawing (ShipInteriorEditorDraw.cpp).
+	void DrawEditor();
+	void drawTool(Vector cameraPos);
+	void drawEnemyMarkers();
+
 private:
 	void applyFile(const InteriorFile& f, bool writeModelList);
 	void freeModelSlots();
 };
+
+// A textured square of half-size s at a point, turned to the viewer by a
+// sprite matrix (blooms, and the editor's icons).
+void facingQuad(Vector at, float s, const float face[16]);
 
 #endif

@@ -5,9 +5,20 @@
 #include <cmath>
 
 #include "Body.h"
+#include "Draw2D.h"
 #include "Enemy.h"
+#include "LightingSwitches.h"
+#include "MD2_Model.h"
 #include "RenderGlobals.h"
 #include "SoundSystem.h"
+
+void facingQuad(Vector at, float s, const float face[16]) {
+	glPushMatrix();
+	glTranslatef(at.x, at.y, at.z);
+	glMultMatrixf(face);
+	drawCentredQuad(s);
+	glPopMatrix();
+}
 
 namespace {
 
@@ -20,11 +31,13 @@ void bindProgram(bool on) {
 }
 
 // GL light n on or off, mirrored into the lighting program's switch (the
-// program must be bound).
+// program must be bound). Through the shared switches: every build of the
+// program must hear of it, and the space pass before may have left another
+// build current.
 void switchLight(int n, bool on) {
 	if (on) glEnable((GLenum)(GL_LIGHT0 + n));
 	else glDisable((GLenum)(GL_LIGHT0 + n));
-	if (shaderOn() && glUniform1iARB && lightEnabledParam >= 0) glUniform1iARB(lightEnabledParam + n, on ? 1 : 0);
+	if (shaderOn() && lightEnabledParam >= 0) setLightSwitch(n, on ? 1 : 0);
 }
 
 void placeLight(int n, const Light* l, float attenuation, Vector origin) {
@@ -57,20 +70,7 @@ void spriteMatrix(float out[16]) {
 void drawBloom(const lightBloom* b, const float sprite[16]) {
 	float s = b->bloomSize;
 	glColor3f(b->intensity * b->colour.x, b->intensity * b->colour.y, b->intensity * b->colour.z);
-	glPushMatrix();
-	glTranslatef(b->pos.x, b->pos.y, b->pos.z);
-	glMultMatrixf(sprite);
-	glBegin(GL_QUADS);
-	glTexCoord2f(0, 0);
-	glVertex3f(-s, -s, 0);
-	glTexCoord2f(0, 1);
-	glVertex3f(-s, s, 0);
-	glTexCoord2f(1, 1);
-	glVertex3f(s, s, 0);
-	glTexCoord2f(1, 0);
-	glVertex3f(s, -s, 0);
-	glEnd();
-	glPopMatrix();
+	facingQuad(b->pos, s, sprite);
 }
 
 bool queriesUsable() {
@@ -150,7 +150,13 @@ void ShipInterior::Draw() {
 	bindProgram(true);
 	for (platformCursor = platforms; platformCursor; platformCursor = platformCursor->next) platformCursor->Draw();
 	for (pickupCursor = pickups; pickupCursor; pickupCursor = pickupCursor->next) pickupCursor->draw();
-	// Remote bodies come with the crew model.
+	// The crew walk by the distance they covered, so the steps match the ground.
+	for (bodyCursor = bodyList; bodyCursor; bodyCursor = bodyCursor->next) {
+		if (!bodyCursor->body) continue;
+		if (heroModel) heroModel->SetTime(bodyCursor->body->walkedDistance);
+		drawBody(bodyCursor);
+	}
+	bodyCursor = nullptr;
 	for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->Draw();
 	bindProgram(false);
 	if (useOcclusionQuery) {
@@ -199,27 +205,64 @@ void ShipInterior::Draw() {
 	}
 	glEnable(GL_DEPTH_TEST);
 	glColor3f(1, 1, 1);
-	// The bodies' bullets and shields come with the hand weapons.
+	for (bodyCursor = bodyList; bodyCursor; bodyCursor = bodyCursor->next)
+		if (bodyCursor->body && bodyCursor->body->currentWeapon) bodyCursor->body->currentWeapon->drawBullets();
+	bodyCursor = nullptr;
+	if (body && body->currentWeapon) body->currentWeapon->drawBullets();
 	for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->drawLasers();
 	bool shields = false;
 	for (enemyCursor = enemies; enemyCursor && !shields; enemyCursor = enemyCursor->next)
 		shields = enemyCursor->hasShieldSphere && enemyCursor->shield > 0 && enemyCursor->shieldTimer <= 30;
 	if (shields) {
-		// The glow is drawn unlit: the lighting program's switches belong to
-		// the per-pixel lights of the scene and stay as they are.
+		// The enemies' glow is drawn unlit: the lighting program's switches
+		// belong to the per-pixel lights of the scene.
 		for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->drawShield();
 	}
+	// The body's shield glows by light 7 alone.
+	glEnable(GL_LIGHTING);
+	bindProgram(true);
+	for (int i = 0; i < NEAREST_LIGHT_COUNT; i++) switchLight(i, false);
+	switchLight(7, true);
+	bindProgram(false);
+	if (body) body->drawShield();
 	glDisable(GL_BLEND);
 	glDepthMask(GL_TRUE);
 	glEnable(GL_LIGHTING);
 }
 
 void ShipInterior::drawBody(BodyList* node) {
-	// The crew model comes with the animated models.
-	(void)node;
+	if (!node || !node->body || !heroModel) return;
+	const Body* b = node->body;
+	if (heroSkin) {
+		glEnable(GL_TEXTURE_2D);
+		glBindTexture(GL_TEXTURE_2D, heroSkin);
+	}
+	glPushMatrix();
+	glTranslatef(b->pos.x, b->pos.y - 2.0f, b->pos.z);
+	glRotatef(57.296f * b->yaw - 90.0f, 0, 1, 0);
+	glScalef(0.035f, 0.035f, 0.035f);
+	heroModel->Render();
+	if (b->currentWeapon) {
+		// getTriangle answers the origin for a hand the figure lacks.
+		Vector p = heroModel->getTriangle(heroHandVertex);
+		glTranslatef(p.x, p.y, p.z);
+		b->currentWeapon->Draw3rdPerson();
+		glTranslatef(-p.x, -p.y, -p.z);
+	}
+	glPopMatrix();
+}
+
+bool ShipInterior::hasBody(const Body* b) const {
+	for (const BodyList* n = bodyList; n; n = n->next)
+		if (n->body == b) return true;
+	return false;
 }
 
 void ShipInterior::addBodyToList(Body* b) {
+	if (b && hasBody(b)) {
+		b->interior = this;
+		return;
+	}
 	BodyList* n = new BodyList();
 	n->body = b;
 	BodyList** tail = &bodyList;

@@ -6,31 +6,48 @@
 
 enum { DIFF_ROOKIE_LEVEL = 0, DIFF_VETERAN_LEVEL = 1 };
 
-Enemy* ShipInterior::AddEnemy(const char* file) {
+Enemy* ShipInterior::spawnEnemy(const InteriorEnemyRecord& r) {
 	Enemy* e = new Enemy();
 	Enemy** tail = &enemies;
 	while (*tail) tail = &(*tail)->next;
 	*tail = e;
 	enemyCursor = e;
 	if (enemyRandom) e->random = enemyRandom;
-	e->Load(file, this);
+	e->Load(r.enemyFile, this);
 	e->setPlayerBase(enemyTarget ? enemyTarget : body);
-	e->setPos(editorPlacePoint());
+	e->setPos(r.pos);
+	e->turretSide = r.turretSide;
+	// A turret faces out of its mounting from the start, asleep or not.
+	if (e->isTurret) Enemy::turretFrame(e->turretSide, &e->upAxis, &e->forward, &e->sideAxis);
 	return e;
 }
 
-Enemy* ShipInterior::getSelectedEnemy() {
-	if (!selected) return nullptr;
-	for (Enemy* e = enemies; e; e = e->next)
-		if (e == selected) return e;
-	return nullptr;
+void ShipInterior::spawnEnemies() {
+	destroyEnemies();
+	for (const InteriorEnemySpawn* s = enemySpawns; s; s = s->next) {
+		InteriorEnemyRecord r = s->record;
+		r.pos = s->pos;
+		spawnEnemy(r);
+	}
+}
+
+void ShipInterior::destroyEnemies() {
+	while (enemies) {
+		Enemy* n = enemies->next;
+		delete enemies;
+		enemies = n;
+	}
+	enemyCursor = nullptr;
 }
 
 bool ShipInterior::SaveEnemy(const char* path) {
-	Enemy* e = getSelectedEnemy();
-	if (!e || !path) return false;
+	InteriorEnemySpawn* s = getSelectedEnemy();
+	if (!s || !path) return false;
+	// The definition as the game reads it: an enemy built from the spawn's file.
+	Enemy e;
+	e.Load(s->record.enemyFile, this);
 	EnemyFile f;
-	e->toFile(&f);
+	e.toFile(&f);
 	return saveEnemyFile(path, f);
 }
 

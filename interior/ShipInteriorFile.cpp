@@ -147,16 +147,18 @@ void ShipInterior::applyFile(const InteriorFile& f, bool writeModelList) {
 		p->worldMin = p->pos + p->bbMin;
 		p->worldMax = p->pos + p->bbMax;
 	}
-	// Online no enemies are loaded.
-	if (!socket) {
-		for (const InteriorEnemyRecord& r : f.enemies) {
-			Enemy* e = AddEnemy(r.enemyFile);
-			e->setPos(r.pos);
-			e->turretSide = r.turretSide;
-			// A turret faces out of its mounting from the start, asleep or not.
-			if (e->isTurret) Enemy::turretFrame(e->turretSide, &e->upAxis, &e->forward, &e->sideAxis);
-		}
+	// The enemy lines stay as spawn records (the editor edits them and a
+	// save writes them back); the boarders are built from them, but online
+	// no enemies are loaded.
+	InteriorEnemySpawn** tail = &enemySpawns;
+	for (const InteriorEnemyRecord& r : f.enemies) {
+		InteriorEnemySpawn* e = new InteriorEnemySpawn();
+		e->record = r;
+		e->setPos(r.pos);
+		*tail = e;
+		tail = &e->next;
 	}
+	if (!socket) spawnEnemies();
 	if (f.hasParent) snprintf(parentShipModel, sizeof(parentShipModel), "%s", f.parentShipModel);
 	if (f.hasLog) {
 		panelKind = (unsigned char)(f.panelKind == PANEL_SHOP ? PANEL_SHOP : PANEL_LOG);
@@ -218,12 +220,9 @@ void ShipInterior::toFile(InteriorFile* f) const {
 		snprintf(r.itemName, sizeof(r.itemName), "%s", p->itemName);
 		f->pickups.push_back(r);
 	}
-	for (const Enemy* e = enemies; e; e = e->next) {
-		InteriorEnemyRecord r;
-		snprintf(r.enemyFile, sizeof(r.enemyFile), "%s", e->enemyFile);
-		r.pos = e->homePos;
-		r.turretSide = e->turretSide;
-		f->enemies.push_back(r);
+	for (const InteriorEnemySpawn* e = enemySpawns; e; e = e->next) {
+		f->enemies.push_back(e->record);
+		f->enemies.back().pos = e->pos;
 	}
 	snprintf(f->parentShipModel, sizeof(f->parentShipModel), "%s", parentShipModel);
 	f->hasParent = true;

@@ -3,22 +3,20 @@
 #include "Body.h"
 #include "SoundSystem.h"
 
+#include <wx/socket.h>
+
 namespace {
 
-
-bool ammoFull(const HWeapon& w) {
-	return !(w.ammo < (float)w.maxAmmo);
-}
-
-void addAmmo(HWeapon& w, float n) {
-	w.ammo += n;
-	if (w.ammo > (float)w.maxAmmo) w.ammo = (float)w.maxAmmo;
-}
-
-// A gun the body lacks is always taken; one it has, only while it can take
-// more rounds.
-bool gunWanted(const HWeapon& w) {
-	return !w.owned || !ammoFull(w);
+// A kill by a remote player's bullet, reported by the victim's client. The
+// whole frame is written, its unused bytes zero.
+void sendPlayerKilled(wxSocketBase* socket, int victim, int killer) {
+	unsigned char f[250] = {0};
+	f[0] = 54;	// NET_PLAYER_KILLED
+	for (int i = 0; i < 4; i++) {
+		f[1 + i] = (unsigned char)((unsigned int)victim >> (8 * i));
+		f[5 + i] = (unsigned char)((unsigned int)killer >> (8 * i));
+	}
+	socket->Write(f, sizeof(f));
 }
 
 }  // namespace
@@ -28,9 +26,24 @@ void ShipInterior::Update(bool editing) {
 		if (editing) getNearestEditorLights();
 		else getNearestLights();
 	}
-	// Remote bodies' hits and steps, and the local body's step, come with
-	// the hand weapons and the body physics.
+	for (bodyCursor = bodyList; bodyCursor; bodyCursor = bodyCursor->next) {
+		Body* r = bodyCursor->body;
+		if (!r) continue;
+		// The local body's bullets only burst on a remote body: its own
+		// client applies the damage.
+		if (body && body->currentWeapon) body->currentWeapon->checkForBodyCollision(r);
+		if (body && body->health > 0 && r->currentWeapon && r->currentWeapon->checkForBodyCollision(body)) {
+			body->damage(10);
+			if (body->health <= 0) {
+				if (socket) sendPlayerKilled(socket, body->playerId, r->playerId);
+				body->health = 0;
+			}
+		}
+		r->update();
+	}
+	bodyCursor = nullptr;
 	if (!editing) updateEnemies();
+	if (body) body->update();
 	updatePickups();
 	for (lightCursor = lights; lightCursor; lightCursor = lightCursor->next) lightCursor->update();
 	// A free-running countdown that only the body's pain sets again.
@@ -43,44 +56,8 @@ void ShipInterior::updatePickups() {
 		if (p->taken) continue;
 		if (p->rotating) p->rotation.y += 5.0f;
 		if (!body || !p->inProximity(body)) continue;
-		bool take;
-		switch (p->pickupKind) {
-		case PICKUP_PLASMA_AMMO: take = !ammoFull(body->plasmaGun); break;
-		case PICKUP_PLASMA_GUN: take = gunWanted(body->plasmaGun); break;
-		case PICKUP_HEALTH: take = body->health <= 99; break;
-		case PICKUP_CHAINGUN_AMMO: take = !ammoFull(body->chaingun); break;
-		case PICKUP_CHAINGUN: take = gunWanted(body->chaingun); break;
-		case PICKUP_BOMB_SITE:
-		case PICKUP_BOMB: take = false; break;
-		default: take = true; break;
-		}
-		if (!take) continue;
+		if (!body->collectPickup(p->pickupKind, p->itemName, p->keyItem)) continue;
 		if (sound) sound->PlaySound(SFX_PICKUP);
-		switch (p->pickupKind) {
-		case PICKUP_PLASMA_AMMO: addAmmo(body->plasmaGun, 20); break;
-		case PICKUP_PLASMA_GUN:
-			if (!body->plasmaGun.owned) {
-				body->plasmaGun.owned = 1;
-				body->switchGun(2);
-			}
-			addAmmo(body->plasmaGun, 20);
-			break;
-		case PICKUP_HEALTH:
-			body->flashColour = Vector(1, 1, 1);
-			body->flashCounter = 0;
-			body->health += 50;
-			if (body->health > 100) body->health = 100;
-			break;
-		case PICKUP_CHAINGUN_AMMO: addAmmo(body->chaingun, 20); break;
-		case PICKUP_CHAINGUN:
-			if (!body->chaingun.owned) {
-				body->chaingun.owned = 1;
-				body->switchGun(3);
-			}
-			addAmmo(body->chaingun, 20);
-			break;
-		default: break;	// items go to the inventory, which comes with the bodies
-		}
 		p->taken = true;
 	}
 	pickupCursor = nullptr;
@@ -111,8 +88,7 @@ void ShipInterior::InitPiloting() {
 		b->currentWeapon->recoilTarget = Vector(0, -12, 10);
 		b->currentWeapon->recoil = Vector(0, -12, 10);
 	}
-	// The body settles onto the floor by its own update, which comes with
-	// the body physics.
+	for (int i = 0; i < 5; i++) b->update();	// settles onto the floor by the seat
 	b->eyeOffset = pilotMarker.pos - b->pos;
 	SetPiloting(0);
 }

@@ -1,4 +1,4 @@
-// Sockets and the poll() loop: accepting, reading whole frames, queueing
+// Sockets and the epoll loop: accepting, reading whole frames, queueing
 // and finishing writes, dropping connections.
 #include "NetServer.h"
 
@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <linux/sockios.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -89,7 +89,7 @@ ServerClient::ServerClient(int afd, int aslot)
 	  piloting(1), wellsAnswers(0), pendingAcks(0), chosenShip(-1), bytesIn(0), bytesOut(0), framesIn(0),
 	  framesOut(0), enteredAt(0), shutAt(0), connectedAt(0), stateSince(0), partialSince(0), lastProgress(0),
 	  tokens(SERVER_BURST_FRAMES), chatTokens(SERVER_CHAT_BURST), killTokens(SERVER_KILL_BURST), tokensAt(0),
-	  framesDropped(0), unsentBytes(-1), broken(0), rng(0x9E3779B9u ^ (unsigned)aslot), hostileLeft(0), hostileUntil(0), staged(nullptr), stagedUsed(0), stagedStart(0) {
+	  framesDropped(0), unsentBytes(-1), broken(0), watched(-1), rng(0x9E3779B9u ^ (unsigned)aslot), hostileLeft(0), hostileUntil(0), staged(nullptr), stagedUsed(0), stagedStart(0) {
 	snprintf(name, sizeof(name), "Player%d", aslot);
 }
 
@@ -98,7 +98,7 @@ ServerClient::~ServerClient() {
 }
 
 NetServer::NetServer()
-	: listenFd(-1), port(0), linkCount(0), relayLog(nullptr), verbose(0), tickMs(30), respawnMs(5000),
+	: listenFd(-1), epollFd(-1), port(0), linkCount(0), relayLog(nullptr), verbose(0), tickMs(30), respawnMs(5000),
 	  hostile(0), hostileFrames(0), hostileSeconds(0.0), hostileSeed(1), bindAddress(INADDR_LOOPBACK), testClockMs(0), stopping(0), relayed(0),
 	  respawnCount(0) {
 	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) clients[i] = nullptr;
@@ -114,6 +114,7 @@ NetServer::~NetServer() {
 		}
 	}
 	if (listenFd >= 0) close(listenFd);
+	if (epollFd >= 0) close(epollFd);
 	if (relayLog) fclose(relayLog);
 }
 
@@ -156,33 +157,47 @@ void NetServer::run() {
 	}
 }
 
+const unsigned LISTEN_TAG = 0xFFFFFFFFu;	// the epoll tag of the listening socket; clients carry their slot
+
+// Level-triggered epoll: the wait costs the same for 1 ready socket as for
+// 16, and the interest of a client changes only when its budget runs out or
+// its queue fills, so a round of steady play makes one wait call.
 bool NetServer::step(int timeoutMs) {
-	pollfd fds[1 + SERVER_MAX_CLIENTS];
-	ServerClient* who[1 + SERVER_MAX_CLIENTS];
-	int slotOf[1 + SERVER_MAX_CLIENTS];
-	int budget[1 + SERVER_MAX_CLIENTS];
-	int n = 0;
+	if (epollFd < 0) {
+		epollFd = epoll_create1(EPOLL_CLOEXEC);
+		if (epollFd < 0) return false;
+		if (listenFd >= 0) {
+			epoll_event ev = {};
+			ev.events = EPOLLIN;
+			ev.data.u32 = LISTEN_TAG;
+			if (epoll_ctl(epollFd, EPOLL_CTL_ADD, listenFd, &ev) != 0) return false;
+		}
+	}
+	ServerClient* who[SERVER_MAX_CLIENTS];	// the clients waited for, by slot
+	int budget[SERVER_MAX_CLIENTS];
+	bool readable[SERVER_MAX_CLIENTS];
 	long long now = nowMs();
-	fds[n].fd = listenFd;
-	fds[n].events = POLLIN;
-	fds[n].revents = 0;
-	slotOf[n] = -1;
-	budget[n] = 0;
-	who[n++] = nullptr;
 	bool busy = false;	// a hostile connection has bytes staged, or whole frames wait: come back soon
 	bool throttled = false;	// a client is out of budget: look again once it has some
+	int watching = 0;
 	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
 		ServerClient* c = clients[i];
+		who[i] = c;
+		readable[i] = false;
+		budget[i] = 0;
 		if (!c) continue;
 		int b = readBudget(c, now);
 		// A client out of budget is not read: its bytes wait in its socket,
 		// and TCP slows the sender down.
-		fds[n].fd = c->fd;
-		fds[n].events = (b > 0 ? POLLIN : 0) | (c->out.empty() ? 0 : POLLOUT);
-		fds[n].revents = 0;
-		slotOf[n] = i;
-		budget[n] = b;
-		who[n++] = c;
+		int events = (b > 0 ? (int)EPOLLIN : 0) | (c->out.empty() ? 0 : (int)EPOLLOUT);
+		if (events != c->watched) {
+			epoll_event ev = {};
+			ev.events = (unsigned)events;
+			ev.data.u32 = (unsigned)i;
+			if (epoll_ctl(epollFd, c->watched < 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, c->fd, &ev) == 0) c->watched = events;
+		}
+		budget[i] = b;
+		watching++;
 		if (c->state == CLIENT_HOSTILE) busy = true;
 		if (b > 0 && c->in.pendingBytes() >= NET_FRAME_SIZE) busy = true;
 		if (b == 0) throttled = true;
@@ -190,21 +205,27 @@ bool NetServer::step(int timeoutMs) {
 	if (busy) timeoutMs = 0;
 	if (throttled && timeoutMs > 10) timeoutMs = 10;
 	if (respawnCount > 0 && timeoutMs > 50) timeoutMs = 50;
-	if (n > 1 && timeoutMs > 250) timeoutMs = 250;	// time-outs are checked every round
-	int r = poll(fds, n, timeoutMs);
+	if (watching > 0 && timeoutMs > 250) timeoutMs = 250;	// time-outs are checked every round
+	epoll_event events[1 + SERVER_MAX_CLIENTS];
+	int r = epoll_wait(epollFd, events, 1 + SERVER_MAX_CLIENTS, timeoutMs);
 	if (r < 0 && errno != EINTR) return false;
-	if (r > 0 && (fds[0].revents & POLLIN)) acceptClients();
-	for (int i = 1; i < n; i++) {
-		// A handler may drop (and free) only the client it serves, so
-		// compare pointers by the slot taken before the call. Between two
-		// clients' reads the frames they caused go out: one client's burst
-		// never waits behind another's.
+	bool accepting = false;
+	for (int k = 0; k < r; k++) {
+		unsigned tag = events[k].data.u32;
+		if (tag == LISTEN_TAG) accepting = true;
+		else if (tag < (unsigned)SERVER_MAX_CLIENTS && (events[k].events & (EPOLLIN | EPOLLHUP | EPOLLERR)))
+			readable[tag] = true;
+	}
+	if (accepting) acceptClients();
+	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
+		// A handler may drop (and free) only the client it serves, so the
+		// clients taken before the wait stay valid for the later slots.
+		// What the round's reads caused goes out after them, one write per
+		// receiver: a round is at most SERVER_ROUND_FRAMES per client, so
+		// no burst waits behind another's, and a flooder's frames and an
+		// honest state share the write instead of costing two.
 		ServerClient* c = who[i];
-		int slot = slotOf[i];
-		bool readable = r > 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR));
-		if (budget[i] > 0 && (readable || c->in.pendingBytes() >= NET_FRAME_SIZE)) readClient(c, budget[i]);
-		if (clients[slot] != c) continue;
-		flushAll();
+		if (c && budget[i] > 0 && (readable[i] || c->in.pendingBytes() >= NET_FRAME_SIZE)) readClient(c, budget[i]);
 	}
 	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
 		ServerClient* c = clients[i];
@@ -253,10 +274,13 @@ void NetServer::checkClients() {
 				c->unsentBytes = unsent;
 				c->lastProgress = now;
 			}
+			// The hostile mode's client under test may stall for long
+			// between reads (it rebuilds its level again and again).
+			long long lingerMs = hostile ? 12 * SERVER_LINGER_MS : SERVER_LINGER_MS;
 			if (c->shutAt == 0) {
 				shutdown(c->fd, SHUT_WR);
 				c->shutAt = now;
-			} else if (now - c->shutAt > SERVER_LINGER_MS && now - c->lastProgress > SERVER_LINGER_MS) {
+			} else if (now - c->shutAt > lingerMs && now - c->lastProgress > lingerMs) {
 				dropClient(c, "closed by server");
 			}
 		}
@@ -348,6 +372,7 @@ void NetServer::readClient(ServerClient* c, int budget) {
 	int slot = c->slot;
 	long long now = nowMs();
 	bool completed = false;
+	bool drained = false;	// a read took less than asked: the socket is empty, asking again only says so
 	for (;;) {
 		NetFrame f;
 		while (budget > 0 && c->in.next(f)) {
@@ -359,7 +384,7 @@ void NetServer::readClient(ServerClient* c, int budget) {
 			handleFrame(c, f);
 			if (clients[slot] != c) return;	// dropped by the handler
 		}
-		if (budget == 0) break;
+		if (budget == 0 || drained) break;
 		int want = budget * NET_FRAME_SIZE - c->in.pendingBytes();
 		int room = c->in.space();
 		if (want > room) want = room;
@@ -377,6 +402,7 @@ void NetServer::readClient(ServerClient* c, int budget) {
 		}
 		c->in.commit((int)got);
 		c->bytesIn += got;
+		drained = got < want;
 	}
 	// An unfinished frame starts its clock with its first bytes, and again
 	// whenever a frame completes: progress, however slow, is what counts.

@@ -7,8 +7,8 @@
 #include "NetRecords.h"
 #include "NetStream.h"
 
-// The project's own multiplayer test server: one process, one thread, a
-// poll() loop over non-blocking sockets. It plays the server's side of the
+// The project's own multiplayer test server: one process, one thread, an
+// epoll loop over non-blocking sockets. It plays the server's side of the
 // wire protocol for the game's client; see server/README.md for the
 // behaviour chosen where the client leaves it open.
 
@@ -145,6 +145,7 @@ public:
 	long long framesDropped;	// state relays dropped on a full queue
 	int unsentBytes;			// closing: bytes the peer has not taken yet, -1 not known
 	int broken;					// a write failed: dropped at the end of the round
+	int watched;				// events the loop waits for on fd, -1 not registered yet
 	unsigned int rng;			// hostile mode's random state
 	// hostile mode
 	long long hostileLeft;		// frames still to send
@@ -164,6 +165,7 @@ void serverCleanText(const char* in, char* out, int outSize);
 class NetServer {
 public:
 	int listenFd;
+	int epollFd;				// made by the first round, -1 before
 	int port;					// actual port once listening
 	ServerClient* clients[SERVER_MAX_CLIENTS];
 	ServerArea areas[SERVER_AREA_COUNT];
@@ -193,7 +195,7 @@ public:
 
 	bool listenOn(int port);	// 0 picks a free port, on bindAddress
 	void run();					// until stopping is set
-	bool step(int timeoutMs);	// one poll round; false on a fatal error
+	bool step(int timeoutMs);	// one round of the loop; false on a fatal error
 
 	long long nowMs() const;
 	int serverTick() const;
@@ -238,7 +240,10 @@ public:
 	void playerInfo(ServerClient* about, bool withArea, NetFrame& f);
 	void sendText(ServerClient* c, int kind, const char* text);
 	void timers();				// respawns
-	ServerClient* ownerOf(int area, int shipId);
+	// The ship a participant's body is in: the boarded one, else its own.
+	static int aboard(const ServerClient* c);
+	// Relays f to everyone else in the area whose body is in that ship.
+	void tellCrew(ServerClient* from, int area, int shipId, const NetFrame& f);
 	ServerClient* participant(int slot, int area);	// playing in the area, else null
 	bool takeKillToken(ServerClient* c);
 	void uniqueName(ServerClient* c, const char* wanted);

@@ -70,15 +70,6 @@ bool NetServer::wellsLinked(int a, int b) const {
 	return false;
 }
 
-ServerClient* NetServer::ownerOf(int area, int shipId) {
-	if (shipId < 0) return nullptr;
-	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
-		ServerClient* o = clients[i];
-		if (o && o->state == CLIENT_PLAYING && o->area == area && o->shipId == shipId) return o;
-	}
-	return nullptr;
-}
-
 ServerClient* NetServer::participant(int slot, int area) {
 	if (slot < 0 || slot >= SERVER_MAX_CLIENTS) return nullptr;
 	ServerClient* o = clients[slot];
@@ -394,12 +385,11 @@ void NetServer::leaveArea(ServerClient* c) {
 	c->area = -1;
 	c->shipId = -1;
 	// Whoever is aboard the leaving ship stays where it is, but no longer
-	// counts as its crew; the owner of the ship the leaver was aboard loses it.
-	ServerClient* host = announced ? ownerOf(area, c->boardShipId) : nullptr;
-	if (host && host != c) {
+	// counts as its crew; those aboard the ship the leaver was in lose it.
+	if (announced) {
 		NetFrame f;
 		NetSmall::WriteCrewLeft(f, c->slot, -1);
-		relay(c, host, f);
+		tellCrew(c, area, c->boardShipId >= 0 ? c->boardShipId : ship, f);
 	}
 	c->boardShipId = -1;
 	int remaining = 0;
@@ -532,18 +522,37 @@ void NetServer::onBoard(ServerClient* c, const NetFrame& f) {
 	if (!NetSmall::ReadShipId(f, shipId)) return;
 	int now = shipId == c->shipId ? -1 : shipId;
 	if (now == c->boardShipId) return;
-	ServerClient* from = ownerOf(c->area, c->boardShipId);
-	ServerClient* to = ownerOf(c->area, now);
+	if (now >= 0 && !areas[c->area].findShip(now)) return;	// no such ship here
+	// Everyone whose body is in the ship the sender left, owner or not
+	// (a carrier's crew own none of it), loses it; everyone in the ship it
+	// entered gains it, and it learns who is there already.
 	NetFrame out;
-	if (from && from != c) {
-		NetSmall::WriteCrewLeft(out, c->slot, shipId);
-		relay(c, from, out);
-	}
-	if (to && to != c) {
-		NetSmall::WriteCrewJoined(out, c->slot);
-		relay(c, to, out);
-	}
+	NetSmall::WriteCrewLeft(out, c->slot, shipId);
+	tellCrew(c, c->area, aboard(c), out);
 	c->boardShipId = now;
+	NetSmall::WriteCrewJoined(out, c->slot);
+	tellCrew(c, c->area, aboard(c), out);
+	int crew[NET_CREW_MAX];
+	int crewCount = 0;
+	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
+		ServerClient* o = clients[i];
+		if (o && o != c && o->state == CLIENT_PLAYING && o->area == c->area && aboard(o) == aboard(c) &&
+		    crewCount < NET_CREW_MAX)
+			crew[crewCount++] = o->slot;
+	}
+	NetSmall::WriteCrewList(out, crew, crewCount);
+	send(c, out);
+}
+
+int NetServer::aboard(const ServerClient* c) { return c->boardShipId >= 0 ? c->boardShipId : c->shipId; }
+
+void NetServer::tellCrew(ServerClient* from, int area, int shipId, const NetFrame& f) {
+	if (shipId < 0) return;
+	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) {
+		ServerClient* o = clients[i];
+		if (o && o != from && o->state == CLIENT_PLAYING && o->area == area && aboard(o) == shipId)
+			relay(from, o, f);
+	}
 }
 
 void NetServer::onShipDestroyed(ServerClient* c, const NetFrame& f) {

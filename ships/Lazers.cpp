@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Draw2D.h"
 #include "GameBase.h"
 #include "Model.h"
 #include "ScreenPositions.h"
@@ -200,16 +201,7 @@ void LaserCannon::Draw() {
 			float s = 10.0f * b.size;
 			glPushMatrix();
 			glMultMatrixf(bb);
-			glBegin(GL_QUADS);
-			glTexCoord2f(0, 0);
-			glVertex3f(-s, -s, 0);
-			glTexCoord2f(0, 1);
-			glVertex3f(-s, s, 0);
-			glTexCoord2f(1, 1);
-			glVertex3f(s, s, 0);
-			glTexCoord2f(1, 0);
-			glVertex3f(s, -s, 0);
-			glEnd();
+			drawCentredQuad(s);
 			glPopMatrix();
 		}
 		glColor4f(1, 1, 1, 1);

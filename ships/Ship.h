@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CollisionStructure.h"
+#include "DeathCause.h"
 #include "GameBase.h"
 #include "LevelMarker.h"
 #include "Matrix.h"
@@ -239,6 +240,7 @@ public:
 	int deathTimer;			// 0 alive; counts up while dying; idle missiles 200
 	int pendingKill;		// destroyed locally, not yet reported
 	int killerID;			// shipID credited with the kill
+	DeathCause harm;		// what last hit it, for the player's death notice
 	float engineGlowTarget;		// exhaust glow target
 	float engineGlow;		// exhaust glow, eased toward the target
 	playerBase* viewer;		// the local viewer (camera shake, bolt sprites)
@@ -501,5 +503,11 @@ private:
 	void releaseTexture(unsigned int** handle);
 	void buildShield();
 };
+
+// Opacity factor of a smoke-trail sprite of half-size `halfSize` whose
+// centre lies `eyeDistance` in front of the camera: a puff that would fill
+// much of the view (a missile just launched from the viewer's own ship)
+// fades out instead of flaring white over the screen.
+float smokeNearFade(float eyeDistance, float halfSize);
 
 #endif

@@ -442,8 +442,12 @@ float Ship::findClosestTarget() {
 	if (aiRoutine == AI_ROUTINE_ESCORT) {
 		Ship* p = ownerLevel->p1Ship;
 		if (p == this) return best;
-		targetShip = p;
-		return p ? (p->pos - pos).magnitude() : best;
+		// An escort hunts the player, unless it flies on the player's own
+		// side: then it picks its targets like any other pilot.
+		if (!p || p->allegiance != allegiance) {
+			targetShip = p;
+			return p ? (p->pos - pos).magnitude() : best;
+		}
 	}
 	for (int pass = 0; pass < 2 && !targetShip; pass++) {
 		for (Ship* o = ownerLevel->shipList; o; o = o->nextShip) {

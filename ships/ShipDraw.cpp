@@ -323,7 +323,8 @@ void Ship::drawMissiles() {
 		for (int j = 0; j < missile.trailLength; j++) {
 			Vector p = missile.trailPoints[j];
 			float h = 2.0f * missile.trailSizes[j];
-			glColor4f(1, 1, 1, missile.trailAlphas[j]);
+			float ahead = -(m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+			glColor4f(1, 1, 1, missile.trailAlphas[j] * smokeNearFade(ahead, h));
 			b[12] = p.x;
 			b[13] = p.y;
 			b[14] = p.z;

@@ -163,6 +163,8 @@ void Ship::damage(Ship* attacker, int cannonIndex, int boltIndex, float factor) 
 	if (cannonIndex < 0) {
 		// A missile: its carrier is the ship that launched it.
 		Ship* launcher = attacker ? attacker->carrier : nullptr;
+		if (launcher) harm.set(HARM_MISSILE, launcher->shipName, launcher->allegiance, launcher->isTurret != 0);
+		else harm.set(HARM_MISSILE, "", -1, false);
 		int dmg = 250 + rand() % 50;
 		if (currentShield > 0) {
 			int rest = dmg - currentShield;
@@ -187,6 +189,7 @@ void Ship::damage(Ship* attacker, int cannonIndex, int boltIndex, float factor) 
 		// A bolt that names no cannon or bolt of the attacker does nothing.
 		if (!attacker || !attacker->laserCannons || cannonIndex >= attacker->laserCount) return;
 		LaserCannon& c = attacker->laserCannons[cannonIndex];
+		harm.set(HARM_BOLT, attacker->shipName, attacker->allegiance, attacker->isTurret != 0);
 		int dmg = (int)((float)(hullMeshHit ? c.hullDamage : c.shieldDamage) * factor);
 		if (c.bolts && boltIndex >= 0 && boltIndex < c.boltCount) {
 			float size;

@@ -122,3 +122,11 @@ void Ship::missileStep() {
 		}
 	}
 }
+
+float smokeNearFade(float eyeDistance, float halfSize) {
+	if (!(halfSize > 0.0f)) return 1.0f;
+	// Below 4 half-sizes away a puff spans over a third of the view at the
+	// game's field of view; by 12 it is a small sprite at full strength.
+	float f = (eyeDistance / halfSize - 4.0f) / 8.0f;
+	return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}

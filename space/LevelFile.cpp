@@ -1,13 +1,10 @@
 #include "LevelFile.h"
+#include "TextFields.h"
 
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,75 +26,19 @@ const char* const lineKeys[KIND_COUNT] = {
 
 enum Section { SECTION_NONE, SECTION_SHIPS, SECTION_PLANETS, SECTION_BILLBOARDS, SECTION_LIGHTS, SECTION_BRIEFING };
 
-bool isSpace(char c) {
-	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Copies n bytes of s into dst (size bytes) and terminates it; true when
-// all of them fit.
-bool copyBounded(char* dst, size_t size, const char* s, size_t n) {
-	bool fits = n < size;
-	if (!fits) n = size - 1;
-	memcpy(dst, s, n);
-	dst[n] = 0;
-	return fits;
-}
-
-// Reads the fields of one line the way sscanf would with "%f\t%d\t%s..."
-// formats: each field may be preceded by any white space, and the first
-// field that does not convert ends the line, leaving the rest as they were.
-// Numbers that overflow or are not finite do not convert.
-class FieldReader {
+// The shared field reader, with the level's own word rule: the empty
+// placeholder reads as empty, and cut words are counted in the level.
+class LevelFields : public FieldReader {
 public:
-	const char* p;		// next unread byte of a NUL-terminated line
-	bool ok;			// no conversion has failed yet
 	int* cutFields;		// counter of words cut to fit
 
-	FieldReader(const char* line, int* cut) : p(line), ok(true), cutFields(cut) {}
+	LevelFields(const char* line, int* cut) : FieldReader(line), cutFields(cut) {}
 
-	void skipSpace() {
-		while (*p && isSpace(*p)) p++;
-	}
-
-	bool readFloat(float* out) {
-		if (!ok) return false;
-		skipSpace();
-		char* end = nullptr;
-		float v = strtof(p, &end);
-		if (end == p || !std::isfinite(v)) return ok = false;
-		p = end;
-		*out = v;
-		return true;
-	}
-
-	bool readInt(int* out) {
-		if (!ok) return false;
-		skipSpace();
-		char* end = nullptr;
-		long v = strtol(p, &end, 10);
-		if (end == p) return ok = false;
-		p = end;
-		*out = v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : (int)v);
-		return true;
-	}
-
-	// x, y and z one after the other; those that do not convert stay.
-	bool readVector(Vector* v) {
-		readFloat(&v->x);
-		readFloat(&v->y);
-		return readFloat(&v->z);
-	}
-
-	// A single word; LEVEL_EMPTY_FIELD reads as empty.
 	bool readWord(char* out, size_t size) {
-		if (!ok) return false;
-		skipSpace();
-		const char* start = p;
-		while (*p && !isSpace(*p)) p++;
-		if (p == start) return ok = false;
-		size_t n = (size_t)(p - start);
-		if (n == strlen(LEVEL_EMPTY_FIELD) && memcmp(start, LEVEL_EMPTY_FIELD, n) == 0) n = 0;
-		if (!copyBounded(out, size, start, n) && cutFields) (*cutFields)++;
+		bool cut = false;
+		if (!FieldReader::readWord(out, size, &cut)) return false;
+		if (!cut && strcmp(out, LEVEL_EMPTY_FIELD) == 0) out[0] = 0;
+		if (cut && cutFields) (*cutFields)++;
 		return true;
 	}
 };
@@ -123,12 +64,12 @@ struct ReaderState {
 };
 
 bool isBlank(const char* s) {
-	while (*s && isSpace(*s)) s++;
+	while (*s && isFieldSpace(*s)) s++;
 	return *s == 0;
 }
 
 void readShip(const char* line, ReaderState* st, LevelFile* out) {
-	FieldReader r(line, &out->cutFields);
+	LevelFields r(line, &out->cutFields);
 	char file[sizeof(LevelShipRecord::shipFile)];
 	if (!r.readWord(file, sizeof(file))) {
 		out->skippedLines++;
@@ -161,7 +102,7 @@ void readShip(const char* line, ReaderState* st, LevelFile* out) {
 }
 
 void readPlanet(const char* line, ReaderState* st, LevelFile* out) {
-	FieldReader r(line, &out->cutFields);
+	LevelFields r(line, &out->cutFields);
 	char file[sizeof(LevelPlanetRecord::planetFile)];
 	if (!r.readWord(file, sizeof(file))) {
 		out->skippedLines++;
@@ -185,7 +126,7 @@ void readPlanet(const char* line, ReaderState* st, LevelFile* out) {
 }
 
 void readBillboard(const char* line, ReaderState* st, LevelFile* out) {
-	FieldReader r(line, &out->cutFields);
+	LevelFields r(line, &out->cutFields);
 	char model[sizeof(LevelBillboardRecord::modelFile)];
 	if (!r.readWord(model, sizeof(model))) {
 		out->skippedLines++;
@@ -230,7 +171,7 @@ void readLight(const char* line, LevelFile* out) {
 	l.flickerRange = 0.0f;
 	l.lightType = 0;
 	l.colour = Vector(1, 1, 1);
-	FieldReader r(line, &out->cutFields);
+	LevelFields r(line, &out->cutFields);
 	if (!r.readFloat(&l.pos.x)) {
 		out->skippedLines++;
 		return;
@@ -271,7 +212,7 @@ void readNebula(const char* args, ReaderState* st, LevelFile* out) {
 	n.radiusY = 0.0f;
 	n.colour = Vector(0.0f, 0.6f, 0.3f);
 	n.minAlpha = 0.0f;
-	FieldReader r(args, &out->cutFields);
+	LevelFields r(args, &out->cutFields);
 	r.readInt(&n.baseCount);
 	r.readFloat(&n.spriteSize);
 	r.readFloat(&n.radiusXZ);
@@ -304,7 +245,7 @@ void readTrigger(const char* args, ReaderState* st, LevelFile* out) {
 	t->action = -1;
 	t->condition = 0;
 	t->waitForSilence = 0;
-	FieldReader r(args, &out->cutFields);
+	LevelFields r(args, &out->cutFields);
 	r.readVector(&st->pos);
 	r.readInt(&t->voiceIndex);
 	r.readFloat(&t->range);
@@ -324,7 +265,7 @@ void readNode(const char* line, const char* args, ReaderState* st, LevelFile* ou
 	n->missionFile[0] = 0;
 	n->locked = 0;
 	n->missionName[0] = 0;
-	FieldReader r(args, &out->cutFields);
+	LevelFields r(args, &out->cutFields);
 	r.readVector(&st->pos);
 	r.readWord(n->missionFile, sizeof(n->missionFile));
 	r.readInt(&n->locked);
@@ -339,7 +280,7 @@ void readNode(const char* line, const char* args, ReaderState* st, LevelFile* ou
 
 void readEdge(const char* args, LevelFile* out) {
 	// Both numbers are needed, and both must name nodes read before.
-	FieldReader r(args, &out->cutFields);
+	LevelFields r(args, &out->cutFields);
 	int a = 0, b = 0;
 	if (!r.readInt(&a) || !r.readInt(&b) || !out->addEdge(a, b)) out->skippedLines++;
 }
@@ -368,19 +309,19 @@ void readLine(const char* line, ReaderState* st, LevelFile* out) {
 		for (int i = 0; i < LEVEL_BRIEFING_LINES; i++) out->briefing[i][0] = 0;
 		return;
 	case KIND_SUN_POSITION: {
-		FieldReader r(args, &out->cutFields);
+		LevelFields r(args, &out->cutFields);
 		r.readVector(&out->sunPosition);
 		out->hasSunPosition = true;
 		return;
 	}
 	case KIND_MISSION_OBJECTIVE: {
-		FieldReader r(args, &out->cutFields);
+		LevelFields r(args, &out->cutFields);
 		r.readInt(&out->missionObjective);
 		out->hasMissionObjective = true;
 		return;
 	}
 	case KIND_SKY_SCAPE: {
-		FieldReader r(args, &out->cutFields);
+		LevelFields r(args, &out->cutFields);
 		int v = 0;
 		r.readInt(&v);
 		out->skyScape = v;
@@ -392,19 +333,19 @@ void readLine(const char* line, ReaderState* st, LevelFile* out) {
 	case KIND_NODE: readNode(line, args, st, out); return;
 	case KIND_EDGE: readEdge(args, out); return;
 	case KIND_USE_SUN: {
-		FieldReader r(args, &out->cutFields);
+		LevelFields r(args, &out->cutFields);
 		r.readInt(&out->useSun);
 		out->hasUseSun = true;
 		return;
 	}
 	case KIND_GLOBAL_RANGE: {
-		FieldReader r(args, &out->cutFields);
+		LevelFields r(args, &out->cutFields);
 		r.readInt(&out->globalRange);
 		out->hasGlobalRange = true;
 		return;
 	}
 	case KIND_COMMANDER_VOICE: {
-		FieldReader r(args, &out->cutFields);
+		LevelFields r(args, &out->cutFields);
 		r.readWord(out->commanderVoice, sizeof(out->commanderVoice));
 		out->hasCommanderVoice = true;
 		return;
@@ -428,31 +369,6 @@ void readLine(const char* line, ReaderState* st, LevelFile* out) {
 	}
 }
 
-// Line output of the writer: each line is formatted whole first, so one
-// that would be too long for the reader is left out instead of written.
-class LineWriter {
-public:
-	FILE* f;
-	bool ok;			// no write error so far
-	int leftOut;		// records not written
-
-	explicit LineWriter(FILE* file) : f(file), ok(true), leftOut(0) {}
-
-	bool put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-		char line[2048];
-		va_list ap;
-		va_start(ap, fmt);
-		int n = vsnprintf(line, sizeof(line), fmt, ap);
-		va_end(ap);
-		if (n < 0 || n > LEVEL_LINE_MAX) {
-			leftOut++;
-			return false;
-		}
-		if (fwrite(line, 1, (size_t)n, f) != (size_t)n) ok = false;
-		return true;
-	}
-};
-
 const char* word(const char* s) {
 	return s[0] ? s : LEVEL_EMPTY_FIELD;
 }
@@ -462,7 +378,7 @@ const char* word(const char* s) {
 // the record unwritable (checked by the caller with isWord).
 bool isWord(const char* s) {
 	for (; *s; s++)
-		if (isSpace(*s)) return false;
+		if (isFieldSpace(*s)) return false;
 	return true;
 }
 
@@ -550,32 +466,14 @@ void parseLevelFile(const char* text, size_t len, LevelFile* out) {
 	if (!text) return;
 	ReaderState st;
 	const char* p = text;
-	const char* end = text + len;
 	char line[LEVEL_LINE_MAX];
-	while (p < end) {
-		const char* nl = static_cast<const char*>(memchr(p, '\n', (size_t)(end - p)));
-		const char* lineEnd = nl ? nl : end;
-		size_t n = (size_t)(lineEnd - p);
-		p = nl ? nl + 1 : end;
-		// One line with its '\n' must fit; a longer one is dropped whole
-		// rather than read as two, whose second half might pass for a key.
-		if (n > LEVEL_LINE_MAX - 1) {
-			out->skippedLines++;
-			continue;
-		}
-		memcpy(line, lineEnd - n, n);
-		line[n] = 0;
-		// Lines of files saved on Windows end in "\r\n".
-		size_t m = strlen(line);
-		while (m > 0 && line[m - 1] == '\r') line[--m] = 0;
-		readLine(line, &st, out);
-	}
+	while (nextTextLine(&p, text + len, line, sizeof(line), &out->skippedLines)) readLine(line, &st, out);
 }
 
 bool writeLevelFile(const LevelFile& in, FILE* f, int* leftOut) {
 	if (leftOut) *leftOut = 0;
 	if (!f) return false;
-	LineWriter w(f);
+	LineWriter w(f, LEVEL_LINE_MAX);
 
 	w.put("Ships:\n");
 	for (int i = 0; i < in.ships.count; i++) {
@@ -697,90 +595,28 @@ bool writeLevelFile(const LevelFile& in, FILE* f, int* leftOut) {
 	return w.ok && !ferror(f);
 }
 
+namespace {
+
+struct LevelSave {
+	const LevelFile* level;
+	int* leftOut;
+};
+
+bool writeLevelSave(FILE* f, void* context) {
+	LevelSave* save = static_cast<LevelSave*>(context);
+	return writeLevelFile(*save->level, f, save->leftOut);
+}
+
+}  // namespace
+
 bool saveLevelFile(const char* path, const LevelFile& in, int* leftOut) {
 	if (leftOut) *leftOut = 0;
-	if (!path || !path[0]) return false;
-	char tmp[4096];
-	if (snprintf(tmp, sizeof(tmp), "%s.tmp", path) >= (int)sizeof(tmp)) return false;
-	int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-	if (fd < 0) return false;
-	FILE* f = fdopen(fd, "w");
-	if (!f) {
-		close(fd);
-		unlink(tmp);
-		return false;
-	}
-	bool ok = writeLevelFile(in, f, leftOut);
-	ok = (fflush(f) == 0) && ok;
-	ok = (fsync(fileno(f)) == 0) && ok;
-	ok = (fclose(f) == 0) && ok;
-	if (!ok || rename(tmp, path) != 0) {
-		unlink(tmp);
-		return false;
-	}
-	// Make the rename itself last through a power cut; the data is already
-	// safe, so a folder that cannot be synced is not a failure.
-	char dir[4096];
-	snprintf(dir, sizeof(dir), "%s", path);
-	char* slash = strrchr(dir, '/');
-	if (slash == dir) slash[1] = 0;
-	else if (slash) *slash = 0;
-	else snprintf(dir, sizeof(dir), ".");
-	int dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (dfd >= 0) {
-		fsync(dfd);
-		close(dfd);
-	}
-	return true;
+	LevelSave save = {&in, leftOut};
+	return saveFileAtomically(path, writeLevelSave, &save);
 }
 
 bool loadLevelFileText(const char* path, char** text, size_t* len) {
-	*text = nullptr;
-	*len = 0;
-	if (!path) return false;
-	FILE* f = fopen(path, "rb");
-	if (!f) return false;
-	struct stat sb;
-	if (fstat(fileno(f), &sb) != 0 || S_ISDIR(sb.st_mode)) {
-		fclose(f);
-		return false;
-	}
-	// The size is only a hint (the file may change while read); the limit
-	// is enforced on what is actually read.
-	size_t cap = sb.st_size > 0 && (unsigned long long)sb.st_size <= LEVEL_FILE_MAX_BYTES ? (size_t)sb.st_size + 1 : 65536;
-	char* buf = new char[cap + 1];
-	size_t n = 0;
-	bool ok = true;
-	for (;;) {
-		if (n == cap) {
-			if (cap > LEVEL_FILE_MAX_BYTES) {
-				ok = false;
-				break;
-			}
-			size_t grown = cap * 2;
-			if (grown > LEVEL_FILE_MAX_BYTES + 1) grown = LEVEL_FILE_MAX_BYTES + 1;
-			char* b = new char[grown + 1];
-			memcpy(b, buf, n);
-			delete[] buf;
-			buf = b;
-			cap = grown;
-		}
-		size_t got = fread(buf + n, 1, cap - n, f);
-		n += got;
-		if (got == 0) {
-			if (ferror(f)) ok = false;
-			break;
-		}
-	}
-	fclose(f);
-	if (!ok || n > LEVEL_FILE_MAX_BYTES) {
-		delete[] buf;
-		return false;
-	}
-	buf[n] = 0;
-	*text = buf;
-	*len = n;
-	return true;
+	return loadTextFile(path, LEVEL_FILE_MAX_BYTES, text, len);
 }
 
 bool readLevelFile(const char* path, LevelFile* out) {

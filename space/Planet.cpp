@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 // Deletes the geometry lists (PlanetDraw.cpp); only called when one exists.
 void planetDeleteLists(unsigned int* lists, int count);
@@ -25,10 +26,50 @@ void releaseTexture(unsigned int*& handle) {
 	handle = nullptr;
 }
 
+// Shapes by model path. Never destroyed, so planets freed during exit still
+// find it.
+std::unordered_map<std::string, PlanetShape*>& shapeCache() {
+	static auto* cache = new std::unordered_map<std::string, PlanetShape*>();
+	return *cache;
+}
+
+// Stands in for a model a planet does not have.
+Model* noModel() {
+	static Model* empty = new Model();
+	return empty;
+}
+
+PlanetShape* acquireShape(const char* path) {
+	auto& cache = shapeCache();
+	auto it = cache.find(path);
+	if (it != cache.end()) {
+		it->second->holders++;
+		return it->second;
+	}
+	PlanetShape* shape = new PlanetShape();
+	shape->path = path;
+	shape->model.LoadData(path);
+	shape->holders = 1;
+	cache[shape->path] = shape;
+	return shape;
+}
+
+void releaseShape(PlanetShape*& shape) {
+	if (!shape) return;
+	if (--shape->holders <= 0) {
+		shapeCache().erase(shape->path);
+		if (shape->list) planetDeleteLists(&shape->list, 1);
+		delete shape;
+	}
+	shape = nullptr;
+}
+
 }  // namespace
 
+int Planet::sharedShapeCount() { return (int)shapeCache().size(); }
+
 Planet::Planet()
-	: cloudLayer(nullptr), cloudMask(nullptr), ringTexture(nullptr), orbitSpeed(0.0f), orbitRadius(0.0f),
+	: planetModel(noModel()), cloudModel(noModel()), ringModel(noModel()), cloudLayer(nullptr), cloudMask(nullptr), ringTexture(nullptr), orbitSpeed(0.0f), orbitRadius(0.0f),
 	  orbitAngle(0.0f), hasClouds(false), hasRing(false), next(nullptr), planetTexture(nullptr), hasHaze(false) {
 	planetPath[0] = 0;
 	hazeColor[0] = 0.3f;
@@ -37,10 +78,11 @@ Planet::Planet()
 	hazeColor[3] = 1.0f;
 	for (int i = 0; i < 16; i++) hazeMatrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 	shapeLists[0] = shapeLists[1] = shapeLists[2] = 0;
+	shapes[0] = shapes[1] = shapes[2] = nullptr;
 }
 
 Planet::~Planet() {
-	// The textures were loaded for this planet alone: free them with it.
+	// This planet's share of its textures and shapes.
 	freeResources();
 }
 
@@ -49,12 +91,9 @@ void Planet::freeResources() {
 	releaseTexture(cloudLayer);
 	releaseTexture(cloudMask);
 	releaseTexture(ringTexture);
-	bool anyList = shapeLists[0] || shapeLists[1] || shapeLists[2];
-	if (anyList) planetDeleteLists(shapeLists, 3);
 	shapeLists[0] = shapeLists[1] = shapeLists[2] = 0;
-	ringModel.Free();
-	cloudModel.Free();
-	planetModel.Free();
+	for (int i = 2; i >= 0; i--) releaseShape(shapes[i]);
+	planetModel = cloudModel = ringModel = noModel();
 	hasClouds = hasRing = hasHaze = false;
 }
 
@@ -75,17 +114,22 @@ void Planet::LoadData(const char* path) {
 
 void Planet::loadDefinition(const PlanetFile& def) {
 	freeResources();
-	if (def.planetModel[0]) planetModel.LoadData(def.planetModel);
+	if (def.planetModel[0]) {
+		shapes[0] = acquireShape(def.planetModel);
+		planetModel = &shapes[0]->model;
+	}
 	planetTexture = loadTexture(def.planetTexture);
 	cloudMask = loadTexture(def.cloudMask);
 	if (def.hasClouds) {
 		cloudLayer = loadTexture(def.cloudLayer);
-		cloudModel.LoadData(PLANET_CLOUD_MODEL);
+		shapes[1] = acquireShape(PLANET_CLOUD_MODEL);
+		cloudModel = &shapes[1]->model;
 		hasClouds = true;
 	}
 	if (def.hasRing) {
 		ringTexture = loadTexture(def.ringTexture);
-		ringModel.LoadData(PLANET_RING_MODEL);
+		shapes[2] = acquireShape(PLANET_RING_MODEL);
+		ringModel = &shapes[2]->model;
 		hasRing = true;
 	}
 	if (def.hasHaze) {
@@ -96,7 +140,7 @@ void Planet::loadDefinition(const PlanetFile& def) {
 	}
 	bbMin = Vector(-1, -1, -1);
 	bbMax = Vector(1, 1, 1);
-	planetModel.vertexBounds(bbMin, bbMax);
+	planetModel->vertexBounds(bbMin, bbMax);
 }
 
 void Planet::Update() {

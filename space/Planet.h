@@ -2,6 +2,7 @@
 #define TALVOK_PLANET_H
 
 #include <cstddef>
+#include <string>
 
 #include "GameBase.h"
 #include "Model.h"
@@ -52,17 +53,31 @@ public:
 	void setEarthLike(const char* modelPath);
 };
 
+// One model file's geometry as planets draw it, shared by every planet
+// that names that file: the model, compiled once, and its bare-geometry
+// list. Held by count; the last planet to let go frees it.
+struct PlanetShape {
+	Model model;
+	unsigned int list = 0;	// the triangles without materials, 0 until built
+	bool built = false;	// model and list compiled (needs the GL context)
+	int holders = 0;
+	std::string path;	// the cache's key
+};
+
 // A textured sphere with optional clouds, ring and haze: scenery of a space
 // level's sky and of the mission map. The level owns its planets in its
 // planet list.
 class Planet : public GameBase {
 public:
-	Model planetModel;	// surface model
-	Model cloudModel;	// cloud shell, loaded only for clouds
-	Model ringModel;	// ring, loaded with the ring texture
-	unsigned int* cloudLayer;	// first cloud pass (multiplied); owned, null when none
-	unsigned int* cloudMask;	// second cloud pass (added); owned
-	unsigned int* ringTexture;	// owned
+	// The three models are shared with the other planets of the same
+	// model file (never null: an empty, unloaded model when there is none).
+	Model* planetModel;	// surface model
+	Model* cloudModel;	// cloud shell, loaded only for clouds
+	Model* ringModel;	// ring, loaded with the ring texture
+	// Textures come from the shared model textures: one holder's share each.
+	unsigned int* cloudLayer;	// first cloud pass (multiplied); null when none
+	unsigned int* cloudMask;	// second cloud pass (added)
+	unsigned int* ringTexture;
 	Vector rotForce;	// degrees added to rotation per update
 	float orbitSpeed;	// orbit angle step per mission-map frame (radians)
 	float orbitRadius;	// distance from the sun in the orbit plane
@@ -71,11 +86,12 @@ public:
 	bool hasRing;		// draw the ring
 	char planetPath[PLANET_PATH_SIZE];	// path given to Load
 	Planet* next;		// level's planet list
-	unsigned int* planetTexture;	// surface texture; owned
+	unsigned int* planetTexture;	// surface texture
 	float hazeColor[4];	// haze colour; alpha unused
 	float hazeMatrix[16];	// haze sprite placement facing the origin (column-major)
 	bool hasHaze;		// draw the haze in the sky pass
-	unsigned int shapeLists[3];	// surface, cloud and ring geometry without materials
+	unsigned int shapeLists[3];	// surface, cloud and ring geometry without materials (the shapes' lists)
+	PlanetShape* shapes[3];		// what the three models come from; null when not loaded
 
 	Planet();
 	~Planet();
@@ -120,6 +136,9 @@ public:
 	void calculateHazeMatrix();
 	// Releases the four textures and models (left as after construction).
 	void freeResources();
+
+	// Planets holding shapes now, and the shapes held (for tests).
+	static int sharedShapeCount();
 
 	// The level's path of a planet name: its base name (after the last
 	// "/" and then the last "\") under "Models/" when the name contains

@@ -47,15 +47,20 @@ const float BLACK[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 }  // namespace
 
+// Each shape is compiled by the first planet built with it; the others
+// take its lists.
 void Planet::Build() {
-	planetDeleteLists(shapeLists, 3);
-	shapeLists[0] = shapeLists[1] = shapeLists[2] = 0;
-	if (!planetModel.notLoaded) planetModel.Build();
-	if (!cloudModel.notLoaded) cloudModel.Build();
-	if (!ringModel.notLoaded) ringModel.Build();
-	shapeLists[0] = buildShapeList(planetModel);
-	shapeLists[1] = buildShapeList(cloudModel);
-	shapeLists[2] = buildShapeList(ringModel);
+	for (int i = 0; i < 3; i++) {
+		PlanetShape* shape = shapes[i];
+		shapeLists[i] = 0;
+		if (!shape) continue;
+		if (!shape->built) {
+			if (!shape->model.notLoaded) shape->model.Build();
+			shape->list = buildShapeList(shape->model);
+			shape->built = true;
+		}
+		shapeLists[i] = shape->list;
+	}
 }
 
 void Planet::Draw(unsigned int bareProgram) {
@@ -81,7 +86,7 @@ void Planet::Draw(unsigned int bareProgram) {
 	// pass shades half the triangles. The ring is seen from both sides.
 	glCullFace(GL_FRONT);
 	glEnable(GL_CULL_FACE);
-	drawLayer(planetModel, shapeLists[0], planetTexture, bareProgram, (unsigned int)program);
+	drawLayer(*planetModel, shapeLists[0], planetTexture, bareProgram, (unsigned int)program);
 
 	if (hasClouds) {
 		// The shell turns half again as fast as the surface.
@@ -113,7 +118,7 @@ void Planet::Draw(unsigned int bareProgram) {
 		glRotatef(30.0f, 0, 1, 0);
 		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 		glEnable(GL_BLEND);
-		drawLayer(ringModel, shapeLists[2], ringTexture, bareProgram, (unsigned int)program);
+		drawLayer(*ringModel, shapeLists[2], ringTexture, bareProgram, (unsigned int)program);
 		glDisable(GL_BLEND);
 	}
 	glPopMatrix();

@@ -1,65 +1,86 @@
 #include "ShipGrid.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Ship.h"
 
 namespace {
 
-const float CELL = 128.0f;		// cell edge
-const float SMALL_REACH = 64.0f;	// ships reaching farther (2 x radius) are always found
-const float FAR = 1.0e8f;		// beyond it a coordinate does not make a cell
-const int MAX_SPAN = 4;			// cells per axis a query may cover
+const float CELL = 64.0f;	// cell edge
+const float FAR = 1.0e8f;	// beyond it a coordinate does not make a cell
+const int MAX_SPAN = 5;		// cells per axis a query may cover
+// Every ship is filed this much farther out than its own reach, so a query
+// reaching no farther (a bolt's step, a fighter's) reads a single cell.
+const float PAD = 16.0f;
 
-bool cellOf(Vector p, int c[3]) {
+bool cellAt(float v, int* c) {
+	if (!(v > -FAR && v < FAR)) return false;
+	// floor without the library call; the cell edge is a power of two, so
+	// the product is exact.
+	float q = v * (1.0f / CELL);
+	int i = (int)q;
+	*c = (float)i > q ? i - 1 : i;
+	return true;
+}
+
+bool cellOf(Vector p, int c[3]) { return cellAt(p.x, &c[0]) && cellAt(p.y, &c[1]) && cellAt(p.z, &c[2]); }
+
+uint32_t cellKey(int x, int y, int z) {
+	return ((uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u ^ (uint32_t)z * 83492791u) * 2654435761u;
+}
+
+// The top bits of the key: neighbouring cells land far apart.
+int bucketOf(uint32_t key) { return (int)(key >> (32 - ShipGrid::BUCKET_BITS)); }
+
+}  // namespace
+
+ShipGrid::ShipGrid() : isActive(false), current(-1), foundCount(0), foundAll(true) {
+	for (int i = 0; i < BUCKETS; i++) heads[i] = -1;
+}
+
+// The cells of the box around s that a query reaching PAD or less from
+// any point of them could need s from. A distance test that passes in
+// floats passes within this, with room for the rounding of the magnitude
+// and of the coordinates. False for a ship too large or too far to file.
+bool ShipGrid::boxFor(const Ship* s, Box* box) const {
+	float e = (2.0f * s->shipRadius + PAD) * 1.001f + 0.01f;
+	if (!(e < CELL * (float)(SHIP_SPAN - 1))) return false;
 	for (int k = 0; k < 3; k++) {
-		float v = p[k];
-		if (!(v > -FAR && v < FAR)) return false;
-		// floor without the library call; the cell edge is a power of two,
-		// so the product is exact.
-		float q = v * (1.0f / CELL);
-		int i = (int)q;
-		c[k] = (float)i > q ? i - 1 : i;
+		float v = s->pos[k];
+		float ek = e + fabsf(v) * 1e-5f;
+		if (!cellAt(v - ek, &box->lo[k]) || !cellAt(v + ek, &box->hi[k]) || box->hi[k] - box->lo[k] >= SHIP_SPAN)
+			return false;
 	}
 	return true;
 }
 
-int hashCell(int x, int y, int z) {
-	unsigned h = (unsigned)x * 73856093u ^ (unsigned)y * 19349663u ^ (unsigned)z * 83492791u;
-	return (int)(h & (unsigned)(ShipGrid::BUCKETS - 1));
+void ShipGrid::file(int i, const Box& box) {
+	boxes[(size_t)i] = box;
+	int n = i * SHIP_CELLS;
+	for (int x = box.lo[0]; x <= box.hi[0]; x++)
+		for (int y = box.lo[1]; y <= box.hi[1]; y++)
+			for (int z = box.lo[2]; z <= box.hi[2]; z++, n++) {
+				Node& node = nodes[(size_t)n];
+				node.key = cellKey(x, y, z);
+				int b = bucketOf(node.key);
+				node.prev = -1;
+				node.next = heads[b];
+				if (heads[b] >= 0) nodes[(size_t)heads[b]].prev = n;
+				heads[b] = n;
+			}
+	filed[(size_t)i] = (unsigned char)(n - i * SHIP_CELLS);
 }
 
-}  // namespace
-
-ShipGrid::ShipGrid() : isActive(false), smallReach(0.0f), current(-1), foundCount(0) {
-	for (int i = 0; i < BUCKETS; i++) heads[i] = -1;
-}
-
-int ShipGrid::bucketFor(const Ship* s) const {
-	int c[3];
-	if (!cellOf(s->pos, c)) return -1;
-	return hashCell(c[0], c[1], c[2]);
-}
-
-void ShipGrid::link(int i, int bucket) {
-	bucketOf[(size_t)i] = bucket;
-	prevInBucket[(size_t)i] = -1;
-	nextInBucket[(size_t)i] = heads[bucket];
-	if (heads[bucket] >= 0) prevInBucket[(size_t)heads[bucket]] = i;
-	heads[bucket] = i;
-}
-
-void ShipGrid::unlink(int i) {
-	int b = bucketOf[(size_t)i];
-	if (b < 0) return;
-	int p = prevInBucket[(size_t)i], n = nextInBucket[(size_t)i];
-	if (p >= 0)
-		nextInBucket[(size_t)p] = n;
-	else
-		heads[b] = n;
-	if (n >= 0) prevInBucket[(size_t)n] = p;
-	bucketOf[(size_t)i] = -1;
+void ShipGrid::unfile(int i) {
+	for (int n = i * SHIP_CELLS, end = n + filed[(size_t)i]; n < end; n++) {
+		const Node& node = nodes[(size_t)n];
+		if (node.prev >= 0)
+			nodes[(size_t)node.prev].next = node.next;
+		else
+			heads[bucketOf(node.key)] = node.next;
+		if (node.next >= 0) nodes[(size_t)node.next].prev = node.prev;
+	}
+	filed[(size_t)i] = 0;
 }
 
 void ShipGrid::start(Ship* list) {
@@ -68,22 +89,18 @@ void ShipGrid::start(Ship* list) {
 	for (Ship* s = list; s; s = s->nextShip) ships.push_back(s);
 	size_t n = ships.size();
 	if (n < (size_t)MIN_SHIPS) return;
-	nextInBucket.resize(n);
-	prevInBucket.resize(n);
-	bucketOf.assign(n, -1);
+	nodes.resize(n * (size_t)SHIP_CELLS);
+	boxes.resize(n);
+	filed.assign(n, 0);
+	marks.assign((n + 63) / 64, 0);
 	large.clear();
 	large.reserve(n);	// far ships join it during the walk
-	smallReach = 0.0f;
 	for (size_t i = 0; i < n; i++) {
-		const Ship* s = ships[i];
-		float r = 2.0f * s->shipRadius;
-		int b = bucketFor(s);
-		if (!(r <= SMALL_REACH) || b < 0) {
+		Box box;
+		if (boxFor(ships[i], &box))
+			file((int)i, box);
+		else
 			large.push_back((int)i);
-			continue;
-		}
-		if (r > smallReach) smallReach = r;
-		link((int)i, b);
 	}
 	current = -1;
 	isActive = true;
@@ -93,22 +110,25 @@ void ShipGrid::updating(int i) { current = isActive && i >= 0 && (size_t)i < shi
 
 void ShipGrid::moved(int i, Ship* s) {
 	if (!isActive || i < 0 || (size_t)i >= ships.size() || ships[(size_t)i] != s) return;
-	if (!(2.0f * s->shipRadius <= SMALL_REACH)) return;	// filed as large
-	int b = bucketFor(s);
-	if (b == bucketOf[(size_t)i]) return;
-	// A ship back from far away is filed again and stays among the large.
-	unlink(i);
-	if (b >= 0) {
-		link(i, b);
-	} else if (std::find(large.begin(), large.end(), i) == large.end()) {
+	if (!filed[(size_t)i]) return;	// large ones stay large until the next start
+	Box box;
+	if (!boxFor(s, &box)) {
+		unfile(i);
 		large.push_back(i);
+		return;
 	}
+	const Box& old = boxes[(size_t)i];
+	if (box.lo[0] == old.lo[0] && box.lo[1] == old.lo[1] && box.lo[2] == old.lo[2] && box.hi[0] == old.hi[0] &&
+	    box.hi[1] == old.hi[1] && box.hi[2] == old.hi[2])
+		return;
+	unfile(i);
+	file(i, box);
 }
 
 void ShipGrid::stop() {
 	if (!isActive) return;
-	for (size_t i = 0; i < bucketOf.size(); i++)
-		if (bucketOf[i] >= 0) heads[bucketOf[i]] = -1;
+	for (size_t i = 0; i < filed.size(); i++)
+		for (int n = (int)i * SHIP_CELLS, end = n + filed[i]; n < end; n++) heads[bucketOf(nodes[(size_t)n].key)] = -1;
 	isActive = false;
 	current = -1;
 	foundCount = 0;
@@ -117,31 +137,39 @@ void ShipGrid::stop() {
 bool ShipGrid::gather(Vector p, float reach) {
 	foundCount = 0;
 	if (!isActive) return false;
-	// A distance test that passes in floats passes within this, with room
-	// for the rounding of the magnitude.
-	float r = (reach + smallReach) * 1.001f + 0.01f;
-	if (!std::isfinite(r)) return false;
+	float ext = reach * 1.001f + 0.01f - PAD;
+	if (!std::isfinite(ext)) return false;
 	int lo[3], hi[3];
-	if (!cellOf(p - Vector(r, r, r), lo) || !cellOf(p + Vector(r, r, r), hi)) return false;
-	for (int k = 0; k < 3; k++)
-		if (hi[k] - lo[k] >= MAX_SPAN) return false;
+	if (ext <= 0.0f) {
+		if (!cellOf(p, lo)) return false;
+		for (int k = 0; k < 3; k++) hi[k] = lo[k];
+	} else {
+		// Each found ship's cells reach PAD past it, so the query's
+		// own box can stop that much short.
+		if (!cellOf(p - Vector(ext, ext, ext), lo) || !cellOf(p + Vector(ext, ext, ext), hi)) return false;
+		for (int k = 0; k < 3; k++)
+			if (hi[k] - lo[k] >= MAX_SPAN) return false;
+	}
+	foundAll = true;
 	for (int x = lo[0]; x <= hi[0]; x++)
 		for (int y = lo[1]; y <= hi[1]; y++)
-			for (int z = lo[2]; z <= hi[2]; z++)
-				for (int i = heads[hashCell(x, y, z)]; i >= 0; i = nextInBucket[(size_t)i]) {
-					if (foundCount >= MAX_FOUND) return false;
-					foundIndex[foundCount++] = i;
-				}
-	for (int i : large) {
-		if (foundCount >= MAX_FOUND) return false;
-		foundIndex[foundCount++] = i;
+			for (int z = lo[2]; z <= hi[2]; z++) {
+				uint32_t key = cellKey(x, y, z);
+				for (int n = heads[bucketOf(key)]; n >= 0; n = nodes[(size_t)n].next)
+					if (nodes[(size_t)n].key == key) add(n / SHIP_CELLS);
+			}
+	for (int i : large) add(i);
+	if (current >= 0) add(current);
+	for (int k = 0; k < foundCount; k++) marks[(size_t)foundIndex[k] >> 6] = 0;
+	if (!foundAll) {
+		foundCount = 0;
+		return false;
 	}
-	if (current >= 0) {
-		if (foundCount >= MAX_FOUND) return false;
-		foundIndex[foundCount++] = current;
+	// Into list order; a handful as a rule.
+	for (int k = 1; k < foundCount; k++) {
+		int v = foundIndex[k], j = k;
+		for (; j > 0 && foundIndex[j - 1] > v; j--) foundIndex[j] = foundIndex[j - 1];
+		foundIndex[j] = v;
 	}
-	// List order, each ship once (cells can share a bucket).
-	std::sort(foundIndex, foundIndex + foundCount);
-	foundCount = (int)(std::unique(foundIndex, foundIndex + foundCount) - foundIndex);
 	return true;
 }

@@ -6,6 +6,7 @@
 #ifndef TALVOK_SHIPGRID_H
 #define TALVOK_SHIPGRID_H
 
+#include <cstdint>
 #include <vector>
 
 #include "Vector.h"
@@ -14,14 +15,17 @@ class Ship;
 
 class ShipGrid {
 public:
-	static const int BUCKETS = 4096;	// hashed cells; a power of two
-	static const int MAX_FOUND = 256;	// more near one point: walk the list
-	static const int MIN_SHIPS = 16;	// fewer: walking the list is as cheap
+	static constexpr int BUCKET_BITS = 14;
+	static constexpr int BUCKETS = 1 << BUCKET_BITS;	// hashed cells
+	static constexpr int MAX_FOUND = 256;	// more near one point: walk the list
+	static constexpr int MIN_SHIPS = 16;	// fewer: walking the list is as cheap
+	static constexpr int SHIP_SPAN = 3;	// most cells a side a ship is filed in
+	static constexpr int SHIP_CELLS = SHIP_SPAN * SHIP_SPAN * SHIP_SPAN;
 
 	ShipGrid();
 
-	// Files every listed ship by its position; from here until stop()
-	// gather() answers. Ships are numbered in list order.
+	// Files every listed ship by its position and size; from here until
+	// stop() gather() answers. Ships are numbered in list order.
 	void start(Ship* list);
 	// Ship number i is being updated: it is found by every query until the
 	// next call, since it moves before its filing follows.
@@ -39,21 +43,43 @@ public:
 	Ship* found(int k) const { return k < foundCount ? ships[(size_t)foundIndex[k]] : nullptr; }
 
 private:
+	// One ship filed in one cell. A ship's nodes are SHIP_CELLS in a row
+	// from SHIP_CELLS x its number, the linked ones first.
+	struct Node {
+		int next, prev;	// in the bucket, -1 none
+		uint32_t key;	// the cell's hash: buckets are shared, and the cell tells its own ships
+	};
+	struct Box {
+		int lo[3], hi[3];
+	};
+
 	bool isActive;
-	float smallReach;		// largest 2 x radius of a ship filed by cell
-	int heads[BUCKETS];		// first ship of each bucket, -1 none
+	int heads[BUCKETS];		// first node of each bucket, -1 none
 	std::vector<Ship*> ships;	// by list number
-	std::vector<int> nextInBucket;
-	std::vector<int> prevInBucket;
-	std::vector<int> bucketOf;	// -1: a large or far ship, always found
+	std::vector<Node> nodes;
+	std::vector<Box> boxes;		// the cells each filed ship is in
+	std::vector<unsigned char> filed;	// cells each ship is filed in; 0: a large or far ship, always found
 	std::vector<int> large;		// numbers of the ships that are always found
 	int current;			// number of the ship being updated, -1 none
+	std::vector<uint64_t> marks;	// gather's ships, a bit each; all clear between queries
 	int foundIndex[MAX_FOUND];
 	int foundCount;
+	bool foundAll;			// false once a gather overflowed
 
-	int bucketFor(const Ship* s) const;
-	void link(int i, int bucket);
-	void unlink(int i);
+	bool boxFor(const Ship* s, Box* box) const;
+	void file(int i, const Box& box);
+	void unfile(int i);
+	void add(int i) {	// ship i once, marked in a bit per ship
+		uint64_t bit = (uint64_t)1 << (i & 63);
+		uint64_t& word = marks[(size_t)i >> 6];
+		if (word & bit) return;
+		if (foundCount >= MAX_FOUND) {
+			foundAll = false;
+			return;
+		}
+		word |= bit;
+		foundIndex[foundCount++] = i;
+	}
 };
 
 #endif

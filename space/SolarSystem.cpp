@@ -39,8 +39,8 @@ void stopSource(ALuint s) {
 SolarSystem::SolarSystem()
 	: mainFont(nullptr), menuFont(nullptr), billboardList(nullptr), billboardCursor(nullptr), cursorX(0),
 	  cursorY(0), sound(nullptr), numLevelShips(0), shipList(nullptr), shipCursor(nullptr),
-	  innerShipCursor(nullptr), p1Ship(nullptr), planetList(nullptr), planetCursor(nullptr), nebulaList(nullptr),
-	  nebulaeCursor(nullptr), triggerList(nullptr), triggerCursor(nullptr), nearestCollider(nullptr),
+	  innerShipCursor(nullptr), p1Ship(nullptr), playerDeaths(0), planetList(nullptr), planetCursor(nullptr),
+	  nebulaList(nullptr), nebulaeCursor(nullptr), triggerList(nullptr), triggerCursor(nullptr), nearestCollider(nullptr),
 	  markerOwner(nullptr), sunVisible(false), nodeList(nullptr), nodeCursor(nullptr), edgeNodeA(nullptr),
 	  edgeNodeB(nullptr), currentNode(nullptr), destinationNodeID(1), briefingCounter(0),
 	  missionEndTimer(nullptr), difficulty(nullptr), missionObjective(0), selectType(0), globalRange(4000),

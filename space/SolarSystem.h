@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "DeathCause.h"
 #include "EditorLevel.h"
 #include "GameBase.h"
 #include "Model.h"
@@ -105,6 +106,8 @@ public:
 	Ship* shipCursor;		// the update's walk over the ships
 	Ship* innerShipCursor;		// walks nested inside the update's walk
 	Ship* p1Ship;			// the local player's ship
+	DeathCause playerDeath;		// what destroyed the player's ship last
+	int playerDeaths;		// times the player's ship was destroyed, over the run
 	Planet* planetList;
 	Planet* planetCursor;
 	Nebulae* nebulaList;
@@ -272,14 +275,9 @@ public:
 
 	// Editor: picking and selection (SolarSystemEditor.cpp), editing
 	// operations (SolarSystemEditOps.cpp), drawing (SolarSystemEditorDraw.cpp).
-	// The GL forms read the matrices and viewport the editor camera left;
-	// the EditorView forms take them.
-	void checkForMouseClick(int x, int y);
-	void pickAt(const EditorView& view, int x, int y);
-	void pickRay(Vector start, Vector end);
-	void checkForBoxSelection();
-	void boxSelect(const EditorView& view);
-	bool checkForBoxSelected(GameBase* o);
+	// The click and band entry points are EditorLevel's.
+	void pickRay(Vector start, Vector end) override;
+	void boxSelect(const EditorView& view) override;
 	Planet* getSelectedPlanet();
 	Nebulae* getSelectedNebulae();
 	Trigger* getSelectedTrigger();

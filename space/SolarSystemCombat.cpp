@@ -24,6 +24,14 @@ bool onChain(Ship* const* chain, int depth, const Ship* s) {
 	return false;
 }
 
+// Most ships a bolt is tested against are far from it: the square of the
+// distance well past the square of the limit settles it without the root.
+// The margin makes this never skip a ship that the exact test below keeps.
+bool clearlyBeyond(Vector v, float limit) {
+	float q = v.x * v.x + v.y * v.y + v.z * v.z;
+	return limit >= 0.0f && q > limit * limit * 1.01f + 1e-6f;
+}
+
 }  // namespace
 
 bool SolarSystem::checkForCollision(Vector start, Vector delta, Ship* ship) {
@@ -98,8 +106,11 @@ bool SolarSystem::checkForLaserCollision(int cannon, int bolt, Ship* shooter) {
 	int k = 0;
 	for (Ship* s = near ? shipGrid.found(0) : shipList; s; s = near ? shipGrid.found(++k) : s->nextShip) {
 		if (s == shooter || s == shooter->carrier) continue;
-		float d = (b.boltPosition - s->pos).magnitude();
-		if (!(d < reach + 2.0f * s->shipRadius)) continue;
+		float limit = reach + 2.0f * s->shipRadius;
+		Vector v = b.boltPosition - s->pos;
+		if (clearlyBeyond(v, limit)) continue;
+		float d = v.magnitude();
+		if (!(d < limit)) continue;
 		if (s == p1Ship) recordPassingBolt(&b, d);
 		if (!s->inProximity(nullptr, b.boltPosition, step)) continue;
 		if (!s->collision_test()) continue;
@@ -127,6 +138,16 @@ void SolarSystem::checkObjectives(Ship* destroyed) {
 // ever.
 void SolarSystem::destroyShipChain(Ship* s, Ship** chain, int depth) {
 	playSound(s->isCapitalShip() ? SFX_CAPITAL_EXPLOSION : SFX_SMALL_EXPLOSION, 2.0f, s->pos);
+	if (s == p1Ship && s->deathTimer == 0 && s->shipState != SHIP_INACTIVE) {
+		// Named for the death notice: a carrier's death takes its docked
+		// ships, else the last hit (or what the caller noted) did it.
+		if (depth > 0)
+			playerDeath.set(HARM_CARRIER, chain[depth - 1]->shipName, chain[depth - 1]->allegiance, false);
+		else
+			playerDeath = s->harm;
+		playerDeaths++;
+	}
+	s->harm = DeathCause();
 	s->destroy();
 	hideShip(s);
 	if (p1Ship && p1Ship->targetShip == s) {

@@ -68,16 +68,6 @@ void bindLight(int n, const Light* l, float attenuation) {
 	lightSwitch(n, 1);
 }
 
-// The planet program fits when the lighting program has the sun alone on
-// (lights 2..6 are lit per vertex by the same vertex stage, which reads its
-// own switches: they must be off too) and no sphere mapping.
-unsigned int planetProgram() {
-	if (!shaderOn() || !planetProgramObject || lightEnabledParam < 0 || sphereMapParam < 0) return 0;
-	for (int n = 0; n < 8; n++)
-		if ((lightSwitches[n] != 0) != (n == 1)) return 0;
-	return sphereMapSwitch ? 0 : planetProgramObject;
-}
-
 void unbindLight(int n) {
 	glDisable(glLight(n));
 	lightSwitch(n, 0);
@@ -191,7 +181,7 @@ void SolarSystem::draw_stars() {
 	glClear(GL_DEPTH_BUFFER_BIT);
 
 	// Bare planet layers under their cheaper program.
-	drawSkyPlanets(planetList, planetProgram());
+	drawSkyPlanets(planetList, planetLightingProgram());
 	if (bigGlowTexture && haloTexture) {
 		// The haze's smooth dome is lit per vertex of its grid: the same
 		// picture for a fraction of the per-pixel cost of these large

@@ -43,13 +43,7 @@ int SolarSystem::dragStep(int v, bool shift, bool space) {
 
 void SolarSystem::moveToolOnList(int handle, int dx, int dy) {
 	bool shift = editorKeyDown(EDITOR_KEY_SHIFT), space = editorKeyDown(EDITOR_KEY_SPACE);
-	int sx = dragStep(dx, shift, space), sy = dragStep(dy, shift, space);
-	for (objectList* n = selection; n; n = n->next) {
-		if (!n->object) continue;
-		selected = n->object;
-		MovePlatform(handle, sx, sy);
-	}
-	calculateToolPosition();
+	moveSelection(handle, dragStep(dx, shift, space), dragStep(dy, shift, space));
 }
 
 void SolarSystem::rotateShip() {

@@ -12,41 +12,22 @@
 
 enum { SEL_ALL = 0, SEL_SHIPS = 1, SEL_TRIGGERS = 2, SEL_MARKERS = 4 };
 
-void SolarSystem::checkForMouseClick(int x, int y) {
-	if (handleHovered()) return;
-	EditorView view;
-	view.readCurrent();
-	pickAt(view, x, y);
-}
-
-void SolarSystem::pickAt(const EditorView& view, int x, int y) {
-	if (handleHovered()) return;
-	Vector a, b;
-	if (!view.ray(x, y, &a, &b)) return;
-	pickRay(a, b);
-}
-
 // One click: the nearest object on the ray in the filter's kinds, then the
 // toggle of the selection.
 void SolarSystem::pickRay(Vector a, Vector b) {
 	if (handleHovered()) return;
 	bool shift = editorKeyDown(EDITOR_KEY_SHIFT);
-	float nearest = 9999.0f;
-	picked = nullptr;
-	if (!shift) deleteObjectList(&selection);
+	float nearest = beginPick();
 	bool all = selectType == SEL_ALL;
 	bool ships = all || selectType == SEL_SHIPS;
 	bool markers = all || selectType == SEL_MARKERS;
-	auto consider = [&](GameBase* o, float t, bool panel) {
-		if (t > 0.0f && t < nearest) {
-			nearest = t;
-			picked = o;
-			if (panel) toolUpdatePending = true;
-		}
+	// Objects the panel shows refresh it when they win.
+	auto consider = [&](GameBase* o, float t) {
+		if (considerPick(o, t, &nearest)) toolUpdatePending = true;
 	};
 	for (Ship* s = shipList; s; s = s->nextShip) {
 		// The box first: most ships are nowhere near the ray.
-		if (ships && s->GameBase::checkForRayCollision(a, b) > 0.0f) consider(s, s->checkForRayCollision(a, b), true);
+		if (ships && s->GameBase::checkForRayCollision(a, b) > 0.0f) consider(s, s->checkForRayCollision(a, b));
 		if (!markers) continue;
 		// Markers are tested where the ship now holds them in the world
 		// (the editor drawing stores the same positions).
@@ -54,7 +35,7 @@ void SolarSystem::pickRay(Vector a, Vector b) {
 		auto place = [&](LevelMarker* m) {
 			m->homePos = r * m->offset + s->pos;
 			m->pos = m->homePos;
-			consider(m, m->GameBase::checkForRayCollision(a, b), false);
+			checkGameBaseClick(m, a, b, &nearest);
 		};
 		for (LevelMarker* m = s->dockingStations; m; m = m->next) place(m);
 		for (int i = 0; i < s->gunCount && s->gunPositions; i++) place(&s->gunPositions[i]);
@@ -62,10 +43,10 @@ void SolarSystem::pickRay(Vector a, Vector b) {
 	}
 	if (ships)
 		for (SpaceBillboard* bb = billboardList; bb; bb = bb->nextBillboard)
-			if (bb->GameBase::checkForRayCollision(a, b) > 0.0f) consider(bb, bb->checkForRayCollision(a, b), true);
+			if (bb->GameBase::checkForRayCollision(a, b) > 0.0f) consider(bb, bb->checkForRayCollision(a, b));
 	if (all) {
-		for (Planet* p = planetList; p; p = p->next) consider(p, p->GameBase::checkForRayCollision(a, b), true);
-		for (Nebulae* n = nebulaList; n; n = n->next) consider(n, n->GameBase::checkForRayCollision(a, b), true);
+		for (Planet* p = planetList; p; p = p->next) consider(p, p->GameBase::checkForRayCollision(a, b));
+		for (Nebulae* n = nebulaList; n; n = n->next) consider(n, n->GameBase::checkForRayCollision(a, b));
 		// A node on the ray wins whatever lies nearer before it.
 		for (MissionNode* n = nodeList; n; n = n->next) {
 			float t = n->GameBase::checkForRayCollision(a, b);
@@ -80,48 +61,20 @@ void SolarSystem::pickRay(Vector a, Vector b) {
 			}
 			toolUpdatePending = true;
 		}
-		for (Light* l = lights; l; l = l->next) consider(l, l->GameBase::checkForRayCollision(a, b), true);
-		consider(&sun, sun.GameBase::checkForRayCollision(a, b), false);
+		for (Light* l = lights; l; l = l->next) consider(l, l->GameBase::checkForRayCollision(a, b));
+		checkGameBaseClick(&sun, a, b, &nearest);
 	}
 	if (all || selectType == SEL_TRIGGERS)
-		for (Trigger* t = triggerList; t; t = t->next) consider(t, t->GameBase::checkForRayCollision(a, b), true);
-
-	if (picked && (objectInList(selection, picked) || picked == lastPicked)) {
-		deleteFromObjectList(&selection, picked);
-		if (selected == picked) selected = nullptr;
-	} else {
-		if (picked) addToObjectList(&selection, picked);
-		selected = picked;
-		toolUpdatePending = true;
-	}
-	calculateToolPosition();
-	lastPicked = selected;
-}
-
-void SolarSystem::checkForBoxSelection() {
-	EditorView view;
-	view.readCurrent();
-	boxSelect(view);
+		for (Trigger* t = triggerList; t; t = t->next) consider(t, t->GameBase::checkForRayCollision(a, b));
+	endPick();
 }
 
 void SolarSystem::boxSelect(const EditorView& view) {
-	if (!bandIsLarge() || handleHovered()) return;
-	deleteObjectList(&selection);
-	selected = nullptr;
-	if (selectType == SEL_ALL || selectType == SEL_SHIPS) {
-		for (Ship* s = shipList; s; s = s->nextShip) {
-			if (s->isTurret || !inBand(view, s)) continue;
-			addToObjectList(&selection, s);
-			selected = s;
-		}
-	}
+	if (!beginBand()) return;
+	if (selectType == SEL_ALL || selectType == SEL_SHIPS)
+		for (Ship* s = shipList; s; s = s->nextShip)
+			if (!s->isTurret) bandTake(view, s);
 	calculateToolPosition();
-}
-
-bool SolarSystem::checkForBoxSelected(GameBase* o) {
-	EditorView view;
-	view.readCurrent();
-	return inBand(view, o);
 }
 
 // ---------------------------------------------------------------- getters
@@ -136,33 +89,23 @@ Ship* SolarSystem::getSelectedShip() {
 }
 
 Planet* SolarSystem::getSelectedPlanet() {
-	for (Planet* p = planetList; p && selected; p = p->next)
-		if (selected == p) return p;
-	return nullptr;
+	return selectedIn(planetList);
 }
 
 Nebulae* SolarSystem::getSelectedNebulae() {
-	for (Nebulae* n = nebulaList; n && selected; n = n->next)
-		if (selected == n) return n;
-	return nullptr;
+	return selectedIn(nebulaList);
 }
 
 Trigger* SolarSystem::getSelectedTrigger() {
-	for (Trigger* t = triggerList; t && selected; t = t->next)
-		if (selected == t) return t;
-	return nullptr;
+	return selectedIn(triggerList);
 }
 
 Light* SolarSystem::getSelectedLight() {
-	for (Light* l = lights; l && selected; l = l->next)
-		if (selected == l) return l;
-	return nullptr;
+	return selectedIn(lights);
 }
 
 MissionNode* SolarSystem::getSelectedNode() {
-	for (MissionNode* n = nodeList; n && selected; n = n->next)
-		if (selected == n) return n;
-	return nullptr;
+	return selectedIn(nodeList);
 }
 
 LevelMarker* SolarSystem::getSelectedMarker() {

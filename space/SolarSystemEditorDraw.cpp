@@ -161,16 +161,7 @@ void SolarSystem::DrawEditor(Vector cameraPosition, bool missionMap) {
 
 	if (!missionMap) drawShipMarkers();
 
-	if (selected) {
-		toolSize = (toolPos - cameraPosition).magnitude() / 10.0f;
-		glPushMatrix();
-		glTranslatef(toolPos.x, toolPos.y, toolPos.z);
-		glScalef(toolSize, toolSize, toolSize);
-		drawMoveTool();
-		glPopMatrix();
-	}
-	glColor4f(1, 1, 1, 1);
-	drawSelectionBox();
+	drawToolAndBand((toolPos - cameraPosition).magnitude() / 10.0f);
 }
 
 void SolarSystem::drawShipMarkers() {

@@ -68,6 +68,23 @@ bool samePanelStatus(const PanelStatus& a, const PanelStatus& b) {
 	       same(a.bbMin, b.bbMin) && same(a.bbMax, b.bbMax) && same(a.centre, b.centre);
 }
 
+static bool overlaps(const LabelBox& a, const LabelBox& b) {
+	return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+float stackLabel(const LabelBox* placed, int count, LabelBox* box, float step, int maxSteps) {
+	float moved = 0.0f;
+	for (int tries = 0; tries < maxSteps; tries++) {
+		bool clear = true;
+		for (int i = 0; i < count && clear; i++) clear = !overlaps(placed[i], *box);
+		if (clear) break;
+		box->y0 -= step;
+		box->y1 -= step;
+		moved += step;
+	}
+	return moved;
+}
+
 // --------------------------------------------- target list and call-outs
 
 Ship* SolarSystem::findNextTarget() {
@@ -286,12 +303,18 @@ void square(float half) {
 	glEnd();
 }
 
-// A readout line coloured from red (q 0) to green (q 1).
+// Glyph height of the screens' lines in texture pixels: the chase view
+// shows a screen at 1.3 times its size in a window 650 high, where this
+// still reads (8 gave letters 5 pixels tall).
+const float PANEL_TEXT = 11.0f;
+
+// A readout line coloured from red (q 0) to green (q 1). A shield or hull
+// driven below 0 by the last hit reads 0.
 void readout(const char* fmt, int value, float q, float x, float y) {
 	char buf[64];
-	snprintf(buf, sizeof(buf), fmt, value);
+	snprintf(buf, sizeof(buf), fmt, value < 0 ? 0 : value);
 	glColor3f(1.0f - q, q, 0.0f);
-	glFontTextAt(buf, x, y, 8.0f);
+	glFontTextAt(buf, x, y, PANEL_TEXT);
 }
 
 // A screen is drawn clipped to its 128 x 128 square centred on (cx, cy).
@@ -370,8 +393,8 @@ void drawShipStatus(GLFONT* font, const Ship* s, int cx, int cy, int shipY, bool
 	float hull = shownFraction((float)s->currentHull, (float)s->maxHull);
 	glEnable(GL_TEXTURE_2D);
 	glFontBegin(font);
-	if (s->maxShield > 0) readout("SHIELDS %d", s->currentShield, shield, cx - 55.0f, cy + 45.0f);
-	readout("HULL       %d", s->currentHull, hull, cx - 55.0f, cy + 35.0f);
+	if (s->maxShield > 0) readout("SHIELDS %d", s->currentShield, shield, cx - 55.0f, cy + 62.0f);
+	readout("HULL       %d", s->currentHull, hull, cx - 55.0f, cy + 50.0f);
 	if (weapons && s->gunCount > 0 && s->gunPositions) {
 		float charge = 0.0f, capacity = 0.0f;
 		if (laserReadout(s, &charge, &capacity))
@@ -448,6 +471,13 @@ void SolarSystem::drawShipHud() {
 		glPopMatrix();
 	}
 
+	// The labels: their text (and its offsets from the marker) grows to a
+	// size that reads, and a label that would cover one drawn before it
+	// moves down below it.
+	const int MAX_LABELS = 64;
+	LabelBox placed[MAX_LABELS];
+	int labels = 0;
+	float t = readableTextScale(10.0f, viewHeight), k = t / 10.0f;
 	Ship* next = findNextTarget();
 	glEnable(GL_TEXTURE_2D);
 	glFontBegin(mainFont);
@@ -462,14 +492,23 @@ void SolarSystem::drawShipHud() {
 		float x = (float)ship->screenX, y = (float)ship->screenY;
 		char distance[16];
 		snprintf(distance, sizeof(distance), "%d", ship->viewerDistance);
-		glFontTextAt(distance, x + 10 * s, y + 11 * s, 10 * s);
-		if (strnlen(ship->pilotName, sizeof(ship->pilotName)) > 2) {
-			char pilot[sizeof(ship->pilotName) + 1];
-			snprintf(pilot, sizeof(pilot), "%.*s", (int)sizeof(ship->pilotName), ship->pilotName);
-			glFontTextAt(pilot, x - 20 * s, y + 25 * s, 10 * s);
+		char pilot[sizeof(ship->pilotName) + 1];
+		snprintf(pilot, sizeof(pilot), "%.*s", (int)sizeof(ship->pilotName), ship->pilotName);
+		bool hasPilot = strlen(pilot) > 2, isNext = ship == next && ship != target;
+		float nameEnd = x + 12 * k + t * glFontTextWidth(mainFont, ship->shipName);
+		float distanceEnd = x + 10 * k + t * glFontTextWidth(mainFont, distance);
+		LabelBox box = {isNext ? x - 55 * k : x + 10 * k, y - t, nameEnd > distanceEnd ? nameEnd : distanceEnd,
+		                y + 11 * k};
+		if (hasPilot) {
+			box.x0 = box.x0 < x - 20 * k ? box.x0 : x - 20 * k;
+			box.y1 = y + 25 * k;
 		}
-		glFontTextAt(ship->shipName, x + 12 * s, y, 10 * s);
-		if (ship == next && ship != target) glFontTextAt("NEXT", x - 55 * s, y + 11 * s, 10 * s);
+		y -= stackLabel(placed, labels, &box, t, 8);
+		if (labels < MAX_LABELS) placed[labels++] = box;
+		glFontTextAt(distance, x + 10 * k, y + 11 * k, t);
+		if (hasPilot) glFontTextAt(pilot, x - 20 * k, y + 25 * k, t);
+		glFontTextAt(ship->shipName, x + 12 * k, y, t);
+		if (isNext) glFontTextAt("NEXT", x - 55 * k, y + 11 * k, t);
 	}
 	glFontEnd();
 

@@ -40,6 +40,16 @@ struct PanelStatus {
 
 bool samePanelStatus(const PanelStatus& a, const PanelStatus& b);
 
+// A ship label's extent in window pixels.
+struct LabelBox {
+	float x0, y0, x1, y1;	// left, bottom, right, top
+};
+
+// Moves `box` down by `step` until it overlaps none of the `count` boxes
+// already placed, at most `maxSteps` times (then it stays at the last
+// place tried). Returns how far it moved.
+float stackLabel(const LabelBox* placed, int count, LabelBox* box, float step, int maxSteps);
+
 // Side an attacking ship out of view is called out on.
 enum {
 	CALLOUT_NONE = 0,

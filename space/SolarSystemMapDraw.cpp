@@ -171,7 +171,11 @@ void SolarSystem::drawMissionMap(Vector cameraPosition) {
 		glEnable(GL_LIGHTING);
 		bindMapProgram(true);
 		glColor4f(1, 1, 1, 1);
-		for (Planet* p = planetList; p; p = p->next) p->Draw();
+		// Bare planet layers under the planet program, as in the sky: the
+		// normal-mapping build would read tangents they do not carry
+		// (whatever the last model left), which turned planets black.
+		unsigned int planetProgram = planetLightingProgram();
+		for (Planet* p = planetList; p; p = p->next) p->Draw(planetProgram);
 		glDisable(GL_LIGHTING);
 	}
 

@@ -335,6 +335,7 @@ void SolarSystem::advanceCountdown() {
 	int m = ++*missionEndTimer;
 	const Trigger* zone = triggerList;
 	if (m == 0) {
+		if (p1Ship) p1Ship->harm.set(HARM_MISSION_CLOCK, "", -1, false);
 		if (timerTargetShip) {
 			destroyShip(timerTargetShip);
 			return;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Draw2D.h"
 #include "OcclusionAnswer.h"
 #include "Planet.h"
 #include "RenderGlobals.h"
@@ -101,12 +102,7 @@ int viewportHeight() {
 
 void renderFlare(float r, float g, float b, float a, float s) {
 	glColor4f(r, g, b, a);
-	glBegin(GL_QUADS);
-	glTexCoord2f(0, 0); glVertex3f(-s, -s, 0);
-	glTexCoord2f(0, 1); glVertex3f(-s, s, 0);
-	glTexCoord2f(1, 1); glVertex3f(s, s, 0);
-	glTexCoord2f(1, 0); glVertex3f(s, -s, 0);
-	glEnd();
+	drawCentredQuad(s);
 }
 
 void RenderFlare(float r, float g, float b, float a, Vector pos, float size, float* matrix) {
@@ -285,7 +281,7 @@ namespace {
 // cloud shell a hair above it and the ring, whichever reaches furthest.
 float planetReach(const Planet& p) {
 	float reach = 0.0f;
-	const Model* models[3] = {&p.planetModel, &p.cloudModel, &p.ringModel};
+	const Model* models[3] = {p.planetModel, p.cloudModel, p.ringModel};
 	for (const Model* m : models) {
 		Vector lo, hi;
 		if (m->notLoaded || !m->vertexBounds(lo, hi)) continue;

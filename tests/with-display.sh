@@ -20,7 +20,7 @@ trap 'exit 143' TERM
 
 # -displayfd: the server picks a free display number and writes it once it
 # accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 2048x1200x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 600); do
 	[ "$(wc -l < "$ready")" -ge 1 ] && break

@@ -12,7 +12,6 @@ uniform sampler2D decalMap;
 
 varying vec3 eyePos;
 varying vec3 tNormal;
-varying float fogFactor;
 varying vec3 vertexLight;
 
 // Schlick's stand-in for pow(x, s) on [0, 1].
@@ -43,6 +42,5 @@ void main()
 	vec3 specularSum = (att * shine) * gl_LightSource[7].specular.rgb;
 	vec3 light = gl_LightModel.ambient.rgb + vertexLight + ambientSum * gl_FrontMaterial.ambient.rgb + diffuseSum;
 	vec3 colour = base.rgb * light + gl_FrontMaterial.emission.rgb + specularSum * gl_FrontMaterial.specular.rgb;
-	colour = mix(gl_Fog.color.rgb, colour, fogFactor);
 	gl_FragColor = vec4(colour, base.a);
 }

@@ -8,7 +8,6 @@
 
 varying vec3 lightMul;	// multiplies the texture
 varying vec3 lightAdd;	// emission and highlight, added after
-varying float fogFactor;
 
 float highlight(float x, float s)
 {
@@ -41,6 +40,5 @@ void main()
 
 	gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
 	gl_FrontColor = gl_Color;
-	fogFactor = clamp(exp(-gl_Fog.density * length(viewPos.xyz)), 0.0, 1.0);
 	gl_Position = ftransform();
 }

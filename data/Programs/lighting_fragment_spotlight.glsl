@@ -3,7 +3,11 @@
 // with quadratic attenuation (level lights and ships' own, lit per vertex
 // into vertexLight), light 7 the bright field light of shield flashes.
 // lightEnabled[n] switches GL light n, as glEnable does for fixed-function
-// lighting.
+// lighting. No fog: the renderers switch fog on only for the nebula
+// sprites, which are drawn without a program, so nothing drawn here is
+// fogged, as with fixed-function drawing (fogging by distance regardless
+// darkened the mission map's planets, seen from thousands of units, and
+// far ships and sky planets towards black).
 //
 // Written for a software rasteriser: a branch whose two sides both run
 // costs them both, the spot cone is worked out for light 0 alone, and the
@@ -39,7 +43,6 @@ varying vec3 eyePos;
 varying vec3 tNormal;
 varying vec3 tTangent1;
 varying vec3 tTangent2;
-varying float fogFactor;
 varying vec3 vertexLight;
 
 vec3 surfaceNormal()
@@ -118,6 +121,5 @@ void main()
 #endif
 	vec3 light = gl_LightModel.ambient.rgb + vertexLight + ambientSum * gl_FrontMaterial.ambient.rgb + diffuseSum;
 	vec3 colour = base.rgb * light + gl_FrontMaterial.emission.rgb + specularSum * gl_FrontMaterial.specular.rgb;
-	colour = mix(gl_Fog.color.rgb, colour, fogFactor);
 	gl_FragColor = vec4(colour, base.a);
 }

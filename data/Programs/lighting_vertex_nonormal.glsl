@@ -8,7 +8,6 @@ varying vec3 eyePos;
 varying vec3 tNormal;
 varying vec3 tTangent1;
 varying vec3 tTangent2;
-varying float fogFactor;
 
 // Lights 2..6 (level lights and lights carried by ships: faint and wide)
 // are worked out per vertex, diffuse and ambient only: per pixel they
@@ -58,6 +57,5 @@ void main()
 
 	gl_FrontColor = gl_Color;
 	vertexLight = levelLights(eyePos, tNormal);
-	fogFactor = clamp(exp(-gl_Fog.density * length(viewPos.xyz)), 0.0, 1.0);
 	gl_Position = ftransform();
 }

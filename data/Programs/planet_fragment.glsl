@@ -9,7 +9,6 @@ uniform sampler2D decalMap;
 
 varying vec3 eyePos;
 varying vec3 tNormal;
-varying float fogFactor;
 varying vec3 vertexLight;
 
 void main()
@@ -28,6 +27,5 @@ void main()
 	vec3 light = gl_LightModel.ambient.rgb + vertexLight + (att * gl_LightSource[1].ambient.rgb) * gl_FrontMaterial.ambient.rgb +
 	             (att * diff) * gl_LightSource[1].diffuse.rgb;
 	vec3 colour = base.rgb * light + gl_FrontMaterial.emission.rgb;
-	colour = mix(gl_Fog.color.rgb, colour, fogFactor);
 	gl_FragColor = vec4(colour, base.a);
 }

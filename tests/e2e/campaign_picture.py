@@ -8,6 +8,12 @@
   campaign_picture.py text FILE   exit status 0 when FILE shows light text
                                   or glowing points over the grid (near
                                   white pixels)
+  campaign_picture.py label FILE X Y
+                                  exit status 0 when FILE shows a map
+                                  node's label for the node at window
+                                  pixel (X, Y), y from the top: a red box
+                                  up and to the right of it, with dark
+                                  letters on it
 """
 import sys
 
@@ -30,7 +36,20 @@ def text_shown(px):
     return int(white.sum()) >= 100
 
 
+def label_shown(px, x, y):
+    # The box: 15 px right of the node, centred 30 px above it, 24 high.
+    box = px[max(0, y - 40):y - 20, x + 18:x + 120]
+    if box.size == 0:
+        return False
+    r, g, b = box[..., 0], box[..., 1], box[..., 2]
+    red = (r > 150) & (g < 90) & (b < 90)
+    dark = (r < 70) & (g < 70) & (b < 70)
+    return red.mean() > 0.4 and dark.mean() > 0.03
+
+
 def main(argv):
+    if len(argv) == 5 and argv[1] == "label":
+        return 0 if label_shown(load(argv[2]), int(argv[3]), int(argv[4])) else 1
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2

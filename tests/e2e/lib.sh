@@ -205,7 +205,7 @@ wait_for_settle() {
 		[ $still -ge 2 ] && { rm -f "$prev"; return 0; }
 		cp "$1" "$prev"
 	done
-	rm -f "$prev"
+	# The last two shots stay for the artefacts: they show what still moved.
 	return 1
 }
 

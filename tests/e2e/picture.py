@@ -11,6 +11,10 @@
   picture.py hud FILE          exit status 0 when the flight instruments
                                (green tapes about the window's centre)
                                are drawn in FILE
+  picture.py status FILE       prints the height in pixels of the first
+                               text line ("SHIELDS ...") of the own ship's
+                               status screen at the window's top left
+                               (chase view), 0 when none is found
   picture.py prompt FILE       exit status 0 when a white prompt line
                                ("PRESS ... TO DOCK SHIP") stands below the
                                view's centre in the cockpit view
@@ -25,9 +29,10 @@
                                "hit" (an impact's white-hot glow, wider
                                than any star) and "explosion" (a ship's
                                breaking-up flash or an orange fireball)
-  picture.py near FILE         exit status 0 when a ship's hull fills at
-                               least half of the middle ninth of
-                               FILE (grey or lit hull, not the dark sky)
+  picture.py near FILE [SHARE] prints the share of the middle ninth of FILE
+                               that a ship's hull fills (grey or lit hull,
+                               not the dark sky); exit status 0 when it is
+                               at least SHARE (default one half)
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
                                named "Talvok-1" shows its menu, then prints
@@ -82,9 +87,18 @@ def settled(a, b):
     # The message log scrolls in the top rows as its lines fade one by one;
     # TALVOK_MENU_SKIP_TOP leaves it out here too.
     skip = float(os.environ.get("TALVOK_MENU_SKIP_TOP", "0") or 0)
-    top = int(pb.shape[0] * skip)
-    mb = text_mask(pb)[top:]
-    ma = text_mask(load(a))[top:]
+    h, w, _ = pb.shape
+    x0, y0, x1, y1 = 0.0, skip, 1.0, 1.0
+    # Over live play the HUD's labels and pitch ladder, in the same green,
+    # move with the ships behind the menu: TALVOK_SETTLE_BOX ("x0,y0,x1,y1",
+    # fractions from the top left) compares only where the buttons rest.
+    box = os.environ.get("TALVOK_SETTLE_BOX", "")
+    if box:
+        x0, y0, x1, y1 = (float(v) for v in box.split(","))
+    rows = slice(int(h * y0), int(h * y1))
+    cols = slice(int(w * x0), int(w * x1))
+    mb = text_mask(pb)[rows, cols]
+    ma = text_mask(load(a))[rows, cols]
     if ma.shape != mb.shape or not menu_in(pb):
         return False
     return int((ma != mb).sum()) <= max(50, int(0.03 * mb.sum()))
@@ -99,6 +113,24 @@ def hud_shown(path):
     # red and blue, which neither the sky nor the ships are.
     green = (g > 100) & (g > 2 * r + 40) & (g > 2 * b + 40)
     return int(green.sum()) >= 150
+
+
+def status_line_height(path):
+    px = load(path)
+    h, w, _ = px.shape
+    box = px[:h // 4, :w // 5]
+    r, g, b = box[..., 0], box[..., 1], box[..., 2]
+    # The readouts go from green to red with the value; the sky is darker
+    # and bluer. The first run of rows holding such text is the top line.
+    text = (np.maximum(r, g) > 150) & (b < 90) & (np.abs(r - g) > 60)
+    rows = text.sum(axis=1) >= 2
+    y = 0
+    while y < len(rows) and not rows[y]:
+        y += 1
+    top = y
+    while y < len(rows) and rows[y]:
+        y += 1
+    return y - top
 
 
 def prompt_shown(path):
@@ -130,7 +162,7 @@ def erode(mask, k):
     return np.asarray(im) > 0
 
 
-def near(path):
+def hull_share(path):
     px = load(path)
     h, w, _ = px.shape
     c = px[h // 3:2 * h // 3, w // 3:2 * w // 3]
@@ -140,7 +172,7 @@ def near(path):
     # Hull: bright enough and nearly grey; the sky is dark or purple, the
     # instruments are thin green lines.
     hull = (hi > 70) & (hi - lo < 60)
-    return hull.mean() >= 0.5
+    return float(hull.mean())
 
 
 def beam_pixels(mask, length=20):
@@ -216,13 +248,18 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near", "status"):
         sys.exit(2)
     try:
         if sys.argv[1] == "near":
-            sys.exit(0 if near(sys.argv[2]) else 1)
+            share = hull_share(sys.argv[2])
+            print("%.3f" % share)
+            sys.exit(0 if share >= (float(sys.argv[3]) if len(sys.argv) > 3 else 0.5) else 1)
         if sys.argv[1] == "combat":
             print(" ".join(combat_seen(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 1.0)))
+            sys.exit(0)
+        if sys.argv[1] == "status":
+            print(status_line_height(sys.argv[2]))
             sys.exit(0)
         if sys.argv[1] == "prompt":
             sys.exit(0 if prompt_shown(sys.argv[2]) else 1)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The campaign's first steps driven like a player would: "New Game" writes
 # the fresh progress file and scrolls the intro over the grid, Escape skips
-# it to the mission map, a click on the marker's node launches its mission
-# (the progress is written again) into the briefing, and Space starts the
-# mission with the flight instruments up. Runs on a small map of its own so
+# it to the mission map, the pointer on the marker's node shows its label, a
+# click there launches its mission (the progress is written again) into the
+# briefing, and Space starts the mission with the flight instruments up. Runs on a small map of its own so
 # the node stands where the map camera puts the marker.
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -50,10 +50,13 @@ menu_shown "$shots/map.png" && fail "the menu is drawn over the map"
 # centre: 0.822 of the height from the top (the camera looks 26.6 degrees
 # off the vertical, the marker lies 11.6 degrees off it, in a 45 degree
 # view).
+# One move of the pointer onto it shows the node's label ("Outpost" on its
+# red box); a click then launches it.
 rm -f "$WORKDIR/cfg/mapProgress.txt"
 ny=$(awk -v h="$H" 'BEGIN { printf "%d", h / 2 + 0.3221 * h }')
 xdotool mousemove --window "$WINDOW" $((W / 2)) "$ny"
-sleep 0.3
+node_label() { campaign_picture label "$1" $((W / 2)) "$ny"; }
+wait_until label node_label
 xdotool click 1
 wait_for_file "$WORKDIR/cfg/mapProgress.txt" 30 || fail "launching did not save the progress"
 wait_until briefing grid_with_text

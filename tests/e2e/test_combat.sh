@@ -12,14 +12,18 @@ command -v oggdec >/dev/null || { echo "needs oggdec (vorbis-tools)" >&2; exit 1
 prepare_game "$1" "$2"
 # The level keeps the carrier (its first ship) and the
 # planets, and no other ship. A hostile frigate waits on the line the
-# player leaves the hangar by, about 1800 units out. Behind the menu the
+# player leaves the hangar by, about 1000 units out. Behind the menu the
 # formation cruises towards it, by as much as the menu stays open, so the
 # test reloads the level once in play (Ctrl+K) and meets it from where the
 # file puts it, however long a busy machine took to reach the menu. It has
 # no pilot, so it is still there when the player comes out. Its hull
 # is cut to what two missiles break and its shield taken away, and it has
 # no guns, so that nothing loud hides its explosion. The player's fighter
-# gets a hull and shield that take a ram.
+# gets a hull and shield that take a ram, and an engine a sixth as strong
+# (top speed about 33 units a second): the keys act once a frame drawn,
+# so on a busy machine a short press pushes for as long as a slow frame
+# lasts, and a full-strength fighter flies past the frigate between two
+# looks at the screen.
 /usr/bin/python3 - "$WORKDIR" <<'PY'
 import re, sys
 root = sys.argv[1]
@@ -33,7 +37,7 @@ for line in lines:
             continue
         first = False
     out.append(line)
-frigate = "Ships/icarus.ship\t-130\t-110\t1900\t0\t0\t0\t0\t0\t-1\t0\t1\t0\t1\t0\t0\t0\t0\t3"
+frigate = "Ships/icarus.ship\t-130\t-110\t1200\t0\t0\t0\t0\t0\t-1\t0\t1\t0\t1\t0\t0\t0\t0\t3"
 at = out.index("Ships:") + 2
 out[at:at] = [frigate]
 open(path, "w", encoding="latin-1").write("\n".join(out))
@@ -51,7 +55,7 @@ text = re.sub(r"^(dockedShip: [^\t\n]*(?:\t[^\t\n]*){4})\t1\t", r"\1\t0\t", text
 open(path, "w", encoding="latin-1").write(text)
 path = root + "/Ships/Fighter1.ship"
 text = open(path, encoding="latin-1").read()
-for key, value in (("maxHull", "5000"), ("maxShield", "5000")):
+for key, value in (("maxHull", "5000"), ("maxShield", "5000"), ("primaryThrust", "0.010000")):
     text = re.sub(r"^%s: .*$" % key, "%s: %s" % (key, value), text, flags=re.M)
 open(path, "w", encoding="latin-1").write(text)
 PY
@@ -93,11 +97,13 @@ instruments
 
 # Out of the hangar: undock, thrust until the dock prompt goes.
 press shift
+focus_game
+xdotool keydown --window "$WINDOW" w
 n=0
 while screenshot "$shots/out.png" && /usr/bin/python3 "$E2E_DIR/picture.py" prompt "$shots/out.png"; do
 	n=$((n + 1))
-	[ $n -lt 60 ] || fail "the ship did not leave the hangar"
-	hold w 1
+	[ $n -lt 300 ] || fail "the ship did not leave the hangar"
+	game_alive || fail "the game ended in the hangar"
 done
 
 # look: one screenshot, and what of the fight it shows kept (the first
@@ -114,21 +120,50 @@ look() {
 }
 missiles=
 
-# Boost at the frigate until it fills the middle of the view, so that the
-# fight is near the player.
+# On at the frigate until it shows in the middle of the view; then the
+# engine is let go and the ship drifts on (about 100 units from top
+# speed). Once the view stops changing it is at rest, and short pushes
+# bring it on until the frigate's hull fills a tenth of the middle at
+# least, so that the fight is near the player. (From close by, the hull's
+# dark underside looks like sky: a share much above that is no surer
+# sign of being near.) Every tenth look is kept.
+share() { /usr/bin/python3 "$E2E_DIR/picture.py" near "$shots/now.png" "$@"; }
 n=0
-until /usr/bin/python3 "$E2E_DIR/picture.py" near "$shots/now.png"; do
+until screenshot "$shots/now.png" && share 0.05 >/dev/null; do
 	n=$((n + 1))
-	[ $n -lt 200 ] || fail "the frigate did not come near"
+	[ $((n % 10)) -ne 1 ] || cp "$shots/now.png" "$shots/approach-$n.png"
+	[ $n -lt 600 ] || fail "the frigate did not come near"
 	game_alive || fail "the game ended on the way to the frigate"
-	hold w 0.5 shift
-	look
 done
+xdotool keyup --window "$WINDOW" w
+last=$(share) still=0
+until [ $still -ge 2 ] && share 0.1 >/dev/null; do
+	n=$((n + 1))
+	[ $((n % 10)) -ne 1 ] || cp "$shots/now.png" "$shots/approach-$n.png"
+	[ $n -lt 600 ] || fail "the frigate did not come near (hull share $last)"
+	game_alive || fail "the game ended on the way to the frigate"
+	if [ $still -ge 2 ]; then
+		focus_game
+		xdotool keydown --window "$WINDOW" w
+		screenshot "$shots/push.png"
+		xdotool keyup --window "$WINDOW" w
+		still=0
+	fi
+	screenshot "$shots/now.png"
+	now=$(share)
+	if /usr/bin/python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - float(sys.argv[2])) < 0.01 else 1)" "$now" "$last"; then
+		still=$((still + 1))
+	else
+		still=0
+	fi
+	last=$now
+done
+echo "near the frigate after $n looks (hull share $last)"
 
-# Bursts of the guns while closing in further, at least six and until bolts
-# and a hit have been seen, then missiles until its
-# explosion is seen: a missile kill keeps the guns quiet, so the explosion
-# is heard clear of them.
+# Bursts of the guns from where the ship comes to rest, at least six and
+# until bolts and a hit have been seen, then missiles until its explosion
+# is seen: a missile kill keeps the guns quiet, so the explosion is heard
+# clear of them.
 i=0
 while [ ! -f "$shots/bolts.png" ] || [ ! -f "$shots/hit.png" ] || [ ! -f "$shots/explosion.png" ]; do
 	[ $i -lt 150 ] ||
@@ -141,9 +176,9 @@ while [ ! -f "$shots/bolts.png" ] || [ ! -f "$shots/hit.png" ] || [ ! -f "$shots
 		look; look; look
 	else
 		focus_game
-		xdotool keydown --window "$WINDOW" space w
+		xdotool keydown --window "$WINDOW" space
 		look; look
-		xdotool keyup --window "$WINDOW" space w
+		xdotool keyup --window "$WINDOW" space
 		look
 	fi
 done

@@ -93,7 +93,10 @@ done
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on a play key"
 press Escape
 wait_for_change "$shots/play.png" "$shots/ingame.png" || fail "Escape did not show the in-game menu"
-wait_for_settle "$shots/ingame.png" || fail "the in-game menu did not settle"
+# Only the lower buttons, where "Quit Game" is clicked: ship labels and the
+# pitch ladder move above and beside them.
+TALVOK_SETTLE_BOX=0.36,0.55,0.64,1.0 wait_for_settle "$shots/ingame.png" ||
+	fail "the in-game menu did not settle"
 
 # Quit from the in-game menu: settings saved, status 0.
 rm -f "$WORKDIR/cfg/cfg.txt"

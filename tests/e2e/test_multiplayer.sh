@@ -96,7 +96,9 @@ screenshot "$shots/after-jump.png"
 # Client 0 disconnects from the in-game menu; client 1 sees it leave.
 use_client 0
 press Escape
-wait_for_settle "$shots/ingame.png" || net_fail "the in-game menu did not settle"
+# Only the bottom row, where Disconnect is clicked: ship labels move above it.
+TALVOK_SETTLE_BOX=0,0.75,1,1 wait_for_settle "$shots/ingame.png" ||
+	net_fail "the in-game menu did not settle"
 click 0.2 0.1	# Disconnect: the menu opens on the character page it showed last
 use_client 1
 traced "^net: 66 ok text $A_SLOT\$" 30 || net_fail "client 1 did not see client 0 leave"

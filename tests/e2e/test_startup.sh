@@ -17,4 +17,6 @@ wait_for_settings 60 || fail "cfg/cfg.txt was not written after Escape at the ma
 grep -qx 'width: 950' "$WORKDIR/cfg/cfg.txt" || fail "width not saved"
 expect_menu_drawn
 expect_clean_exit
+# The sound system closes its device and context on the way out.
+grep -q 'device not closed' "$GAME_LOG" && fail "the audio device was left open at exit"
 echo "startup test passed"

@@ -85,8 +85,8 @@ inline std::string skyFacePath(int set, int face) {
 inline void freeSkyTextures(SolarSystem& level) {
 	for (int f = 0; f < 6; f++) {
 		if (!level.skyTextures[f]) continue;
-		glDeleteTextures(1, level.skyTextures[f]);
-		delete level.skyTextures[f];
+		// The level's own faces are shared textures: released, not deleted.
+		modelTextureRelease(level.skyTextures[f]);
 		level.skyTextures[f] = nullptr;
 	}
 }

@@ -8,6 +8,7 @@
 // set the frames are kept as PNG files.
 #include <GL/glew.h>
 
+#include "glfont.h"
 #include "Game.h"
 #include "Globals.h"
 #include "MenuItems.h"
@@ -397,14 +398,17 @@ TEST_F(GameCampaignGL, OverlaysChatLineAndDeathNotice) {
 	EXPECT_GT(countPixels(px, 200, 200, W - 200, H - 20, bluePanel), before + (W - 400) * (H - 220) / 2);
 	game.overlay = OVERLAY_NONE;
 
-	// The chat line with what is typed, 100 pixels under the log's top.
+	// The chat line with what is typed, ten log lines under the log's top
+	// (its lines grow with the window to a readable size).
 	game.switchCursor();
 	for (int c : {'H', 'E', 'L', 'L', 'O'}) game.addChar(c, true);
 	paint();
 	snapshot("campaign_chat.png");
 	int top = game.player.cameraMode == CAMERA_COCKPIT ? H : 2 * H / 3;
+	float line = readableTextScale(10.0f, H);
+	int chatTop = (int)((float)top - 3.0f * (float)H / 650.0f - 10.0f * line);
 	px = readRGB(W, H);
-	EXPECT_GT(countPixels(px, 0, top - 100 - 15, 200, top - 100 + 5, greenText), 20);
+	EXPECT_GT(countPixels(px, 0, chatTop - (int)line - 2, 300, chatTop + 2, greenText), 20);
 	game.switchCursor();
 
 	// Online, a destroyed ship shows the death notice and no end screen.

@@ -76,6 +76,9 @@ class FrameReferenceGL : public SceneGL {};
 // flare, with the default options.
 TEST_F(FrameReferenceGL, FreePlayFrameKeepsItsPicture) {
 	SolarSystem& level = game.solarSystem;
+	// The nebulae scatter their sprites with rand(): a fixed seed keeps the
+	// picture apart from whatever drew random numbers before.
+	srand(1);
 	Ship* own = startFreePlay(level);
 	ASSERT_NE(own, nullptr);
 	// Three frames, as the pictures were made: answers a frame late have

@@ -406,3 +406,79 @@ TEST_F(HudGL, StationInteriorUsesOneRange) {
 	}
 	game.interior.dockingAreas = nullptr;
 }
+
+// The cockpit view of a fighter with its interior: the modelled cockpit
+// stands around the view, each of the three screens on its own material
+// shows its own texture, and the framed view draws none of it. Kept as
+// cockpit-view.png with TALVOK_SNAPSHOT_DIR set.
+TEST_F(HudGL, CockpitViewShowsTheModelledCockpitAndItsScreens) {
+	Player& p = game.player;
+	Body& b = p.body;
+	const Vector savedPos = b.pos, savedEye = b.eyeOffset;
+	const float savedYaw = b.yaw, savedPitch = b.pitch;
+	// Each screen in turn bright magenta, the others black.
+	GLuint black = plainTexture(0), magenta = 0;
+	{
+		std::vector<unsigned char> px(128 * 128 * 3, 0);
+		for (size_t i = 0; i < px.size(); i += 3) px[i] = px[i + 2] = 255;
+		glGenTextures(1, &magenta);
+		glBindTexture(GL_TEXTURE_2D, magenta);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 128, 128, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+	}
+	unsigned int screens[3] = {black, black, black};
+	for (int i = 0; i < 3; i++) game.interior.panelScreenTextures[i] = &screens[i];
+	game.interior.Load("Levels/FighterInterior.txt", &b, "", 0);
+	ASSERT_NE(nullptr, game.interior.platforms);
+	game.interior.InitPiloting();
+	for (int i = 0; i < 30; i++) game.interior.Update(false);	// the eye eases into the seat
+	p.mode = PLAYER_PILOTING;
+	p.hintAge = 100;
+	p.scoreFlashTimer = 0;
+	p.body.flashCounter = 30;
+
+	auto magentaPixels = [](const std::vector<unsigned char>& px) {
+		int n = 0;
+		for (size_t i = 0; i + 2 < px.size(); i += 3)
+			n += px[i] > 2 * px[i + 1] + 40 && px[i + 2] > 2 * px[i + 1] + 40;
+		return n;
+	};
+	p.cameraMode = CAMERA_COCKPIT;
+	frames(W, H, 3, "cockpit, dark screens");
+	std::vector<unsigned char> dark = readRGB(W, H);
+	int none = magentaPixels(dark);
+	for (int i = 0; i < 3; i++) {
+		SCOPED_TRACE(i);
+		screens[i] = magenta;
+		frames(W, H, 2, "cockpit, one screen lit");
+		if (i == 0) snapshot("cockpit-view.png");
+		EXPECT_GT(magentaPixels(readRGB(W, H)), none + 1500);
+		screens[i] = black;
+	}
+	// The cockpit frame and rails are drawn over the lower view.
+	game.interior.Destroy();
+	frames(W, H, 2, "cockpit without an interior");
+	std::vector<unsigned char> bare = readRGB(W, H);
+	EXPECT_GT(changed(dark, bare, W, 0, 0, W, H / 3), W * H / 12);
+
+	// The framed view leaves the modelled cockpit out.
+	game.interior.Load("Levels/FighterInterior.txt", &b, "", 0);
+	game.interior.InitPiloting();
+	screens[0] = screens[1] = screens[2] = magenta;
+	p.cameraMode = CAMERA_FRAMED;
+	frames(W, H, 2, "framed");
+	EXPECT_LT(magentaPixels(readRGB(W, H)), none + 50);
+
+	p.cameraMode = CAMERA_COCKPIT;
+	game.interior.Destroy();
+	for (int i = 0; i < 3; i++) game.interior.panelScreenTextures[i] = nullptr;
+	glDeleteTextures(1, &black);
+	glDeleteTextures(1, &magenta);
+	b.pos = savedPos;
+	b.eyeOffset = savedEye;
+	b.yaw = savedYaw;
+	b.pitch = savedPitch;
+	b.cameraOffset = Vector();
+	b.yawOffsetTarget = b.pitchOffsetTarget = b.yawOffset = b.pitchOffset = 0.0f;
+}

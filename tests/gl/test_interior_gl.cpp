@@ -4,6 +4,7 @@
 #include "SceneFixture.h"
 
 #include "Body.h"
+#include "MD2_Model.h"
 #include "ShipInterior.h"
 
 namespace {
@@ -84,5 +85,168 @@ TEST_F(InteriorGL, InteriorLevelsDrawCleanly) {
 		snapshot(v.picture);
 		delete in;
 	}
+	glDeleteTextures(3, screens);
+}
+
+// The interior as the editor draws it, in the perspective view and in a
+// wireframe quarter: a selected platform pulsing, the tool on it, light
+// icons, blooms, spawn points, the seat markers and a rubber band; no GL
+// errors and the state left as the scene expects.
+TEST_F(InteriorGL, InteriorEditorDrawsCleanly) {
+	GLuint screens[3] = {screenTexture(40, 200, 90), screenTexture(40, 120, 220), screenTexture(220, 160, 40)};
+	int missionState = 0, difficulty = 1;
+	ShipInterior* in = new ShipInterior();
+	in->Init(&screens[0], &screens[1], &screens[2], nullptr, &missionState, &difficulty);
+	Body body;
+	in->Load("Levels/Talvok1Interior.txt", &body, "", 0);
+	ASSERT_NE(in->platforms, nullptr);
+	Vector eye(-30.0f, -17.5f, 90.0f), look(0.45f, -0.1f, 1);
+	body.editorCamPos = eye;
+	Platform* p = in->platforms->next ? in->platforms->next : in->platforms;
+	in->selected = p;
+	in->addToObjectList(&in->selection, p);
+	in->calculateToolPosition();
+	in->AddLight(2);
+	in->bloomCursor->setPos(eye + look * 8.0f);
+	in->AddEnemy("Enemies/guard.enemy")->setPos(eye + look * 12.0f + Vector(3, 0, 0));
+	in->selectionBoxActive = true;
+	in->viewWidth = W;
+	in->viewHeight = H;
+	in->boxStart = Vector(20, 20, 0);
+	in->boxEnd = Vector(120, 90, 0);
+	while (glGetError() != GL_NO_ERROR) {}
+	for (int quarter = 0; quarter < 2; quarter++) {
+		for (int frame = 0; frame < 3; frame++) {
+			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+			glMatrixMode(GL_MODELVIEW);
+			glLoadIdentity();
+			if (quarter == 1) {
+				glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+				glMatrixMode(GL_PROJECTION);
+				glLoadIdentity();
+				glOrtho(0, W / 2, 0, H / 2, -3000, 3000);
+				glMatrixMode(GL_MODELVIEW);
+				gluLookAt(200, -200, -500, 200, -200, 500, 0, 1, 0);
+				glScalef(0.5f, 0.5f, 1);
+				in->DrawEditor();
+				glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+				continue;
+			}
+			setPerspective(45.0f, W, H, 0.1f, 2000.0f);
+			glMatrixMode(GL_MODELVIEW);
+			Vector at = eye + look;
+			gluLookAt(eye.x, eye.y, eye.z, at.x, at.y, at.z, 0, 1, 0);
+			glEnable(GL_LIGHTING);
+			glEnable(GL_DEPTH_TEST);
+			glColor3f(1, 1, 1);
+			in->DrawEditor();
+			in->drawTool(eye);
+		}
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError()) << "quarter " << quarter;
+		EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "quarter " << quarter;
+		EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL)) << "quarter " << quarter;
+		GLboolean depthWrites = GL_FALSE;
+		glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+		EXPECT_TRUE(depthWrites) << "quarter " << quarter;
+		GLint program = -1;
+		glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+		EXPECT_EQ(program, 0) << "quarter " << quarter;
+		GLint mode[2] = {0, 0};
+		glGetIntegerv(GL_POLYGON_MODE, mode);
+		EXPECT_EQ(mode[0], GL_FILL) << "quarter " << quarter;
+		if (quarter == 0) snapshot("interior-editor.png");
+	}
+	delete in;
+	glDeleteTextures(3, screens);
+}
+
+// Two crew members aboard, standing on the hangar deck ahead of the view:
+// each is drawn as the crew model with its weapon, the frame raises no GL
+// error and leaves the state clean, and taking them off the list takes
+// them out of the picture. Kept as interior-crew.png.
+TEST_F(InteriorGL, RemoteCrewStandInTheHangar) {
+	int missionState = 0, difficulty = 1;
+	GLuint screens[3] = {screenTexture(0, 0, 0), screenTexture(0, 0, 0), screenTexture(0, 0, 0)};
+	ShipInterior* in = new ShipInterior();
+	in->Init(&screens[0], &screens[1], &screens[2], nullptr, &missionState, &difficulty);
+	ASSERT_NE(nullptr, in->heroModel);
+	ASSERT_GT(in->heroModel->getTriangleCount(), 0);
+	ASSERT_NE(0u, in->heroSkin);
+	Body local;
+	in->Load("Levels/Talvok1Interior.txt", &local, "", 0);
+	ASSERT_NE(in->platforms, nullptr);
+	const Vector eye(-30.0f, -19.5f, 96.0f), look(0.45f, 0.05f, 1.0f);
+	local.pos = eye;
+	local.shipViewDir = look;
+	Body crew[2];
+	const Vector at[2] = {Vector(-26.0f, -20.5f, 108.0f), Vector(-20.0f, -20.5f, 112.0f)};
+	for (int i = 0; i < 2; i++) {
+		crew[i].Init(i + 1, nullptr);
+		crew[i].isRemote = true;
+		crew[i].pos = crew[i].netPos = at[i];
+		crew[i].yaw = crew[i].netYaw = i == 0 ? 3.6f : 2.4f;
+		crew[i].walkedDistance = 1.3f * (float)i;
+		crew[i].currentWeapon = i == 0 ? &crew[i].laserPistol : &crew[i].chaingun;
+		in->addBodyToList(&crew[i]);
+	}
+	auto frame = [&]() {
+		for (int f = 0; f < 3; f++) {
+			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+			setPerspective(45.0f, W, H, 0.1f, 2000.0f);
+			glMatrixMode(GL_MODELVIEW);
+			glLoadIdentity();
+			Vector to = eye + look;
+			gluLookAt(eye.x, eye.y, eye.z, to.x, to.y, to.z, 0, 1, 0);
+			glEnable(GL_LIGHTING);
+			glEnable(GL_DEPTH_TEST);
+			glColor3f(1, 1, 1);
+			in->Update(false);	// the nearest of the hangar's many lights
+			in->Draw();
+		}
+		return readRGB(W, H);
+	};
+	while (glGetError() != GL_NO_ERROR) {}
+	GLint stack = 0, textureStack = 0;
+	glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stack);
+	glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &textureStack);
+	std::vector<unsigned char> withCrew = frame();
+	snapshot("interior-crew.png");
+	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+	GLint after = 0, textureAfter = 0, program = -1;
+	glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
+	glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &textureAfter);
+	glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+	EXPECT_EQ(stack, after);
+	EXPECT_EQ(textureStack, textureAfter);
+	EXPECT_EQ(0, program);
+	EXPECT_FALSE(glIsEnabled(GL_BLEND));
+	float tm[16];
+	glGetFloatv(GL_TEXTURE_MATRIX, tm);
+	for (int i = 0; i < 16; i++) EXPECT_FLOAT_EQ(i % 5 == 0 ? 1.0f : 0.0f, tm[i]);
+
+	// Each figure covers a good part of the box from its soles to its head.
+	std::vector<Vector> feet, heads;
+	for (int i = 0; i < 2; i++) {
+		feet.push_back(projectPoint(crew[i].pos + Vector(0, -2.5f, 0)));
+		heads.push_back(projectPoint(crew[i].pos + Vector(0, 0.8f, 0)));
+	}
+	for (int i = 0; i < 2; i++) in->deleteBodyFromList(&crew[i]);
+	EXPECT_EQ(nullptr, in->bodyList);
+	std::vector<unsigned char> without = frame();
+	for (int i = 0; i < 2; i++) {
+		int half = (int)((heads[i].y - feet[i].y) * 0.25f);
+		int x0 = std::max(0, (int)heads[i].x - half), x1 = std::min(W, (int)heads[i].x + half);
+		int y0 = std::max(0, (int)feet[i].y), y1 = std::min(H, (int)heads[i].y);
+		int differ = 0;
+		for (int y = y0; y < y1; y++)
+			for (int x = x0; x < x1; x++) {
+				size_t k = ((size_t)y * W + x) * 3;
+				differ += abs(withCrew[k] - without[k]) + abs(withCrew[k + 1] - without[k + 1]) +
+				              abs(withCrew[k + 2] - without[k + 2]) > 40;
+			}
+		EXPECT_GT(differ, (x1 - x0) * (y1 - y0) / 6) << "crew member " << i;
+	}
+	glDeleteTextures(1, &in->heroSkin);
+	delete in;
 	glDeleteTextures(3, screens);
 }

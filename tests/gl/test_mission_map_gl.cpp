@@ -7,9 +7,13 @@
 #include "SceneFixture.h"
 
 #include "MissionNode.h"
+#include "Planet.h"
 #include "glfont.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -237,6 +241,50 @@ TEST_F(MissionMapGL, MapWithoutPlanetsAndWithAVerticalEdge) {
 	float m[16];
 	glGetFloatv(GL_MODELVIEW_MATRIX, m);
 	for (float v : m) EXPECT_TRUE(std::isfinite(v));
+}
+
+// The map's planets are lit by the star as everywhere else, however far the
+// map camera is zoomed out: with the lighting program on, a planet seen
+// from 6000 units (the camera's range reaches 7000) is as bright as from
+// 1500 and shows its star-facing side, not a dark disk.
+TEST_F(MissionMapGL, PlanetsAreLitAtEveryCameraDistance) {
+	ASSERT_TRUE(useShader && programObject);
+	putFile("cfg/far.mission",
+	          "Ships:\nPlanets:\n"
+	          "Planets/star.planet\t0.000000\t0.000000\t0.000000\t0.000000\t0.050000\t0.000000\t1.000000\t1.000000\t1.000000\t0.000000\n"
+	          "Planets/mars.planet\t0.000000\t0.000000\t3000.000000\t0.000000\t0.000000\t0.000000\t4.000000\t4.000000\t4.000000\t0.000000\n"
+	          "sunPosition: 0.000000\t0.000000\t0.000000\n"
+	          "node: -2500.000000\t0.000000\t-2500.000000\tLevels/a.txt\t0\tFar Post\n");
+	enterMap("cfg/far.mission", PROGRESS);
+	Planet* planet = level.planetList->next;
+	ASSERT_NE(nullptr, planet);
+	Vector look(0, -50, 25);
+	look.normalize();
+	int brightness[2] = {0, 0};
+	const float distances[2] = {1500.0f, 6000.0f};
+	for (int i = 0; i < 2; i++) {
+		camera = Vector(0, 0, 3000) - look * distances[i];
+		mapFrame();
+		EXPECT_EQ(GL_NO_ERROR, glGetError());
+		snapshot(i == 0 ? "mission_map_planet_near.png" : "mission_map_planet_far.png");
+		std::vector<unsigned char> px = readRGB(W, H);
+		// The planet's disk, 120 units across, about the window's centre:
+		// the brightest tenth of its inner half, the star-facing side.
+		int r = (int)(0.5f * 120.0f / distances[i] / tanf(22.5f * 3.14159265f / 180.0f) * H / 2);
+		std::vector<int> values;
+		for (int y = H / 2 - r; y <= H / 2 + r; y++)
+			for (int x = W / 2 - r; x <= W / 2 + r; x++) {
+				const unsigned char* p = pixel(px, x, y);
+				values.push_back(std::max(p[0], std::max(p[1], p[2])));
+			}
+		std::sort(values.rbegin(), values.rend());
+		int n = std::max(1, (int)values.size() / 10), sum = 0;
+		for (int k = 0; k < n; k++) sum += values[k];
+		brightness[i] = sum / n;
+	}
+	printf("the planet's lit side: %d from 1500 units, %d from 6000\n", brightness[0], brightness[1]);
+	EXPECT_GT(brightness[0], 80) << "the near planet's lit side";
+	EXPECT_GT(brightness[1], brightness[0] * 85 / 100) << "near " << brightness[0] << ", far " << brightness[1];
 }
 
 TEST_F(MissionMapGL, BriefingTypesTheTextAndShowsWireframesAndButtons) {

@@ -353,7 +353,7 @@ TEST(ShippedPlanetsGL, LoadAndDraw) {
 		char path[PLANET_PATH_SIZE];
 		Planet::pathFromName(name.c_str(), path, sizeof(path));
 		p.Load(path);
-		EXPECT_GT(p.planetModel.numFaces, 0);
+		EXPECT_GT(p.planetModel->numFaces, 0);
 		EXPECT_NE(p.planetTexture, nullptr);
 		if (p.hasClouds) {
 			EXPECT_NE(p.cloudLayer, nullptr);

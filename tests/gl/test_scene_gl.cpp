@@ -84,8 +84,7 @@ TEST_F(SceneGL, SkySetSwitchShowsTheNewFaces) {
 	loadSkyFaces(level, green);
 	centreOfEachFace(0, 255, 0);
 	// A face whose image is missing stays black rather than white.
-	glDeleteTextures(1, level.skyTextures[4]);
-	delete level.skyTextures[4];
+	modelTextureRelease(level.skyTextures[4]);
 	level.skyTextures[4] = nullptr;
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	setPerspective(45.0f, W, H, 1.0f, 20000.0f);
@@ -360,6 +359,62 @@ TEST_F(SceneGL, LevelLightLightsTheShipsItReaches) {
 	long dark = redSum();
 	EXPECT_GT(lit, dark + 20000);
 	endLevel(level);
+}
+
+// An online area is the area base level filled by the server, which sends
+// a sun (or none) but no lights. The player's fighter seen from behind, as
+// in the chase view, shows its hull whichever way it flies (at the sun,
+// away from it, across), and so does one in an area without a sun: the base
+// level's fill lights light every side.
+TEST_F(SceneGL, OnlineAreaShipIsLitSeenFromBehind) {
+	const Vector headings[] = {Vector(0, 0, -1), Vector(0, 0, 1), Vector(1, 0, 0), Vector(-1, 0, 0)};
+	for (int useSun : {1, 0}) {
+		for (const Vector& heading : headings) {
+			SolarSystem level;
+			plainLevel(level);
+			level.Load("Levels/empty.txt");
+			level.useSun = useSun;
+			level.sun.pos = Vector(0, 3000, -20000);
+			level.sunDirection = level.sun.pos;
+			level.sunDirection.normalize();
+			Ship* s = level.AddShip("Fighter1.ship", Vector(0, 0, 0));
+			ASSERT_NE(s, nullptr);
+			s->ticksSinceHit = 31;
+			s->forward = heading;
+			s->upAxis = Vector(0, 1, 0);
+			s->sideAxis = heading.cross(heading, Vector(0, 1, 0)) * -1.0f;
+			// The player's own ship, drawn after the level as the chase
+			// view draws it, from behind and a little above.
+			level.p1Ship = s;
+			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+			setPerspective(45.0f, W, H, 1.0f, 20000.0f);
+			Vector eye = heading * -40.0f + Vector(0, 6, 0);
+			gluLookAt(eye.x, eye.y, eye.z, 0, 0, 0, 0, 1, 0);
+			level.Draw();
+			glUseProgramObjectARB(programObject);
+			s->Draw();
+			glUseProgramObjectARB(0);
+			glFinish();
+			EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+			std::string name = std::string("online_area_") + (useSun ? "sun_" : "no_sun_") +
+			                   std::to_string((int)heading.x) + "_" + std::to_string((int)heading.z) + ".png";
+			snapshot(name.c_str());
+			std::vector<unsigned char> px = readRGB(W, H);
+			// The middle of the hull as seen: half the box's screen size.
+			Rect r = screenRect(s);
+			int cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2, hw = (r.x1 - r.x0) / 4, hh = (r.y1 - r.y0) / 4;
+			long sum = 0, n = 0;
+			for (int y = cy - hh; y < cy + hh; y++)
+				for (int x = cx - hw; x < cx + hw; x++, n++) {
+					const unsigned char* p = &px[((size_t)y * W + x) * 3];
+					sum += std::max(p[0], std::max(p[1], p[2]));
+				}
+			ASSERT_GT(n, 100);
+			printf("%s: the hull's middle averages %ld\n", name.c_str(), sum / n);
+			EXPECT_GT(sum / n, 25) << name;	// lit by the sun alone, 22 at most; 3 without it
+			endLevel(level);
+		}
+	}
 }
 
 // Nebulae are additive sprites, unlit beside a sun; in a level without one

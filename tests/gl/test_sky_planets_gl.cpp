@@ -12,7 +12,7 @@ class SkyPlanetsGL : public SceneGL {};
 }  // namespace
 
 // A cloudy planet and a ringed one, half lit by the sun from the side,
-// drawn by the sky pass: within two colour steps of the full program, the
+// drawn by the sky pass: within three colour steps of the full program, the
 // full program bound again after them. With another light than the sun
 // switched on the planet program does not fit and the full one draws them.
 TEST_F(SkyPlanetsGL, PlanetProgramKeepsThePicture) {
@@ -62,7 +62,9 @@ TEST_F(SkyPlanetsGL, PlanetProgramKeepsThePicture) {
 	std::vector<unsigned char> full = frame(0, false);
 	std::vector<unsigned char> cheap = frame(planetProgram, false);
 	EXPECT_GT(litPixels(full, 0, 0, W, H, W, 30), 10000);
-	EXPECT_LE(worstDifference(full, cheap), 2);
+	// Three steps: the two programs round their sums differently, and
+	// unfogged the planets show at full brightness.
+	EXPECT_LE(worstDifference(full, cheap), 3);
 	// Before any tangent was sent (the first frame) the planets show the
 	// same: the full program's normal would be NaN there, and black.
 	EXPECT_EQ(0, worstDifference(cheap, frame(planetProgram, false, Vector(0, 0, 0))));

@@ -1,6 +1,7 @@
 // loadImage, the bitmap fonts and the projection helpers in a real GL
 // context (Mesa under Xvfb): texture sizes, filters and padding as GL holds
 // them, font text drawn into the frame buffer, project/unproject round trips.
+#include "Model.h"
 #include "ScreenPositions.h"
 #include "glfont.h"
 #include "wxImageLoader.h"
@@ -9,6 +10,8 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <sys/stat.h>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -149,6 +152,35 @@ TEST(GLTextures, ModesSetFiltersMipmapsAndSphereMapping) {
 		GLint gen = 0;
 		glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &gen);
 		EXPECT_EQ(gen == GL_SPHERE_MAP, c.mode == TEXTURE_SPHERE_MAP) << "mode " << c.mode;
+		// A model's material texture, mipmapped, also filters
+		// anisotropically where the driver can and bounds the cost (not
+		// on this test's software rasteriser); the loader's own modes do not.
+		if (GLEW_EXT_texture_filter_anisotropic) {
+			GLfloat anisotropy = 0.0f;
+			glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+			EXPECT_FLOAT_EQ(1.0f, anisotropy) << "mode " << c.mode;
+			// Materials name their pictures under Models/; effect sprites
+			// under Textures/ keep plain mipmaps.
+			mkdir("Models", 0777);
+			std::string surface = "Models/" + path.substr(path.rfind('/') + 1);
+			// A copy, not a link: the picture may be on another file system.
+			{
+				std::ifstream from(path, std::ios::binary);
+				std::ofstream to(surface, std::ios::binary | std::ios::trunc);
+				to << from.rdbuf();
+				ASSERT_TRUE(from && to) << "copying " << path << " to " << surface;
+			}
+			for (const std::string& p : {surface, path}) {
+				unsigned int* material = modelTextureLoader(p.c_str(), c.mode);
+				ASSERT_NE(material, nullptr);
+				glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+				EXPECT_FLOAT_EQ(c.mipmaps && p == surface ? textureAnisotropy() : 1.0f, anisotropy)
+				    << "mode " << c.mode << " " << p;
+				modelTextureRelease(material);	// through the cache that holds it
+			}
+			unlink(surface.c_str());
+			rmdir("Models");
+		}
 		glDeleteTextures(1, tex);
 		delete tex;
 	}

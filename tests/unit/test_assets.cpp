@@ -6,6 +6,7 @@
 #include "wxImageLoader.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sys/stat.h>
 #include <fstream>
 #include <iterator>
@@ -124,4 +125,51 @@ TEST(Assets, ManifestEntriesExistAndDecode) {
 		}
 	}
 	EXPECT_GT(checked, 0);
+}
+
+// The sky faces are drawn with nearest filtering, a texel showing as a
+// block of 2 to 4 pixels: a star must be a single texel (the brightest
+// with a dim texel on each side), never spread over a square of them. A
+// visible star (a local peak 0.2 over the darkest texel around it) counts
+// as a block when a diagonal neighbour holds 0.4 of its own excess; two
+// stars that happen to touch leave a few.
+TEST(Assets, SkyStarsAreSingleTexels) {
+	const char* sets[] = {"RedNebula", "PurpleNebulae", "GreenNebula"};
+	const char* faces[] = {"right1", "left2", "top3", "bottom4", "front5", "back6"};
+	for (const char* set : sets) {
+		for (const char* face : faces) {
+			std::string path = DATA + "/Textures/SkyScapes/" + set + "_" + face + ".png";
+			ImageTexels t;
+			ASSERT_TRUE(decodeImageTexels(path.c_str(), &t)) << path;
+			int w = t.texWidth, h = t.texHeight, c = t.components;
+			std::vector<float> lum((size_t)w * h);
+			for (size_t i = 0; i < lum.size(); i++)
+				lum[i] = (t.texels[i * c] + t.texels[i * c + 1] + t.texels[i * c + 2]) / (3.0f * 255.0f);
+			auto at = [&](int x, int y) {
+				x = x < 0 ? 0 : (x >= w ? w - 1 : x);
+				y = y < 0 ? 0 : (y >= h ? h - 1 : y);
+				return lum[(size_t)y * w + x];
+			};
+			int stars = 0, blocks = 0;
+			for (int y = 0; y < h; y++) {
+				for (int x = 0; x < w; x++) {
+					float ground = 1.0f;
+					for (int dy = -2; dy <= 2; dy++)
+						for (int dx = -2; dx <= 2; dx++) ground = std::min(ground, at(x + dx, y + dy));
+					float excess = at(x, y) - ground, peak = 0.0f, diagonal = 0.0f;
+					for (int dy = -1; dy <= 1; dy++)
+						for (int dx = -1; dx <= 1; dx++) {
+							float e = at(x + dx, y + dy) - ground;
+							peak = std::max(peak, e);
+							if (dx != 0 && dy != 0) diagonal = std::max(diagonal, e);
+						}
+					if (excess <= 0.2f || excess < peak) continue;
+					stars++;
+					blocks += diagonal > 0.4f * excess;
+				}
+			}
+			EXPECT_GT(stars, 50) << path;
+			EXPECT_LE(blocks * 50, stars) << path << ": " << blocks << " of " << stars << " stars are blocks";
+		}
+	}
 }

@@ -117,9 +117,10 @@ TEST(EnemyFileWrite, RoundTripAndLayout) {
 }
 
 TEST_F(EnemyRoom, LoadBareModelAndSaveSelectedEnemy) {
-	loadRoom("");
+	loadRoom("Enemy: Models/drone.obj\t0\t1\t0\t0\nEnemy: Enemies/floater.enemy\t3\t1\t0\t0\n");
 	// A bare model path: that model, every default.
-	Enemy* bare = level->AddEnemy("Models/drone.obj");
+	Enemy* bare = enemy(0);
+	ASSERT_NE(bare, nullptr);
 	ASSERT_NE(bare->mesh, nullptr);
 	EXPECT_EQ(bare->maxHull, 100);
 	EXPECT_EQ(bare->gunCount, 0);
@@ -127,29 +128,43 @@ TEST_F(EnemyRoom, LoadBareModelAndSaveSelectedEnemy) {
 	EXPECT_FALSE(bare->hasShieldSphere);
 	EXPECT_NEAR(bare->bbMax.y, 1.0f, 1e-5f);
 
-	Enemy* floater = level->AddEnemy("Enemies/floater.enemy");
+	Enemy* floater = enemy(1);
+	ASSERT_NE(floater, nullptr);
 	EXPECT_EQ(floater->floater, 1);
 	EXPECT_EQ(floater->weaponCount, 1);
 	EXPECT_TRUE(floater->hasShieldSphere);
 	EXPECT_EQ(floater->shield, 20);
 
-	// Nothing selected: nothing written.
+	// Nothing selected, or a live enemy rather than a spawn point: nothing written.
+	EXPECT_FALSE(level->SaveEnemy("Enemies/none.enemy"));
+	level->selected = floater;
 	EXPECT_FALSE(level->SaveEnemy("Enemies/none.enemy"));
 	EXPECT_FALSE(fileExists("Enemies/none.enemy"));
-	level->selected = bare;
+	level->selected = level->enemySpawns;
 	ASSERT_TRUE(level->SaveEnemy("Enemies/bare.enemy"));
 	EXPECT_EQ(readFile("Enemies/bare.enemy"),
 	          "enemyModel: Models/drone.obj\nmaxHull: 100\nmaxShield: 0\nfloater: 0\nisTurret: 0\n");
-	level->selected = floater;
+	level->selected = level->enemySpawns->next;
 	ASSERT_TRUE(level->SaveEnemy("Enemies/copy.enemy"));
-	Enemy* again = level->AddEnemy("Enemies/copy.enemy");
+	EXPECT_FALSE(level->SaveEnemy("no-such-dir/x.enemy"));
+
+	// The editor places a spawn point; its boarder is built with the others
+	// when the enemies are rebuilt from the spawn points.
+	level->AddEnemy("Enemies/copy.enemy")->setPos(Vector(-3, 1, 2));
+	EXPECT_EQ(enemy(2), nullptr);
+	level->spawnEnemies();
+	EXPECT_NE(enemy(0), nullptr);
+	Enemy* again = enemy(2);
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(enemy(3), nullptr);
+	EXPECT_EQ(again->homePos.x, -3.0f);
+	EXPECT_EQ(again->homePos.z, 2.0f);
 	EXPECT_EQ(again->floater, 1);
 	EXPECT_EQ(again->maxShield, 20);
 	ASSERT_EQ(again->gunCount, 1);
 	EXPECT_STREQ(again->gunMarkers[0].laserColor, "nose");
 	ASSERT_EQ(again->exhaustCount, 1);
 	EXPECT_EQ(again->exhaustMarkers[0].rotation.y, 180.0f);
-	EXPECT_FALSE(level->SaveEnemy("no-such-dir/x.enemy"));
 }
 
 TEST_F(EnemyRoom, BrokenDefinitionsGiveInertEnemiesAndKeepTheirLines) {

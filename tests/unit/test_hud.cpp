@@ -5,9 +5,15 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "HudMath.h"
+#include "glfont.h"
 #include "player.h"
+#include "../test_files.h"
+
+using testfiles::readFile;
 
 namespace {
 
@@ -270,4 +276,41 @@ TEST(HudPrompts, ProximityIsStrictlyInsideTheMarkerBox) {
 	marker.scale = Vector(0, 0, 0);
 	p.body.pos = marker.pos;
 	EXPECT_FALSE(p.proximityCheck(&marker));
+}
+
+// The key image of a prompt keeps its full size, and the words after the
+// run of blanks move right of it, in a made-up font and in the game's own
+// (whose blanks are narrow: squeezing the image into them left its label
+// a few pixels tall).
+TEST(HudPrompts, KeyImageKeepsItsSizeBetweenTheWords) {
+	GLFONT made;
+	made.firstChar = 32;
+	made.lastChar = 126;
+	std::vector<FontGlyph> glyphs(95, FontGlyph{0.5f, 1.0f, 0, 0, 0, 0});
+	glyphs[0].width = 0.25f;	// the blank
+	made.glyphs = glyphs.data();
+	PromptLayout l = promptLayout(&made, "PRESS     TO UNDOCK SHIP");
+	ASSERT_TRUE(l.hasGap);
+	EXPECT_EQ(5, l.before);
+	EXPECT_EQ(10, l.after);
+	EXPECT_FLOAT_EQ(2.8f, l.keyLeft);
+	EXPECT_FLOAT_EQ(5.6f, l.restX);
+	PromptLayout none = promptLayout(&made, "SHIP FULL");
+	EXPECT_FALSE(none.hasGap);
+	EXPECT_FALSE(promptLayout(nullptr, "PRESS     TO DOCK").hasGap);
+	made.glyphs = nullptr;
+
+	std::string bytes = readFile(std::string(TALVOK_DATA_DIR) + "/Textures/Promethian.glf");
+	GLFONT font;
+	std::vector<unsigned char> sheet;
+	ASSERT_TRUE(glfParse((const unsigned char*)bytes.data(), bytes.size(), &font, &sheet));
+	for (const char* s : {"PRESS     TO UNDOCK SHIP", "PRESS     TO DOCK SHIP", "PRESS     TO PILOT SHIP",
+	                      "PRESS     TO LEAVE SHIP", "PRESS     TO MAN TURRET", "PRESS     TO READ PANEL"}) {
+		PromptLayout p = promptLayout(&font, s);
+		ASSERT_TRUE(p.hasGap) << s;
+		float wordsEnd = glFontTextWidth(&font, "PRESS");
+		EXPECT_GE(p.keyLeft, wordsEnd) << s;
+		EXPECT_GE(p.restX, p.keyLeft + PROMPT_KEY_WIDTH) << s;
+	}
+	delete[] font.glyphs;
 }

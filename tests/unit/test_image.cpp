@@ -743,3 +743,24 @@ TEST(ImageDecode, OnlyRegularFilesAreRead) {
 	EXPECT_FALSE(decodeImageTexels(nullptr, &t));
 	unlink(fifo.c_str());
 }
+
+// Anisotropic filtering of surface textures: at most 4 samples, none beyond
+// what the driver offers, and none on Mesa's software rasterisers, whose
+// filter takes a sample per step of the slant whatever the limit (a surface
+// seen edge-on held a frame for seconds).
+TEST(TextureAnisotropy, BoundedByTheDriverAndOffOnSoftwareRasterisers) {
+	struct Case {
+		const char* renderer;
+		float most, expected;
+	} cases[] = {
+		{"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", 16.0f, 4.0f},
+		{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 2.0f, 2.0f},
+		{"Some GPU", 1.0f, 1.0f},
+		{"Some GPU", 0.0f, 1.0f},
+		{"llvmpipe (LLVM 15.0.6, 256 bits)", 16.0f, 1.0f},
+		{"softpipe", 16.0f, 1.0f},
+		{nullptr, 16.0f, 4.0f},
+	};
+	for (const Case& c : cases)
+		EXPECT_FLOAT_EQ(c.expected, anisotropyFor(c.renderer, c.most)) << (c.renderer ? c.renderer : "(none)");
+}

@@ -197,6 +197,28 @@ TEST(InteriorFileWrite, UnwritableRecordsAreLeftOut) {
 	EXPECT_EQ(back->platforms.size(), 1u);
 }
 
+// Text that a first load cuts or trims saves as what a second load reads:
+// a field cut to fit ends on no blank, a path is written as the reader
+// trims it, and a parent name too long for its line is left out whole.
+TEST(InteriorFileWrite, CutAndTrimmedFieldsSaveAsTheyLoadBack) {
+	const std::string cases[] = {
+		// a path that ends in white space the writer's cut at '\r' would keep
+		"Models:\nModels/floor.obj \t\rmore\n",
+		// an item name cut inside a run of vertical tabs
+		"pickUp: Models/medkit.obj\t1\t0\t2\t0\t1\t4\t0\t45\t0\t1\t1\t1\tkit" + std::string(150, '\v') + "x\n",
+		// a parent name that fits its buffer but not its line once written
+		"parentShipModel:" + std::string(INTERIOR_LINE_MAX - 18, 'x') + "\n",
+	};
+	for (const std::string& text : cases) {
+		auto first = parse(text);
+		std::string once = write(*first);
+		auto second = parse(once);
+		EXPECT_EQ(second->skippedLines, 0) << once;
+		EXPECT_EQ(second->cutFields, 0) << once;
+		EXPECT_EQ(write(*second), once) << text;
+	}
+}
+
 namespace {
 
 class InteriorTree : public ShipTree {

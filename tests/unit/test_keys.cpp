@@ -105,8 +105,9 @@ TEST(KeyDecode, PressesDecodeByLayerAndState) {
 	for (const DownCase& c : downCases) {
 		KeyAction a = decodeKeyDown(c.code, context(c.flags));
 		EXPECT_EQ(a.action, c.action) << "code " << c.code << " flags " << c.flags;
-		if (c.action == KA_HOLD || c.action == KA_PANEL || c.action == KA_WEAPON || c.action == KA_SPACE)
+		if (c.action == KA_HOLD || c.action == KA_PANEL || c.action == KA_WEAPON || c.action == KA_SPACE) {
 			EXPECT_EQ(a.param, c.param) << "code " << c.code << " flags " << c.flags;
+		}
 		EXPECT_EQ(a.type, c.type) << "code " << c.code << " flags " << c.flags;
 	}
 }
@@ -145,8 +146,12 @@ TEST(KeyDecode, ReleasesClearTheirSlots) {
 		int slots[2] = {-1, -1};
 		int n = decodeKeyUp(c.code, context(c.flags), slots);
 		ASSERT_EQ(n, c.count) << "code " << c.code << " flags " << c.flags;
-		if (n > 0) EXPECT_EQ(slots[0], c.slot0) << "code " << c.code;
-		if (n > 1) EXPECT_EQ(slots[1], c.slot1) << "code " << c.code;
+		if (n > 0) {
+			EXPECT_EQ(slots[0], c.slot0) << "code " << c.code;
+		}
+		if (n > 1) {
+			EXPECT_EQ(slots[1], c.slot1) << "code " << c.code;
+		}
 	}
 }
 

@@ -1,11 +1,14 @@
 #include "Globals.h"
 #include "Menu.h"
 #include "SoundSystem.h"
+#include "glfont.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -646,6 +649,57 @@ TEST_F(Roster, LongTypedNamesAreBoundedInTheRoster) {
 	MenuItem* entry = menu.findCharacter(FACTION_SERVICE, 0);
 	ASSERT_NE(entry, nullptr);
 	EXPECT_EQ(strlen(entry->label), (size_t)CHARACTER_NAME_LENGTH - 1 + strlen(" - Talvok"));
+}
+
+// Every label of every page, drawn in the menu's own font, stays inside its
+// item's frame at three window sizes: the faction score lines and roster
+// rows of the character page are half as high as a button, where a label
+// hung from the usual height runs over the frame's top edge. Button labels
+// stay inside across too (names as a player gives them; the scores at their
+// widest).
+TEST_F(MenuPages, LabelsStayInsideTheirFrames) {
+	std::ifstream in(std::string(TALVOK_DATA_DIR) + "/Textures/whiterabbit", std::ios::binary);
+	std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	GLFONT font;
+	std::vector<unsigned char> sheet;
+	ASSERT_TRUE(glfParse(bytes.data(), bytes.size(), &font, &sheet));
+	connected = true;
+	const char* names[FACTION_COUNT][MAX_CHARACTERS] = {
+		{"Dovran", "Corwin", "Mirelle"}, {"Kestrel", "Brannoch", "Vex"}, {"Ysolde", "Tarquin", "Oda"}};
+	for (int f = 0; f < FACTION_COUNT; f++) {
+		menu.factionScore[f] = f == 0 ? 99999999 : -9999999;
+		menu.characterCount[f] = MAX_CHARACTERS;
+		for (int n = 0; n < MAX_CHARACTERS; n++) snprintf(menu.characters[f][n].name, CHARACTER_NAME_LENGTH, "%s", names[f][n]);
+	}
+	const int pages[] = {PAGE_MAIN, PAGE_SINGLE_PLAYER, PAGE_MULTI_PLAYER, PAGE_CHARACTER, PAGE_OPTIONS,
+	                     PAGE_CONTROLS, PAGE_SAVE, PAGE_LOAD};
+	const int sizes[][2] = {{950, 650}, {640, 400}, {1920, 1080}, {620, 460}};
+	for (int page : pages) {
+		build(page);
+		place();
+		for (const auto& size : sizes) {
+			int w = size[0], h = size[1];
+			for (MenuItem* it = menu.items; it; it = it->next) {
+				if (!it->label[0]) continue;
+				float scale = menuLabelScale(h), tallest = 0.0f;
+				for (const char* c = it->label; *c; c++) {
+					int index = glfGlyphIndex(&font, *c);
+					if (index >= 0 && font.glyphs[index].height > tallest) tallest = font.glyphs[index].height;
+				}
+				float top = it->labelTop(h, &font), bottom = top - tallest * scale;
+				float frameTop = (it->posY + it->halfHeight) * h, frameBottom = (it->posY - it->halfHeight) * h;
+				std::string where = std::string(it->label) + " on page " + std::to_string(page) + " at " +
+				                    std::to_string(w) + "x" + std::to_string(h);
+				EXPECT_LT(top, frameTop - 1.0f) << where;
+				EXPECT_GT(bottom, frameBottom + 1.0f) << where;
+				if (it->type != ITEM_BUTTON) continue;
+				float left = it->labelLeft(w, h, &font), right = left + glfTextWidth(&font, it->label) * scale;
+				EXPECT_GT(left, (it->posX - it->halfWidth) * w) << where;
+				EXPECT_LT(right, (it->posX + it->halfWidth) * w) << where;
+			}
+		}
+	}
+	glFontDestroy(&font);
 }
 
 }  // namespace

@@ -72,10 +72,19 @@ TEST(ShipGridTest, FindsEveryShipInReachInListOrderAsShipsMove) {
 	grid.start(list);
 	ASSERT_TRUE(grid.active());
 	for (int round = 0; round < 3; round++) {
-		for (int q = 0; q < 400; q++) {
+		for (int q = 0; q < 3000; q++) {
+			float reach = rand() % 5 == 0 ? frand(20.0f, 120.0f) : frand(0.0f, 16.0f);
 			Vector p = q % 2 ? ships[(size_t)(rand() % N)]->pos + randomPoint(40.0f) : randomPoint(400.0f);
+			if (q % 4 == 1) {
+				// Just inside a ship's reach, along an axis or any way:
+				// the edge of the filing.
+				const Ship* s = ships[(size_t)(rand() % N)];
+				Vector d = q % 8 == 1 ? Vector(0, 0, 0) : randomPoint(1.0f);
+				if (q % 8 == 1) d[rand() % 3] = rand() % 2 ? 1.0f : -1.0f;
+				float m = d.magnitude();
+				if (m > 0.01f) p = s->pos + d * ((reach + 2.0f * s->shipRadius) * 0.9995f / m);
+			}
 			if (!(fabsf(p.x) < 1e8f && fabsf(p.y) < 1e8f && fabsf(p.z) < 1e8f)) continue;
-			float reach = q % 10 == 0 ? frand(20.0f, 120.0f) : frand(0.0f, 12.0f);
 			int current = q % 3 == 0 ? rand() % N : -1;
 			grid.updating(current);
 			expectSuperset(grid, ships, p, reach, current);

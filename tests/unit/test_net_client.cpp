@@ -449,6 +449,96 @@ TEST_F(NetClient, CrewFramesBoardAndLeaveTheOwnShip) {
 	EXPECT_EQ(ship(1), game.remotePlayers[1]->ship);
 }
 
+// Crew announced aboard the own ship stand in the interior's body list,
+// once however often they are announced, and leave it with the ship or the
+// game: a departed player's freed body must not stay listed.
+TEST_F(NetClient, CrewFramesKeepTheInteriorsBodyList) {
+	enterArea();
+	link.feed(playerInfo(2, 2, "Third"));
+	Body* other = &game.remotePlayers[1]->body;
+	Body* third = &game.remotePlayers[2]->body;
+	auto listed = [&]() {
+		std::vector<Body*> v;
+		for (BodyList* n = game.interior.bodyList; n; n = n->next) v.push_back(n->body);
+		return v;
+	};
+	NetFrame f;
+	NetSmall::WriteCrewJoined(f, 1);
+	link.feed(f);
+	link.feed(f);
+	int slots[3] = {1, 2, 1};
+	NetSmall::WriteCrewList(f, slots, 3);
+	link.feed(f);
+	EXPECT_EQ((std::vector<Body*>{other, third}), listed());
+	EXPECT_EQ(&game.interior, other->interior);
+
+	NetSmall::WriteCrewLeft(f, 1, 2);
+	link.feed(f);
+	EXPECT_EQ((std::vector<Body*>{third}), listed());
+	EXPECT_EQ(nullptr, other->interior);
+
+	link.feed(textFrame(NET_PLAYER_LEFT, "2"));
+	EXPECT_EQ(nullptr, game.remotePlayers[2]);
+	EXPECT_TRUE(listed().empty());
+	game.interior.Update(false);	// steps no freed body
+}
+
+// A crew member walking: body states arrive every third tick, the interior
+// ticks in between, and the figure follows without a jump; once the
+// states stop moving it comes to rest where the last one says, its walk
+// animation having run with the distance covered.
+TEST_F(NetClient, RemoteCrewWalksSmoothlyBetweenStates) {
+	enterArea();
+	game.interior.Load("Levels/FighterInterior.txt", &game.player.body, "", 0);
+	ASSERT_NE(nullptr, game.interior.platforms);
+	NetFrame f;
+	NetSmall::WriteCrewJoined(f, 1);
+	link.feed(f);
+	Body& b = game.remotePlayers[1]->body;
+	Vector hatch = game.interior.exitMarker.pos;
+	b.netPos = hatch;
+	for (int t = 0; t < 30; t++) game.interior.Update(false);	// snapped, then settled on the floor
+	Vector start = b.pos;
+	EXPECT_NEAR(hatch.x, start.x, 0.01f);
+	float floorY = start.y;
+
+	// From the hatch toward the seat at 0.1 a tick for 30 ticks (short of
+	// the step up to the seat), then standing there.
+	Vector last = start, end(start.x + 3.0f, floorY, start.z);
+	float largestStep = 0, walkedAtRest = 0;
+	for (int t = 1; t <= 120; t++) {
+		if (t % 3 == 0) {
+			bool walking = t <= 30;
+			BodyState st;
+			st.serverTick = game.netTick + 3;
+			st.playerId = 1;
+			st.netTick = game.netTick + 2;	// one tick old on arrival
+			st.pos = walking ? Vector(start.x + 0.1f * t, floorY, start.z) : end;
+			st.velocity = walking ? Vector(0.1f, 0, 0) : Vector();
+			st.yaw = 1.57f;
+			st.weapon = 2;
+			st.WriteRelay(f);
+			link.feed(f);
+		}
+		game.interior.Update(false);
+		if (t == 90) walkedAtRest = b.walkedDistance;
+		float step = (b.pos - last).magnitude();
+		if (step > largestStep) largestStep = step;
+		EXPECT_GE(b.pos.x, last.x - 1e-4f) << t;	// never back
+		last = b.pos;
+	}
+	EXPECT_LT(largestStep, 0.3f);
+	EXPECT_NEAR(end.x, b.pos.x, 0.05f);
+	EXPECT_NEAR(floorY, b.pos.y, 0.05f);
+	EXPECT_NEAR(1.57f, b.yaw, 0.01f);
+	// The animation runs on the damped velocity (a tenth a tick, less the
+	// walking friction), not on the smoothing's pull: well past a metre for
+	// the walk, and still once the body stands.
+	EXPECT_GT(b.walkedDistance, 1.0f);
+	EXPECT_NEAR(walkedAtRest, b.walkedDistance, 0.01f);
+	EXPECT_EQ(&b.plasmaGun, b.currentWeapon);
+}
+
 TEST_F(NetClient, DockFrameDocksTheRemoteShipAndUndocksIt) {
 	enterArea();
 	DockInfo d;

@@ -225,9 +225,9 @@ TEST_F(PlanetTest, PlanetFileLoadsEveryPart) {
 		Planet p;
 		p.LoadData("Planets/ringworld.planet");
 		EXPECT_STREQ("Planets/ringworld.planet", p.planetPath);
-		EXPECT_EQ(8, p.planetModel.numFaces);
-		EXPECT_GT(p.cloudModel.numFaces, 0);	// Models/planet.obj
-		EXPECT_GT(p.ringModel.numFaces, 0);	// Models/planetRing.obj
+		EXPECT_EQ(8, p.planetModel->numFaces);
+		EXPECT_GT(p.cloudModel->numFaces, 0);	// Models/planet.obj
+		EXPECT_GT(p.ringModel->numFaces, 0);	// Models/planetRing.obj
 		EXPECT_TRUE(p.hasClouds && p.hasRing && p.hasHaze);
 		ASSERT_NE(p.planetTexture, nullptr);
 		ASSERT_NE(p.cloudLayer, nullptr);
@@ -254,12 +254,12 @@ TEST_F(PlanetTest, PlanetFileLoadsEveryPart) {
 TEST_F(PlanetTest, BareModelIsEarthLike) {
 	Planet p;
 	p.LoadData("Planets/ball.obj");
-	EXPECT_EQ(8, p.planetModel.numFaces);
+	EXPECT_EQ(8, p.planetModel->numFaces);
 	EXPECT_TRUE(p.hasClouds);
 	EXPECT_FALSE(p.hasRing);
 	EXPECT_FALSE(p.hasHaze);
-	EXPECT_GT(p.cloudModel.numFaces, 0);
-	EXPECT_EQ(0, p.ringModel.numFaces);
+	EXPECT_GT(p.cloudModel->numFaces, 0);
+	EXPECT_EQ(0, p.ringModel->numFaces);
 	EXPECT_TRUE(wasRequested("Planets/earth.bmp"));
 	EXPECT_TRUE(wasRequested("Planets/cloud_mask.bmp"));
 	EXPECT_TRUE(wasRequested("Planets/cloud_mask2.bmp"));
@@ -275,8 +275,8 @@ TEST_F(PlanetTest, PartialAndMissingFiles) {
 		Planet p;
 		p.LoadData("Planets/rock.planet");
 		EXPECT_FALSE(p.hasClouds || p.hasRing || p.hasHaze);
-		EXPECT_EQ(0, p.cloudModel.numFaces);	// no cloud shell without clouds
-		EXPECT_EQ(0, p.ringModel.numFaces);
+		EXPECT_EQ(0, p.cloudModel->numFaces);	// no cloud shell without clouds
+		EXPECT_EQ(0, p.ringModel->numFaces);
 		EXPECT_NE(p.planetTexture, nullptr);
 		EXPECT_EQ(p.cloudLayer, nullptr);
 		EXPECT_FLOAT_EQ(0.3f, p.hazeColor[0]);	// defaults stay
@@ -288,8 +288,8 @@ TEST_F(PlanetTest, PartialAndMissingFiles) {
 		Planet p;
 		p.LoadData("Planets/none.planet");
 		EXPECT_STREQ("Planets/none.planet", p.planetPath);
-		EXPECT_TRUE(p.planetModel.notLoaded);
-		EXPECT_EQ(0, p.planetModel.numFaces);
+		EXPECT_TRUE(p.planetModel->notLoaded);
+		EXPECT_EQ(0, p.planetModel->numFaces);
 		EXPECT_FALSE(p.hasClouds || p.hasRing || p.hasHaze);
 		EXPECT_TRUE(requested.empty());
 		EXPECT_FLOAT_EQ(-1, p.bbMin.x);	// a model without vertices keeps the default box
@@ -325,8 +325,40 @@ TEST_F(PlanetTest, ReloadFreesWhatTheFirstLoadLeft) {
 	p.LoadData("Planets/rock.planet");
 	EXPECT_FALSE(p.hasClouds || p.hasRing || p.hasHaze);
 	EXPECT_EQ(p.ringTexture, nullptr);
-	EXPECT_EQ(0, p.ringModel.numFaces);
+	EXPECT_EQ(0, p.ringModel->numFaces);
 	p.freeResources();
+	EXPECT_EQ(0, liveHandles);
+}
+
+// Planets of one model file hold one copy of it; each planet's share goes
+// with the planet, and the copy with the last of them.
+TEST_F(PlanetTest, PlanetsOfOneModelShareItUntilTheLastGoes) {
+	int before = Planet::sharedShapeCount();
+	Planet* a = new Planet();
+	Planet* b = new Planet();
+	a->LoadData("Planets/ringworld.planet");
+	b->LoadData("Planets/ringworld.planet");
+	EXPECT_EQ(a->planetModel, b->planetModel);
+	EXPECT_EQ(a->ringModel, b->ringModel);
+	EXPECT_NE(a->planetModel, a->cloudModel);	// another file, another model
+	EXPECT_NE(a->planetModel, a->ringModel);
+	int shared = Planet::sharedShapeCount();
+	EXPECT_EQ(before + 3, shared);
+	Planet c;
+	c.LoadData("Planets/rock.planet");	// the same surface model, nothing else
+	EXPECT_EQ(c.planetModel, a->planetModel);
+	// The first to go leaves the others theirs, intact.
+	delete a;
+	EXPECT_EQ(8, b->planetModel->numFaces);
+	EXPECT_GT(b->ringModel->numFaces, 0);
+	EXPECT_EQ(shared, Planet::sharedShapeCount());
+	// Reloading the same file keeps the shape alive throughout.
+	b->LoadData("Planets/ringworld.planet");
+	EXPECT_EQ(8, b->planetModel->numFaces);
+	delete b;
+	c.freeResources();
+	EXPECT_EQ(before, Planet::sharedShapeCount());
+	EXPECT_TRUE(c.planetModel->notLoaded);
 	EXPECT_EQ(0, liveHandles);
 }
 

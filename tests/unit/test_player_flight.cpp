@@ -16,6 +16,7 @@
 #include "PlayerControls.h"
 #include "Ship.h"
 #include "ShipCamera.h"
+#include "ShipInterior.h"
 #include "SolarSystem.h"
 #include "player.h"
 
@@ -601,6 +602,26 @@ TEST_F(Seat, BodyCameras) {
 	EXPECT_TRUE(near(Vector(100.5f, 1, -2), v.eye, 1e-4f));
 	b.shakeAmount = 0.5f;
 	EXPECT_TRUE(near(v.eye, bodyWindowView(&b, &ship, ship.bbMin, ship.bbMax).eye, 1e-6f));
+}
+
+// A ship without an interior level leaves the interior empty: the seated
+// pilot's eye must stay in the seat however long the interior ticks (it
+// used to fall with the floorless body and leave the ship).
+TEST_F(Seat, PilotInAShipWithoutAnInteriorKeepsItsEyeInTheSeat) {
+	ShipInterior interior;
+	Body& b = player.body;
+	b.setInteriorPtr(&interior);
+	interior.Load("", &b, "", 0);
+	ASSERT_EQ(nullptr, interior.platforms);
+	interior.InitPiloting();
+	ship.forward = Vector(1, 0, 0);
+	ship.sideAxis = Vector(0, 0, 1);
+	ship.bbMin = Vector(-5, -5, -5);
+	ship.bbMax = Vector(5, 5, 5);
+	Vector seat = bodyWindowView(&b, &ship, ship.bbMin, ship.bbMax).eye;
+	for (int t = 0; t < 300; t++) interior.Update(false);
+	EXPECT_TRUE(near(seat, bodyWindowView(&b, &ship, ship.bbMin, ship.bbMax).eye, 1e-3f));
+	EXPECT_TRUE(near(ship.forward, b.shipViewDir, 1e-3f));
 }
 
 TEST_F(Seat, LookOffsetEasesAndShakeOnlyWhileShaking) {

@@ -314,6 +314,36 @@ TEST_F(ServerTest, BoardingAndDockingReachTheOthers) {
 	ASSERT_TRUE(c.join(server.port, "Cleo"));
 }
 
+// Crew of a ship nobody owns: two players walking the station see each
+// other come and go; a ship id the area does not hold boards nothing.
+TEST_F(ServerTest, CrewOfTheStationSeeEachOther) {
+	SimClient a, b;
+	joinTwo(a, b);
+	const int station = 100;
+	NetFrame f, r;
+	NetSmall::WriteShipId(f, NET_BOARD, station);
+	a.send(f);
+	b.send(f);
+	int slot = -1, ship = -1;
+	ASSERT_TRUE(a.waitFor(NET_CREW_JOINED, r));
+	ASSERT_TRUE(NetSmall::ReadCrewJoined(r, slot));
+	EXPECT_EQ(slot, b.slot);
+	auto listsA = [&](const NetFrame& g) {
+		int slots[NET_CREW_MAX], n = 0;
+		return NetSmall::ReadCrewList(g, slots, n) && n == 1 && slots[0] == a.slot;
+	};
+	ASSERT_TRUE(b.waitFor(NET_CREW_LIST, r, listsA));
+
+	NetSmall::WriteShipId(f, NET_BOARD, 9999);
+	a.send(f);
+	NetSmall::WriteShipId(f, NET_BOARD, a.shipId);
+	a.send(f);
+	ASSERT_TRUE(b.waitFor(NET_CREW_LEFT, r));
+	ASSERT_TRUE(NetSmall::ReadCrewLeft(r, slot, ship));
+	EXPECT_EQ(slot, a.slot);
+	EXPECT_EQ(ship, a.shipId);
+}
+
 TEST_F(ServerTest, DestroyedShipsRespawnAndKillsAreCredited) {
 	SimClient a, b;
 	joinTwo(a, b);

@@ -353,6 +353,17 @@ TEST(ShipAI, ClosestTargetPrefersItsKind) {
 	L.level.p1Ship = far;
 	hunter->findClosestTarget();
 	EXPECT_EQ(far, hunter->targetShip);
+	// ... of another side. On the player's side it never fires at its
+	// own: it searches like any pilot, and finds the foe in range.
+	Ship* friendlyPlayer = L.add(Vector(0, 0, 10), 2);
+	L.level.p1Ship = friendlyPlayer;
+	far->pos = Vector(0, 0, 900);
+	far->shipState = SHIP_FLYING;
+	hunter->findClosestTarget();
+	EXPECT_EQ(far, hunter->targetShip);
+	far->shipState = SHIP_INACTIVE;
+	hunter->findClosestTarget();
+	EXPECT_EQ(nullptr, hunter->targetShip);
 	L.level.p1Ship = nullptr;
 	hunter->findClosestTarget();
 	EXPECT_EQ(nullptr, hunter->targetShip);

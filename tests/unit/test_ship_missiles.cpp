@@ -197,3 +197,21 @@ TEST(ShipMissiles, FuelLastsFiveHundredAndOneTicksAndTheTrailFades) {
 	EXPECT_EQ(before, m.trailAlphas[0]);
 	level.shipList = nullptr;
 }
+
+// A smoke puff right by the camera (a missile just launched from the
+// viewer's own ship) would cover much of the view, white with additive
+// blending: it is faded out there, and drawn at full strength once small.
+TEST(ShipMissiles, SmokeNearTheCameraFadesOut) {
+	const float h = 2.0f;	// a new puff's half-size
+	EXPECT_FLOAT_EQ(0.0f, smokeNearFade(-5.0f, h));	// behind the camera
+	EXPECT_FLOAT_EQ(0.0f, smokeNearFade(3.0f, h));		// filling the view
+	EXPECT_FLOAT_EQ(0.0f, smokeNearFade(8.0f, h));
+	float mid = smokeNearFade(16.0f, h);
+	EXPECT_GT(mid, 0.0f);
+	EXPECT_LT(mid, 1.0f);
+	EXPECT_FLOAT_EQ(1.0f, smokeNearFade(24.0f, h));
+	EXPECT_FLOAT_EQ(1.0f, smokeNearFade(500.0f, h));
+	// A grown puff fades from farther out; a size of 0 is drawn as it is.
+	EXPECT_LT(smokeNearFade(24.0f, 12.0f), 1.0f);
+	EXPECT_FLOAT_EQ(1.0f, smokeNearFade(1.0f, 0.0f));
+}

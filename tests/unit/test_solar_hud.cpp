@@ -613,3 +613,22 @@ TEST(ShownFraction, GuardsAnEmptyMaximum) {
 }
 
 }  // namespace
+
+// Two ships close on screen: the second label moves down below the first
+// instead of writing over it ("NEXT" on "Turret"); a label clear of the
+// others stays where it is, and one that cannot get clear stops moving.
+TEST(ShipLabels, ALabelThatWouldCoverAnotherMovesBelowIt) {
+	LabelBox placed[2] = {{100, 90, 200, 115}, {100, 65, 180, 90}};
+	LabelBox clear = {300, 90, 380, 115};
+	EXPECT_FLOAT_EQ(0.0f, stackLabel(placed, 2, &clear, 14.0f, 8));
+	EXPECT_FLOAT_EQ(90.0f, clear.y0);
+	LabelBox over = {150, 95, 250, 120};
+	float moved = stackLabel(placed, 2, &over, 14.0f, 8);
+	EXPECT_FLOAT_EQ(56.0f, moved);
+	EXPECT_LE(over.y1, 65.0f);
+	EXPECT_FLOAT_EQ(moved, 120.0f - over.y1);
+	LabelBox stuck = {0, 0, 1000, 1000};
+	EXPECT_FLOAT_EQ(3 * 14.0f, stackLabel(placed, 2, &stuck, 14.0f, 3));
+	LabelBox alone = {150, 95, 250, 120};
+	EXPECT_FLOAT_EQ(0.0f, stackLabel(nullptr, 0, &alone, 14.0f, 8));
+}

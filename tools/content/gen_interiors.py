@@ -25,9 +25,9 @@ MATERIALS = {
     "trim": ("hull_service.png", 0.6, (1.0, 1.0, 1.0), 0.5, 40),
     "lamps": ("lamps.png", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
     "glow": ("lamps.png", 1.5, (0.6, 0.8, 1.0), 0.0, 1),
-    "screen1": ("panelScreen1", 1.0, (1.0, 1.0, 1.0), 0.0, 1),
-    "screen2": ("panelScreen2", 1.0, (1.0, 1.0, 1.0), 0.0, 1),
-    "screen3": ("panelScreen3", 1.0, (1.0, 1.0, 1.0), 0.0, 1),
+    "screen1": ("panelScreen1", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
+    "screen2": ("panelScreen2", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
+    "screen3": ("panelScreen3", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
 }
 
 
@@ -59,15 +59,38 @@ def floor_with_hole(mesh, lo, hi, hlo, hhi, mat="deck"):
     slab(mesh, (hhi[0], y0, hlo[1]), (x1, y1, hhi[1]), mat)
 
 
+def bevelled_plate(mesh, x0, x1, z0, z1, top, bevel=0.05, mat="deck"):
+    """A floor plate whose upper edges are cut at 45 degrees: neighbours
+    meet in a shallow groove, so a body's floor probe, which looks straight
+    down from its centre, always finds a floor face within the bevel."""
+    slab(mesh, (x0, top - 1.0, z0), (x1, top - bevel, z1), mat)
+    y0 = top - bevel
+    lo = [(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)]
+    hi = [(x0 + bevel, top, z0 + bevel), (x1 - bevel, top, z0 + bevel), (x1 - bevel, top, z1 - bevel),
+          (x0 + bevel, top, z1 - bevel)]
+    centre = np.array([(x0 + x1) / 2, top - 0.5, (z0 + z1) / 2])
+    quads = [(hi[0], hi[3], hi[2], hi[1])]
+    for i in range(4):
+        j = (i + 1) % 4
+        quads.append((lo[i], lo[j], hi[j], hi[i]))
+    tris = []
+    for a, b, c, d in quads:
+        a, b, c, d = (np.array(v, dtype=np.float64) for v in (a, b, c, d))
+        # Faces point away from the plate's middle.
+        if np.dot(np.cross(b - a, c - a), (a + c) / 2 - centre) < 0:
+            a, b, c, d = a, d, c, b
+        tris += [(a, b, c), (a, c, d)]
+    mesh.add(np.array(tris, dtype=np.float64), mat)
+
+
 def plated_floor(mesh, x0, x1, z0, z1, top, plate=4.0):
-    """A deck of separate plates with thin seams: it reads as a deck, and
+    """A deck of separate plates with bevelled seams: it reads as a deck, and
     every plate is its own face for the lights to shade."""
     xs = np.arange(x0, x1 - 1e-6, plate)
     zs = np.arange(z0, z1 - 1e-6, plate)
     for x in xs:
         for z in zs:
-            slab(mesh, (x + 0.05, top - 1.0, z + 0.05), (min(x + plate, x1) - 0.05, top, min(z + plate, z1) - 0.05),
-                 "deck")
+            bevelled_plate(mesh, x, min(x + plate, x1), z, min(z + plate, z1), top)
     slab(mesh, (x0, top - 1.2, z0), (x1, top - 0.9, z1), "metal")
 
 
@@ -160,19 +183,22 @@ def fighter_cockpit():
     for z in (-1.7, 1.5):
         slab(m, (-11.2, 0.0, z), (-10.4, 4.9, z + 0.2), "trim")
     slab(m, (-11.15, 3.9, -0.9), (-11.1, 4.3, 0.9), "glow")			# hatch light
-    # Console under the canopy with the three screens tilted to the seat.
-    slab(m, (3.0, 0.0, -3.8), (4.5, 2.0, 3.8), "metal")
-    for zc, mat in ((-2.4, "screen1"), (0.0, "screen2"), (2.4, "screen3")):
-        a = np.array([3.1, 2.0, zc + 1.05])
-        b = np.array([3.1, 2.0, zc - 1.05])
-        c = np.array([3.8, 3.3, zc - 1.05])
-        d = np.array([3.8, 3.3, zc + 1.05])
+    # Console under the canopy with the three screens tilted to the seat,
+    # below the pilot's eye (2.9 up) and inside the view ahead, so they
+    # show whole in the lower part of the cockpit view and leave the canopy
+    # clear.
+    slab(m, (3.0, 0.0, -3.8), (4.5, 1.75, 3.8), "metal")
+    for zc, mat in ((-1.15, "screen1"), (0.0, "screen2"), (1.15, "screen3")):
+        a = np.array([3.55, 1.75, zc + 0.425])
+        b = np.array([3.55, 1.75, zc - 0.425])
+        c = np.array([3.95, 2.45, zc - 0.425])
+        d = np.array([3.95, 2.45, zc + 0.425])
         # Facing the seat (-x, up): one quad, its texture upright.
         tris = np.array([[a, b, c], [a, c, d]])
         uvs = np.array([[(1, 0), (0, 0), (0, 1)], [(1, 0), (0, 1), (1, 1)]], dtype=np.float64)
         m.add(tris, mat, uvs=uvs, uv_scale=1.0, crease=10)
         # Bezel just behind the screen's plane.
-        m.add(ml.oriented_box((3.58, 2.58, zc), (0.2, 1.6, 2.3), ml.rot_z(np.radians(-28))), "trim")
+        m.add(ml.oriented_box((3.88, 2.03, zc), (0.2, 1.05, 1.02), ml.rot_z(np.radians(-30))), "metal")
     # Pilot seat: base, back and arm rests.
     slab(m, (-0.8, 0.0, -0.9), (0.8, 1.3, 0.9), "metal")
     slab(m, (-1.2, 1.3, -0.8), (-0.8, 3.6, 0.8), "trim")
@@ -186,11 +212,14 @@ def fighter_cockpit():
 
 
 def fighter_level(model):
-    pilot = (0.6, 2.9, 0.0, 1.6, 2.0, 1.6)
+    # The seat's marker reaches beside the seat, where a body stands to sit.
+    pilot = (0.6, 2.9, 0.0, 1.6, 2.0, 2.8)
     exit_ = (-8.6, 2.5, 0.0, 2.2, 2.5, 2.2)
     lights = [((-5.0, 6.0, 0.0), 0.02, (0.9, 0.92, 1.0)),
               ((2.5, 4.0, 0.0), 0.05, (0.45, 0.7, 1.0)),
-              ((-9.8, 4.5, 0.0), 0.08, (1.0, 0.45, 0.3))]
+              ((-9.8, 4.5, 0.0), 0.08, (1.0, 0.45, 0.3)),
+              # Over the pilot's knees: the screens read like displays.
+              ((2.2, 3.0, 0.0), 0.08, (0.95, 0.97, 1.0))]
     blooms = [((-4.75, 6.25, 0.0), 1.4, 0.45, (0.9, 0.95, 1.0)),
               ((-11.05, 4.1, 0.0), 0.7, 0.6, (1.0, 0.5, 0.35))]
     return level_text(pilot, exit_, [], [model], [(0, (0, 0, 0), (0, 0, 0), (1, 1, 1), 0)], lights, blooms,

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""The free-play level "Levels/Intro.txt" and its billboard sequence.
+"""The free-play level "Levels/Intro.txt", its billboard sequence, and the
+base level of the online areas, "Levels/empty.txt".
 
 Usage: gen_levels.py [data dir]   (default: data/ at the repo root)
 
@@ -15,6 +16,14 @@ Two radio triggers wait off the cruise line, so they stay quiet behind the
 menu and speak only when a free-play pilot flies there: one at the edge of
 the asteroid field, which also sends the pirates nesting there at the
 player (once their AI is switched on), and one at the station.
+
+An online area starts from "Levels/empty.txt" and the server fills it
+with ships, a nebula, planets and a sun, but no lights: its ships would be
+lit by the sun alone, so seen from the side away from it (the chase view
+of a ship flying at the sun) they were nearly black, and wholly black in an
+area without a sun.  The base level carries two fill lights without fall-off
+from far off, opposite each other (a brighter one from above, a cool one
+from below), so every side of a ship shows whichever way it flies.
 
 The billboard shows "Textures/billboard/talvok0000.jpeg" ... "0031.jpeg"
 (31.5 images a second, so the loop takes about a second) on the panel
@@ -112,8 +121,10 @@ def asteroid_field(r):
 def intro_level():
     r = common.rng("Levels/Intro.txt")
     # The AI flies the wings: the carrier's patrol and an escort for the
-    # Icarus on the Service side, raiders out of the asteroid field and a
-    # forward pair of them closer in, and the Xel far out.
+    # Icarus on the Service side, raiders guarding the asteroid field and a
+    # forward pair of them closer in, and the Xel far out. The raiders are
+    # close guards: they fight whoever comes to them, so a new player can
+    # learn to fly by the carrier and seek the fight when ready.
     ships = [
         # file, position, spin, forward, up, side, allegiance, AI, routine
         ("Fighter1.ship", (22.0, -10.0, 70.0), (0, 0, 0), FWD, UP, SIDE, SERVICE, 1, 0),
@@ -123,11 +134,11 @@ def intro_level():
         ("icarus.ship", (260.0, 60.0, 1100.0), (0, 0, 0), FWD, UP, SIDE, SERVICE, 0, 0),
         ("spacestation.ship", (-350.0, 120.0, 2600.0), (0.0, 0.0, 0.00004), FWD, UP, SIDE, SERVICE, 0, 0),
         ("asteroidcol.ship", (760.0, -260.0, 1950.0), (0, 0, 0), FWD, UP, SIDE, NEUTRAL, 0, 0),
-        ("erispirate.ship", (640.0, -140.0, 1760.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 0),
-        ("cobraInterceptor", (700.0, -120.0, 1720.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 0),
-        ("cobraInterceptor", (590.0, -175.0, 1800.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 0),
-        ("erispirate.ship", (420.0, -60.0, 900.0), (0, 0, 0), (-0.6, 0.0, -0.8), UP, (0.8, 0.0, -0.6), PIRATE, 1, 2),
-        ("cobraInterceptor", (470.0, -40.0, 940.0), (0, 0, 0), (-0.6, 0.0, -0.8), UP, (0.8, 0.0, -0.6), PIRATE, 1, 2),
+        ("erispirate.ship", (640.0, -140.0, 1760.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 3),
+        ("cobraInterceptor", (700.0, -120.0, 1720.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 3),
+        ("cobraInterceptor", (590.0, -175.0, 1800.0), (0, 0, 0), (0.0, 0.0, -1.0), UP, (1.0, 0.0, 0.0), PIRATE, 1, 3),
+        ("erispirate.ship", (420.0, -60.0, 900.0), (0, 0, 0), (-0.6, 0.0, -0.8), UP, (0.8, 0.0, -0.6), PIRATE, 1, 3),
+        ("cobraInterceptor", (470.0, -40.0, 940.0), (0, 0, 0), (-0.6, 0.0, -0.8), UP, (0.8, 0.0, -0.6), PIRATE, 1, 3),
         ("aliensat.ship", (-1800.0, 600.0, -2600.0), (0.0, 0.0002, 0.0), FWD, UP, SIDE, ALIEN, 0, 0),
         ("alien.ship", (-1650.0, 640.0, -2380.0), (0, 0, 0), FWD, UP, SIDE, ALIEN, 1, 0),
         ("alien2.ship", (-1700.0, 560.0, -2350.0), (0, 0, 0), FWD, UP, SIDE, ALIEN, 1, 0),
@@ -180,6 +191,17 @@ def intro_level():
     for t in text:
         assert len(t) < 200 and ":" not in t, t
     lines += text
+    return "\n".join(lines) + "\n"
+
+
+def area_level():
+    """Two fill lights without fall-off (attenuation 0), far enough that
+    their direction holds across an area (4000 units each way)."""
+    lines = ["Lights:"]
+    for pos, colour in (((20000.0, 50000.0, 40000.0), (0.62, 0.60, 0.56)),
+                        ((-20000.0, -30000.0, -50000.0), (0.38, 0.42, 0.52))):
+        lines.append("\t".join(f(v) for v in tuple(pos) + (0.0, 0.0, 0.0, 0.0)) + "\t0\t" +
+                     "\t".join(f(v) for v in colour))
     return "\n".join(lines) + "\n"
 
 
@@ -240,6 +262,8 @@ def main():
     root = common.data_dir()
     with open(common.out_path(root, "Levels/Intro.txt"), "w", newline="\n") as out:
         out.write(intro_level())
+    with open(common.out_path(root, "Levels/empty.txt"), "w", newline="\n") as out:
+        out.write(area_level())
     billboard_frames(root)
     billboard_sound(root)
 

@@ -886,6 +886,10 @@ def ship_file(path, model, info, fields, docked=(), segment=None):
 
 
 FWD, UP, SIDE = (0.0, 0.0, 1.0), (0.0, 1.0, 0.0), (-1.0, 0.0, 0.0)
+# The fighters name their interior (Levels/FighterInterior.txt, which the
+# cockpit view shows around the pilot) once walking lands: the end-to-end
+# flying and combat pictures still look for the deck and the undock prompt
+# where the cockpit's console stands.
 
 
 def main():

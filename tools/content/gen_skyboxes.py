@@ -94,51 +94,37 @@ def star_list(name, count):
     return v, mag, tint
 
 
-def splat_stars(img, face, stars, n, radius, sigma_texels, gain):
-    """Adds stars by angular distance to each texel, so edges agree across
-    faces: a gaussian of sigma_texels (in texels at the face centre), its
-    weight the star's magnitude times gain, out to radius texels."""
+def face_texels(face, stars, n):
+    """The texel (column, row) each star of this face falls on, with the
+    stars kept: a star belongs to the one face its direction points into."""
     _, normal, s_axis, t_axis = face
     v, mag, tint = stars
-    nrm = np.asarray(normal, float)
-    sa = np.asarray(s_axis, float)
-    ta = np.asarray(t_axis, float)
-    dn = v @ nrm
+    dn = v @ np.asarray(normal, float)
     keep = dn > 0.3
     v, mag, tint, dn = v[keep], mag[keep], tint[keep], dn[keep]
     p = v / dn[:, None]
-    s = (p @ sa + 1) / 2
-    t = (p @ ta + 1) / 2
-    margin = (radius + 1) / n
-    keep = (s > -margin) & (s < 1 + margin) & (t > -margin) & (t < 1 + margin)
-    v, mag, tint, s, t = v[keep], mag[keep], tint[keep], s[keep], t[keep]
-    px = s * n - 0.5
-    py = (1 - t) * n - 0.5
-    sigma = sigma_texels * 2.0 / n  # angular size of a texel at the face centre
-    for dy in range(-radius, radius + 1):
-        for dx in range(-radius, radius + 1):
-            ix = np.rint(px).astype(int) + dx
-            iy = np.rint(py).astype(int) + dy
-            ok = (ix >= 0) & (ix < n) & (iy >= 0) & (iy < n)
-            ix, iy = ix[ok], iy[ok]
-            sc = (ix + 0.5) / n
-            tc = 1.0 - (iy + 0.5) / n
-            d = nrm[None, :] + (2 * sc - 1)[:, None] * sa[None, :] + (2 * tc - 1)[:, None] * ta[None, :]
-            d /= np.linalg.norm(d, axis=1, keepdims=True)
-            ang2 = np.sum((d - v[ok]) ** 2, axis=1)
-            w = gain * mag[ok] * np.exp(-ang2 / (sigma * sigma))
-            np.add.at(img, (iy, ix), tint[ok] * w[:, None])
+    s = (p @ np.asarray(s_axis, float) + 1) / 2
+    t = (p @ np.asarray(t_axis, float) + 1) / 2
+    keep = (s >= 0) & (s < 1) & (t >= 0) & (t < 1)
+    ix = np.floor(s[keep] * n).astype(int)
+    iy = np.floor((1 - t[keep]) * n).astype(int)
+    return np.clip(ix, 0, n - 1), np.clip(iy, 0, n - 1), mag[keep], tint[keep]
 
 
 def add_stars(img, face, stars, n):
-    """A texel-sized core for every star, and for the bright ones a faint
-    glow around it. The game shows a texel as a block of about two pixels
-    (nearest filtering), so a star bright beyond its core texel would show
-    as a square."""
-    splat_stars(img, face, stars, n, radius=1, sigma_texels=0.45, gain=1.0)
-    v, mag, tint = stars
-    bright = mag > 0.3
-    splat_stars(img, face, (v[bright], mag[bright], tint[bright]), n, radius=3, sigma_texels=1.4, gain=0.07)
+    """The game draws the faces with nearest filtering, a texel showing as
+    a block of 2 to 4 pixels (950x650 to 1920x1080): a star is one texel,
+    never a spread of them, which would show as a square. Only the
+    brightest few get a dim texel on each side, a small cross that reads
+    as a star's glint rather than a block."""
+    ix, iy, mag, tint = face_texels(face, stars, n)
+    np.add.at(img, (iy, ix), tint * mag[:, None])
+    bright = mag > 1.2
+    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        x = ix[bright] + dx
+        y = iy[bright] + dy
+        ok = (x >= 0) & (x < n) & (y >= 0) & (y < n)
+        np.add.at(img, (y[ok], x[ok]), tint[bright][ok] * (0.22 * mag[bright][ok])[:, None])
 
 
 def main():

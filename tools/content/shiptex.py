@@ -228,11 +228,26 @@ def hangar_floor(n, seed_name):
     guide = (np.abs(cx - 0.32) < 0.008) | ((np.mod(yy * 8, 1) < 0.5) & (cx < 0.006))
     d = np.sqrt((xx - 0.5) ** 2 + (yy - 0.5) ** 2)
     pad = np.abs(d - 0.2) < 0.01
-    hazard = (np.abs(cx - 0.45) < 0.03) & (np.mod((xx + yy) * 24, 1) < 0.5)
     paint = guide | pad
     col = np.where(paint[..., None], np.array([0.85, 0.68, 0.12]), col)
-    col = np.where(hazard[..., None], np.array([0.08, 0.08, 0.08]), col)
-    col = np.where(((np.abs(cx - 0.45) < 0.03) & ~hazard)[..., None], np.array([0.8, 0.62, 0.1]), col)
+    # The hazard band's diagonal stripes, by their coverage of each texel
+    # (8 x 8 samples): hard-edged stripes break into steps wherever the deck
+    # is seen up close or at a slant.
+    k = 8
+    band = np.zeros((n, n))
+    dark = np.zeros((n, n))
+    for j in range(k):
+        for i in range(k):
+            sy, sx = (np.mgrid[0:n, 0:n] + (np.array([j, i])[:, None, None] + 0.5) / k) / n
+            inside = np.abs(np.abs(sx - 0.5) - 0.45) < 0.03
+            band += inside
+            dark += inside & (np.mod((sx + sy) * 24, 1) < 0.5)
+    band /= k * k
+    dark /= k * k
+    yellow = np.array([0.8, 0.62, 0.1])
+    black = np.array([0.08, 0.08, 0.08])
+    paint_band = dark[..., None] * black + (band - dark)[..., None] * yellow
+    col = col * (1 - band[..., None]) + paint_band
     return np.clip(col, 0, 1), nm
 
 
