@@ -36,6 +36,8 @@ ShipInterior::ShipInterior()
 	memset(logPages, 0, sizeof(logPages));
 	shopShipModels[0] = shopShipModels[1] = nullptr;
 	panelScreenTextures[0] = panelScreenTextures[1] = panelScreenTextures[2] = nullptr;
+	enemyHooks.bodyShotHits = bodyShotHitsEnemy;
+	enemyHooks.bodyDamaged = bodyTakesEnemyShot;
 }
 
 ShipInterior::~ShipInterior() {

@@ -62,8 +62,10 @@ public:
 };
 
 // What the enemies' share of the tick asks of the walking side: the hand
-// weapons' bullet test and the body's damage. A hook left null is skipped
-// (no hand weapon can hit, and enemy hits on the body are not applied).
+// weapons' bullet test and the body's damage. Every interior starts with
+// the local body's (ShipInterior::bodyShotHitsEnemy, bodyTakesEnemyShot);
+// tests put in their own. A hook left null is skipped (no hand weapon can
+// hit, and enemy hits on the body are not applied).
 struct EnemyTickHooks {
 	// The local body's current weapon's bullets hit this (living) enemy
 	// this tick; at most one bullet bursts on it.
@@ -223,6 +225,10 @@ public:
 	Enemy* spawnEnemy(const InteriorEnemyRecord& r);
 	void spawnEnemies();
 	void destroyEnemies();
+	// The hooks every interior starts with: the local body's current
+	// weapon's bullets against the enemy, and the local body's damage.
+	static bool bodyShotHitsEnemy(ShipInterior* interior, Enemy* enemy);
+	static void bodyTakesEnemyShot(ShipInterior* interior, int amount);
 	// Writes the definition of the selected spawn's enemy; false when no
 	// spawn is selected or the file could not be written.
 	bool SaveEnemy(const char* path);

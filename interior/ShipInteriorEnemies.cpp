@@ -51,6 +51,15 @@ bool ShipInterior::SaveEnemy(const char* path) {
 	return saveEnemyFile(path, f);
 }
 
+bool ShipInterior::bodyShotHitsEnemy(ShipInterior* interior, Enemy* enemy) {
+	Body* b = interior ? interior->body : nullptr;
+	return b && b->currentWeapon && b->currentWeapon->checkForBodyCollision(enemy);
+}
+
+void ShipInterior::bodyTakesEnemyShot(ShipInterior* interior, int amount) {
+	if (interior && interior->body) interior->body->damage(amount);
+}
+
 int ShipInterior::bodyShotDamage() const {
 	int d = difficulty ? *difficulty : DIFF_VETERAN_LEVEL;
 	return d == DIFF_ROOKIE_LEVEL || d == DIFF_VETERAN_LEVEL ? 20 : 10;

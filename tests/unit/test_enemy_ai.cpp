@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "enemy_fixture.h"
 
@@ -317,6 +318,61 @@ TEST_F(EnemyRoom, TickHooksAndDamageByDifficulty) {
 	hits = 0;
 	for (int i = 0; i < 20; i++) level->updateEnemies();
 	EXPECT_EQ(hits, 0);
+}
+
+// The hooks every interior starts with, through the whole interior tick:
+// the boarders' guns against the local body, its pistol against them.
+TEST_F(EnemyRoom, WalkerGunsHurtTheBodyAndThePistolKillsTheWalker) {
+	level->enemyTarget = nullptr;	// hunt the local body
+	loadRoom("Enemy: Enemies/walker.enemy\t-12\t1\t0\t0\n");
+	int veteran = 1;
+	level->difficulty = &veteran;
+	Enemy* e = enemy(0);
+	ASSERT_NE(e, nullptr);
+	ASSERT_EQ(e->target, &body);
+	body.setInteriorPtr(level.get());
+
+	// The body stands; the walker wakes, turns and fires. Its shield takes
+	// half of each 6-point hit first.
+	const int shield0 = body.shield, health0 = body.health;
+	int t = 0;
+	for (; t < 3000 && body.shield == shield0; t++) level->Update(false);
+	ASSERT_LT(t, 3000) << "the walker never hit the body";
+	EXPECT_EQ((shield0 - body.shield) % 3, 0);
+	EXPECT_EQ(body.health, health0);
+	body.shield = 0;
+	for (t = 0; t < 3000 && body.health == health0; t++) level->Update(false);
+	ASSERT_LT(t, 3000) << "the walker never hit the unshielded body";
+	EXPECT_EQ((health0 - body.health) % 6, 0);
+
+	// The pistol, aimed at the walker and clicked every other tick: every
+	// hit takes 20 off its hull until it explodes.
+	body.health = health0;
+	HWeapon& pistol = body.laserPistol;
+	ASSERT_EQ(body.currentWeapon, &pistol);
+	std::vector<int> hulls;
+	int shots = 0;
+	for (t = 0; t < 3000 && e->alive(); t++) {
+		body.health = health0;	// the body outlives the duel
+		Vector to = e->pos - body.pos;
+		to.normalize();
+		body.viewDir = to;
+		pistol.triggerHeld = t % 2 == 1;
+		pistol.ammo = (float)pistol.maxAmmo;
+		if (t % 2 == 0) {
+			float before = pistol.ammo;
+			body.Fire();
+			shots += pistol.ammo < before;
+		}
+		int hull = e->hull;
+		level->Update(false);
+		if (e->hull != hull) hulls.push_back(hull - e->hull);
+	}
+	ASSERT_FALSE(e->alive()) << "still standing after " << shots << " shots";
+	EXPECT_GE(hulls.size(), 5u);	// 100 hit points, 20 a hit, dead below 0
+	for (int d : hulls) EXPECT_EQ(d, 20);
+	EXPECT_GT(e->deathTimer, 0);
+	EXPECT_EQ(level->aliveEnemyCount(), 0);
 }
 
 TEST_F(EnemyRoom, MarkersAddedAfterLoadHaveNoGunsYet) {
