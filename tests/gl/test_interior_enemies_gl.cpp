@@ -75,7 +75,7 @@ TEST_F(EnemiesGL, BoardersDrawFireGlowAndExplode) {
 	in->enemyRandom = boarderRandom;
 	Body body;
 	in->Load("Levels/Talvok1Interior.txt", &body, "", 0);
-	ASSERT_EQ(in->aliveEnemyCount(), 4);
+	ASSERT_EQ(in->aliveEnemyCount(), 6);
 	Enemy* walker = in->enemies;
 	Enemy* floater = walker->next->next;
 	ASSERT_TRUE(floater->floater);

@@ -455,7 +455,7 @@ TEST_F(EnemyRoom, CarrierBoardersFightTheSameWayEveryRun) {
 		rngState() = 7;
 		bodyHits = 0;
 		level->Load("Levels/carrier.txt", &body, "", 0);
-		ASSERT_EQ(level->aliveEnemyCount(), 4);
+		ASSERT_EQ(level->aliveEnemyCount(), 6);	// four on the hangar deck, two on the way to the bridge
 		for (tick = 0; tick < 3000; tick++) {
 			float a = tick * 0.004f;
 			target.pos = Vector(20.0f * sinf(a), -20.5f, 110.0f + 25.0f * cosf(a));
@@ -469,8 +469,8 @@ TEST_F(EnemyRoom, CarrierBoardersFightTheSameWayEveryRun) {
 	EXPECT_EQ(hashes[0], hashes[1]);
 	EXPECT_EQ(hits[0], hits[1]);
 	EXPECT_GT(hits[0], 0);	// the boarders did find and hit the target
-	EXPECT_LT(level->aliveEnemyCount(), 4);	// and the target got at least one
-	// The walkers stayed on the deck.
+	EXPECT_LT(level->aliveEnemyCount(), 6);	// and the target got at least one
+	// The hangar's walkers stayed on its deck.
 	for (Enemy* e = level->enemies; e; e = e->next)
-		if (!e->floater && !e->isTurret && e->alive()) EXPECT_NEAR(e->pos.y, -21.5f, 0.05f);
+		if (!e->floater && !e->isTurret && e->alive() && e->homePos.y < -10.0f) EXPECT_NEAR(e->pos.y, -21.5f, 0.05f);
 }
