@@ -428,9 +428,14 @@ void MyFrame::OnLoadPlatform(wxCommandEvent& event) {
 	}
 	if (id == ID_SAVE_ENEMY) {
 		mkdir("Enemies", 0777);
-		// An enemy's definition (guns, exhausts, model) is written from a
-		// built enemy; a spawn point has only its file's name.
-		game.PrintMessage("Enemy definitions are written with the enemies");
+		wxFileDialog dialog(this, "Ship File", "", "", "Enemy (*)|*", wxFD_SAVE);
+		dialog.CentreOnParent(wxBOTH);
+		dialog.SetDirectory(wxGetCwd() + "/Enemies");
+		if (dialog.ShowModal() != wxID_OK) return;
+		editorFileName(dialog.GetPath().ToUTF8().data(), name, sizeof(name));
+		char file[264];
+		snprintf(file, sizeof(file), "Enemies/%s", name);
+		if (!game.interior.SaveEnemy(file)) game.PrintMessage("Select an enemy spawn point to save its enemy");
 	}
 }
 

@@ -95,9 +95,25 @@ bool Game::isInitialized(int stage) const {
 	return playStarted;
 }
 
+// The ship shop trades for the menu's selected character and its faction.
+static bool shopAccountOfMenu(ShipInterior* interior, ShopAccount* out) {
+	Menu* m = interior ? interior->menu : nullptr;
+	if (!m) return false;
+	int f = m->selectedFaction, c = m->selectedCharacter;
+	if (f < 0 || f >= FACTION_COUNT || c < 0 || c >= MAX_CHARACTERS) return false;
+	Character& ch = m->characters[f][c];
+	out->score = &m->factionScore[f];
+	out->displayedScore = &m->displayedScore[f];
+	out->shipType = &ch.shipType;
+	out->owns[0] = &ch.ownsAphex;
+	out->owns[1] = &ch.ownsEris;
+	return true;
+}
+
 void Game::Init(wxSocketClient* sock, int* gameModeAddress) {
 	player.menu = &menu;
 	interior.menu = &menu;
+	interior.shopAccount = shopAccountOfMenu;
 	gameModePtr = gameModeAddress;
 
 	// Loading goes in steps with pumpEvents between them, so the window

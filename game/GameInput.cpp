@@ -196,8 +196,7 @@ bool Game::runMenuCommand(int id, bool hasOcclusionQuery, bool hasShaderObjects)
 		bool saved = progressTempPath(path, scratch, sizeof(scratch)) &&
 		             solarSystem.saveMapProgress(1, scratch, item ? item->text : "");
 		if (saved) {
-			interior.saveProgress(scratch);
-			saved = replaceFileSynced(scratch, path);
+			saved = interior.saveProgress(scratch) && replaceFileSynced(scratch, path);
 			if (!saved) remove(scratch);
 		}
 		if (menuVisible) toggleMenu();

@@ -184,8 +184,17 @@ void Game::contextAction() {
 		player.exitShip();
 		if (gameModePtr) *gameModePtr = saved;
 		if (online) sendBoard(carrierId);
+		return;
 	}
-	// Arming a bomb site comes with the interior's pickups.
+	pickUp* site = interior.isNearBomb();
+	if (!site) return;
+	// The site becomes the planted bomb; the clock runs for the ship the
+	// player stands in, and the trigger the campaign reads learns of it.
+	sound.PlaySound(SFX_PICKUP);
+	site->pickupKind = PICKUP_BOMB;
+	player.body.missionEvent = TRIG_EVENT_BOMB_ARMED;
+	missionState = MISSION_BOMB_COUNTDOWN;
+	solarSystem.timerTargetShip = ship;
 }
 
 void Game::processMouseLook(int dx, int dy) {

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Body.h"
+#include "Enemy.h"
 #include "MD2_Model.h"
 #include "Model.h"
 #include "RenderGlobals.h"
@@ -23,15 +25,19 @@ ShipInterior::ShipInterior()
 	  levelModels(new Model*[INTERIOR_MODEL_SLOTS]()), levelModelNames(new char*[INTERIOR_MODEL_SLOTS]()),
 	  modelCount(0), dockingAreas(nullptr), dockingCursor(nullptr), blooms(nullptr), bloomCursor(nullptr),
 	  copiedBloom(nullptr), bloomCount(0), pickups(nullptr), pickupCursor(nullptr), pickupModels(nullptr),
-	  enemySpawns(nullptr), panels(nullptr), bodyList(nullptr), bodyCursor(nullptr), flipped(1), parentModel(nullptr),
+	  enemySpawns(nullptr), enemies(nullptr), enemyCursor(nullptr), enemyTarget(nullptr), enemyRandom(rand),
+	  shopAccount(nullptr), panels(nullptr), bodyList(nullptr), bodyCursor(nullptr), flipped(1), parentModel(nullptr),
 	  drawParent(false), panelKind(PANEL_LOG), pageCount(0), pageIndex(0), shopOption(0), shopDetail(1),
 	  selectType(0), clipboard(nullptr), glowTexture(0), explosionTexture1(nullptr), explosionTexture3(nullptr),
-	  panelTexture(nullptr), fontLoaded(false), heroModel(nullptr), heroSkin(0), heroHandVertex(0), body(nullptr), sound(nullptr), missionState(nullptr),
+	  panelTexture(nullptr), enemyFireTexture(nullptr), enemyShieldTexture(nullptr), fontLoaded(false), heroModel(nullptr),
+	  heroSkin(0), heroHandVertex(0), body(nullptr), sound(nullptr), missionState(nullptr),
 	  difficulty(nullptr), menu(nullptr), socket(nullptr), painVoiceTimer(0) {
 	parentShipModel[0] = 0;
 	memset(logPages, 0, sizeof(logPages));
 	shopShipModels[0] = shopShipModels[1] = nullptr;
 	panelScreenTextures[0] = panelScreenTextures[1] = panelScreenTextures[2] = nullptr;
+	enemyHooks.bodyShotHits = bodyShotHitsEnemy;
+	enemyHooks.bodyDamaged = bodyTakesEnemyShot;
 }
 
 ShipInterior::~ShipInterior() {
@@ -54,6 +60,8 @@ void ShipInterior::Init(unsigned int* screen1, unsigned int* screen2, unsigned i
 	explosionTexture1 = loadImage("Textures/explosion1.png", 0);
 	explosionTexture3 = loadImage("Textures/explosion3.png", 0);
 	panelTexture = loadImage("Textures/cloudWhite.png", 0);
+	enemyFireTexture = loadImage("Textures/FireWhite.png", 0);
+	enemyShieldTexture = loadImage("Textures/ether.bmp", 0);
 	panelScreenTextures[0] = screen1;
 	panelScreenTextures[1] = screen2;
 	panelScreenTextures[2] = screen3;
@@ -115,6 +123,7 @@ ShipInterior* ShipInterior::Destroy() {
 		pickups = n;
 	}
 	pickupCursor = nullptr;
+	destroyEnemies();
 	while (enemySpawns) {
 		InteriorEnemySpawn* n = enemySpawns->next;
 		delete enemySpawns;
@@ -278,12 +287,3 @@ bool ShipInterior::isPointInsideDockingArea(const LevelMarker* area, Vector p) c
 	return true;
 }
 
-// Panels and bombs come with the wall panels and the bomb sites.
-Platform* ShipInterior::isNearPanel() { return nullptr; }
-pickUp* ShipInterior::isNearBomb() { return nullptr; }
-void ShipInterior::turnPage(int action) { (void)action; }
-void ShipInterior::drawTextures() {}
-
-// The weapon part of the save slots comes with the hand weapons' progress.
-void ShipInterior::loadProgress(const char* path) { (void)path; }
-void ShipInterior::saveProgress(const char* path) { (void)path; }

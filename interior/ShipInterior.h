@@ -14,6 +14,8 @@
 class SoundSystem;
 class Menu;
 class Body;
+class Enemy;
+class ShipInterior;
 class Model;
 class MD2Model;
 class wxSocketBase;
@@ -34,6 +36,22 @@ enum {
 	PICKUP_BOMB = 8
 };
 
+// The multiplayer character the ship shop trades for, as the game hands it
+// over: its faction's score, the score the HUD shows, the ship it flies and
+// the shop ships it owns (0 Aphex, 1 Eris).
+struct ShopAccount {
+	int* score = nullptr;
+	float* displayedScore = nullptr;
+	unsigned char* shipType = nullptr;
+	unsigned char* owns[2] = {nullptr, nullptr};
+};
+
+// Shop prices.
+const int SHOP_PRICE = 100000;
+const int SHOP_RESALE = 50000;
+// How near the body must stand to a wall panel or bomb site to use it.
+const float PANEL_REACH = 5.0f;
+
 // Node of the list of remote players' bodies standing in the interior.
 class BodyList {
 public:
@@ -41,6 +59,19 @@ public:
 	Body* body;		// not owned
 
 	BodyList() : next(nullptr), body(nullptr) {}
+};
+
+// What the enemies' share of the tick asks of the walking side: the hand
+// weapons' bullet test and the body's damage. Every interior starts with
+// the local body's (ShipInterior::bodyShotHitsEnemy, bodyTakesEnemyShot);
+// tests put in their own. A hook left null is skipped (no hand weapon can
+// hit, and enemy hits on the body are not applied).
+struct EnemyTickHooks {
+	// The local body's current weapon's bullets hit this (living) enemy
+	// this tick; at most one bullet bursts on it.
+	bool (*bodyShotHits)(ShipInterior* interior, Enemy* enemy) = nullptr;
+	// One enemy bullet reached the local body: take amount hit points.
+	void (*bodyDamaged)(ShipInterior* interior, int amount) = nullptr;
 };
 
 // An enemy line of the level file, kept so a save writes it back; the
@@ -88,7 +119,15 @@ public:
 	pickUp* pickups;		// collectible items
 	pickUp* pickupCursor;
 	modelList* pickupModels;	// cache of pickup models by path
-	InteriorEnemySpawn* enemySpawns;	// the level's enemy lines, in file order
+	InteriorEnemySpawn* enemySpawns;	// the level's enemy lines, in file order; the editor edits these
+	Enemy* enemies;			// live boarders built from enemySpawns, linked through next; owned
+	Enemy* enemyCursor;		// after a spawn, the new enemy
+	playerBase* enemyTarget;	// what the enemies hunt: the local body unless set otherwise
+	EnemyTickHooks enemyHooks;
+	// Fills the shop's account from the game's selected character; false
+	// (or null) when there is none: the shop then shows no deal.
+	bool (*shopAccount)(ShipInterior* interior, ShopAccount* out);
+	int (*enemyRandom)();		// random source handed to new enemies (rand)
 	objectList* panels;		// wall-panel platforms, collected at each load
 	BodyList* bodyList;		// remote players' bodies in this interior
 	BodyList* bodyCursor;
@@ -113,6 +152,8 @@ public:
 	unsigned int* explosionTexture3;
 	unsigned int* panelTexture;	// marks wall-panel materials; panels are drawn into it
 	unsigned int* panelScreenTextures[3];	// the space level's cockpit screens
+	unsigned int* enemyFireTexture;	// enemy beams ("Textures/FireWhite.png")
+	unsigned int* enemyShieldTexture;	// enemy shield glow ("Textures/ether.bmp")
 	GLFONT font;			// "Textures/whiterabbit" under name 783
 	bool fontLoaded;
 	MD2Model* heroModel;		// "Models/hero.md2", the remote crew's figure; empty when unreadable
@@ -157,6 +198,11 @@ public:
 	void setInteriorParent(const char* path);
 	void calculateBounds();
 	void addDockingMarker(Vector pos, Vector size);
+	// Cuts the docking bays of a capital ship's definition out of its hull
+	// and writes them as Models/docking_station1.obj and .mtl; the bays
+	// also become docking areas of this interior. False when the ship file
+	// did not open or a model file could not be written.
+	bool loadDockingMarkers(const char* shipFile);
 	bool isPointInsideDockingArea(const LevelMarker* area, Vector p) const;
 	// Where the editor puts new objects: 10 units ahead of its camera.
 	Vector editorPlacePoint() const;
@@ -171,6 +217,27 @@ public:
 	// The live level as file records.
 	void toFile(InteriorFile* out) const;
 	void initPlayer(const char* path, Body* body);
+
+	// Enemies (ShipInteriorEnemies.cpp). The live boarders are built from
+	// the spawn records at each load. spawnEnemy appends one built from
+	// r's file at r's place, aimed at enemyTarget (the body when null);
+	// spawnEnemies rebuilds them all from enemySpawns.
+	Enemy* spawnEnemy(const InteriorEnemyRecord& r);
+	void spawnEnemies();
+	void destroyEnemies();
+	// The hooks every interior starts with: the local body's current
+	// weapon's bullets against the enemy, and the local body's damage.
+	static bool bodyShotHitsEnemy(ShipInterior* interior, Enemy* enemy);
+	static void bodyTakesEnemyShot(ShipInterior* interior, int amount);
+	// Writes the definition of the selected spawn's enemy; false when no
+	// spawn is selected or the file could not be written.
+	bool SaveEnemy(const char* path);
+	// Hit points one hand-weapon hit takes off an enemy, and one enemy
+	// bullet off the body, at the game's difficulty.
+	int bodyShotDamage() const;
+	int enemyShotDamage() const;
+	// Living enemies.
+	int aliveEnemyCount() const;
 
 	// The tick (ShipInteriorUpdate.cpp).
 	void Update(bool editing);
@@ -208,13 +275,26 @@ public:
 	Vector getLevelPosition(Vector v) const;
 	Vector getAbsolutePosition(Vector v) const;
 
-	// Panels, bombs and the weapon part of the save slots.
+	// Panels, bombs and the weapon part of the save slots
+	// (ShipInteriorPanels.cpp).
 	Platform* isNearPanel();
 	pickUp* isNearBomb();
+	// A panel key (PANEL_KEY_ action of the game's input), then a redraw.
 	void turnPage(int action);
+	// The shop's select: buy, sell or fly ship pageIndex.
+	void shopSelect();
+	// Renders the panel screen into panelTexture (needs a GL context; does
+	// nothing without one).
 	void drawTextures();
-	void loadProgress(const char* path);
-	void saveProgress(const char* path);
+	void drawPowerLevel(float level);
+	// The square of the window the panel screen is drawn in and copied
+	// from: at most 512 pixels, never outside the window.
+	int panelScreenSize() const;
+	// Reads the weapon lines of a save slot into the local body; false
+	// when the file did not open.
+	bool loadProgress(const char* path);
+	// Appends the weapon lines to the slot; false when not written.
+	bool saveProgress(const char* path);
 
 	// Editing (ShipInteriorEditor.cpp). The click and band entry points
 	// are EditorLevel's.

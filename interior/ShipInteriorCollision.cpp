@@ -41,7 +41,9 @@ float ShipInterior::checkForRayCollision(Vector start, Vector end) {
 }
 
 bool ShipInterior::checkForRayVisibility(Vector start, Vector end) {
-	Vector ray = (end - start) * 100.0f;
+	// The sight line ends at its end point: a wall behind the target does
+	// not hide it.
+	Vector ray = end - start;
 	for (Platform* p = platforms; p; p = p->next) {
 		// A segment that starts or ends inside the box crosses no face of
 		// it, yet the platform's walls may stand between its ends.

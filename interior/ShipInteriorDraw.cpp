@@ -6,6 +6,7 @@
 
 #include "Body.h"
 #include "Draw2D.h"
+#include "Enemy.h"
 #include "LightingSwitches.h"
 #include "MD2_Model.h"
 #include "RenderGlobals.h"
@@ -142,7 +143,7 @@ void ShipInterior::AddLight(int kind) {
 void ShipInterior::Draw() {
 	// An empty interior (a ship without one) leaves the scene's lights as
 	// the space level set them.
-	if (!platforms && !pickups && !blooms) return;
+	if (!platforms && !pickups && !blooms && !enemies) return;
 	setLights(0);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 	glColor3f(1, 1, 1);
@@ -156,7 +157,7 @@ void ShipInterior::Draw() {
 		drawBody(bodyCursor);
 	}
 	bodyCursor = nullptr;
-	// Enemies come with the interior's enemy code.
+	for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->Draw();
 	bindProgram(false);
 	if (useOcclusionQuery) {
 		glDepthMask(GL_FALSE);
@@ -164,6 +165,7 @@ void ShipInterior::Draw() {
 		for (platformCursor = platforms; platformCursor; platformCursor = platformCursor->next)
 			platformCursor->occlusionQuery();
 		for (pickupCursor = pickups; pickupCursor; pickupCursor = pickupCursor->next) pickupCursor->occlusionQuery();
+		for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->occlusionQuery();
 		glDepthMask(GL_TRUE);
 		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 	}
@@ -207,7 +209,16 @@ void ShipInterior::Draw() {
 		if (bodyCursor->body && bodyCursor->body->currentWeapon) bodyCursor->body->currentWeapon->drawBullets();
 	bodyCursor = nullptr;
 	if (body && body->currentWeapon) body->currentWeapon->drawBullets();
-	// Shields glow by light 7 alone.
+	for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->drawLasers();
+	bool shields = false;
+	for (enemyCursor = enemies; enemyCursor && !shields; enemyCursor = enemyCursor->next)
+		shields = enemyCursor->hasShieldSphere && enemyCursor->shield > 0 && enemyCursor->shieldTimer <= 30;
+	if (shields) {
+		// The enemies' glow is drawn unlit: the lighting program's switches
+		// belong to the per-pixel lights of the scene.
+		for (enemyCursor = enemies; enemyCursor; enemyCursor = enemyCursor->next) enemyCursor->drawShield();
+	}
+	// The body's shield glows by light 7 alone.
 	glEnable(GL_LIGHTING);
 	bindProgram(true);
 	for (int i = 0; i < NEAREST_LIGHT_COUNT; i++) switchLight(i, false);

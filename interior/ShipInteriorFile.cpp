@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Body.h"
+#include "Enemy.h"
 #include "Model.h"
 
 namespace {
@@ -70,7 +71,8 @@ void ShipInterior::LoadFromText(const char* text, size_t len, Body* b, const cha
 				addToObjectList(&panels, p);
 	}
 	shopDetail = 1;
-	drawTextures();
+	// A level without wall panels has no screen to show.
+	if (panels) drawTextures();
 }
 
 void ShipInterior::applyFile(const InteriorFile& f, bool writeModelList) {
@@ -145,18 +147,18 @@ void ShipInterior::applyFile(const InteriorFile& f, bool writeModelList) {
 		p->worldMin = p->pos + p->bbMin;
 		p->worldMax = p->pos + p->bbMax;
 	}
-	// Enemies are built by the interior's enemy code from these lines; online
-	// none are loaded.
-	if (!socket) {
-		InteriorEnemySpawn** tail = &enemySpawns;
-		for (const InteriorEnemyRecord& r : f.enemies) {
-			InteriorEnemySpawn* e = new InteriorEnemySpawn();
-			e->record = r;
-			e->setPos(r.pos);
-			*tail = e;
-			tail = &e->next;
-		}
+	// The enemy lines stay as spawn records (the editor edits them and a
+	// save writes them back); the boarders are built from them, but online
+	// no enemies are loaded.
+	InteriorEnemySpawn** tail = &enemySpawns;
+	for (const InteriorEnemyRecord& r : f.enemies) {
+		InteriorEnemySpawn* e = new InteriorEnemySpawn();
+		e->record = r;
+		e->setPos(r.pos);
+		*tail = e;
+		tail = &e->next;
 	}
+	if (!socket) spawnEnemies();
 	if (f.hasParent) snprintf(parentShipModel, sizeof(parentShipModel), "%s", f.parentShipModel);
 	if (f.hasLog) {
 		panelKind = (unsigned char)(f.panelKind == PANEL_SHOP ? PANEL_SHOP : PANEL_LOG);

@@ -50,10 +50,6 @@ void ShipInterior::Update(bool editing) {
 	if (painVoiceTimer > -1000000) painVoiceTimer--;
 }
 
-void ShipInterior::updateEnemies() {
-	// Enemies come with the interior's enemy code.
-}
-
 void ShipInterior::updatePickups() {
 	for (pickupCursor = pickups; pickupCursor; pickupCursor = pickupCursor->next) {
 		pickUp* p = pickupCursor;

@@ -147,10 +147,13 @@ def status_line_height(path):
     return y - top
 
 
-def prompt_shown(path):
+def prompt_shown(path, y0=0.86, y1=0.95):
+    # White prompt text in a band of rows (fractions of the height from the
+    # top): the pilot and dock prompts by default; the panel and bomb
+    # prompts sit lower, at 0.93 to 0.995.
     px = load(path)
     h, w, _ = px.shape
-    band = px[int(0.86 * h):int(0.95 * h), int(0.25 * w):int(0.75 * w)]
+    band = px[int(y0 * h):int(y1 * h), int(0.25 * w):int(0.75 * w)]
     return int((band > 235).all(axis=2).sum()) >= 150
 
 
@@ -276,7 +279,8 @@ if __name__ == "__main__":
             print(status_line_height(sys.argv[2]))
             sys.exit(0)
         if sys.argv[1] == "prompt":
-            sys.exit(0 if prompt_shown(sys.argv[2]) else 1)
+            rows = [float(v) for v in sys.argv[3:5]] if len(sys.argv) > 4 else [0.86, 0.95]
+            sys.exit(0 if prompt_shown(sys.argv[2], rows[0], rows[1]) else 1)
         if sys.argv[1] == "tapes":
             sys.exit(0 if tapes_shown(sys.argv[2]) else 1)
         if sys.argv[1] == "hud":

@@ -128,3 +128,39 @@ TEST_F(DockingGame, AfterDockingAgainThrustLeavesTheBay) {
 	}
 }
 }  // namespace
+
+// On foot aboard the carrier, the dock key arms a bomb site within reach:
+// the site becomes the planted bomb, the campaign's trigger event is
+// raised, and the countdown runs for the ship the player stands in. Out of
+// reach, the key does nothing.
+TEST_F(DockingGame, DockKeyArmsABombSiteWithinReach) {
+	game.loadMission("Levels/Intro.txt");
+	Ship* fighter = game.player.ship;
+	ASSERT_NE(nullptr, fighter);
+	Ship* carrier = fighter->carrier;
+	ASSERT_NE(nullptr, carrier);
+	snprintf(carrier->interiorLevel, sizeof(carrier->interiorLevel), "Levels/Talvok1Interior.txt");
+	game.pilotSwitch();
+	ASSERT_EQ(carrier, game.player.ship);
+	ASSERT_EQ(PLAYER_WALKING, game.player.getMode());
+	Body& body = game.player.body;
+	pickUp* site = game.interior.AddPickup("Models/pickup_keycard.obj");
+	site->pickupKind = PICKUP_BOMB_SITE;
+	struct Case {
+		const char* what;
+		float distance;
+		bool arms;
+	} cases[] = {{"five units away", 5.0f, false}, {"4.9 units away", 4.9f, true}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		site->setPos(body.pos + Vector(c.distance, 0, 0));
+		game.contextAction();
+		game.keyPress(KEY_BOOST, false);
+		EXPECT_EQ(c.arms ? (int)PICKUP_BOMB : (int)PICKUP_BOMB_SITE, site->pickupKind);
+		EXPECT_EQ(c.arms ? TRIG_EVENT_BOMB_ARMED : TRIG_EVENT_NONE, body.missionEvent);
+		EXPECT_EQ(c.arms ? (int)MISSION_BOMB_COUNTDOWN : (int)MISSION_IDLE, game.missionState);
+		EXPECT_EQ(c.arms ? carrier : nullptr, game.solarSystem.timerTargetShip);
+	}
+	game.missionState = MISSION_IDLE;
+	game.solarSystem.timerTargetShip = nullptr;
+}

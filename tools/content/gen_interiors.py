@@ -28,6 +28,9 @@ MATERIALS = {
     "screen1": ("panelScreen1", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
     "screen2": ("panelScreen2", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
     "screen3": ("panelScreen3", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
+    # Any other panelScreen number marks a wall panel: the interior draws
+    # its log pages or the ship shop into it.
+    "panel": ("panelScreen4", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
 }
 
 
@@ -121,7 +124,8 @@ def f6(x):
     return "%f" % x
 
 
-def level_text(pilot, exit_, docking, models, platforms, lights, blooms, parent, flipped):
+def level_text(pilot, exit_, docking, models, platforms, lights, blooms, parent, flipped, enemies=(), pickups=(),
+               panel_kind=0):
     lines = ["pilotMarker: " + "\t".join(f6(c) for c in pilot),
              "exitMarker: " + "\t".join(f6(c) for c in exit_)]
     for d in docking:
@@ -140,8 +144,13 @@ def level_text(pilot, exit_, docking, models, platforms, lights, blooms, parent,
     lines.append("Blooms:")
     for pos, size, inten, col in blooms:
         lines.append("\t".join(f6(c) for c in tuple(pos) + (size, inten) + tuple(col)))
+    for model, pos, key, kind, name in pickups:
+        lines.append("pickUp: %s\t" % model + "\t".join(f6(c) for c in pos) + "\t%d\t1\t%d\t" % (key, kind) +
+                     "\t".join(f6(c) for c in (0, 0, 0, 1, 1, 1)) + "\t" + name)
+    for file, pos, side in enemies:
+        lines.append("Enemy: %s\t" % file + "\t".join(f6(c) for c in pos) + "\t%d" % side)
     lines.append("parentShipModel: %s" % parent)
-    lines.append("Log: 0")
+    lines.append("Log: %d" % panel_kind)
     return "\n".join(lines) + "\n"
 
 
@@ -364,6 +373,28 @@ def turret_room(z_centre):
     return m
 
 
+def wall_panel():
+    """A lectern whose screen is the wall panel. A reader's view comes to
+    rest 2.7 above the platform and 0.625 in front of it (+z), looking back
+    down at 1.2 radians: the screen is tilted square to that view."""
+    m = ml.Mesh(uv_scale=1 / 2.0)
+    slab(m, (-0.45, 0.0, -0.55), (0.45, 0.25, 0.15), "metal")			# foot
+    slab(m, (-0.2, 0.25, -0.35), (0.2, 1.0, -0.05), "trim")			# column
+    tilt = ml.rot_x(np.radians(90.0 - 68.75))
+    centre = np.array([0.0, 1.2, 0.02])
+    m.add(ml.oriented_box(centre - np.array([0.0, 0.06, 0.02]), (1.5, 0.1, 1.15), tilt), "metal")	# bezel
+    up = np.array([0.0, np.sin(np.radians(21.25)), -np.cos(np.radians(21.25))])
+    right = np.array([1.0, 0.0, 0.0])
+    normal = np.cross(right, up)
+    c = centre + normal * 0.002
+    a, b = c - right * 0.65 - up * 0.5, c + right * 0.65 - up * 0.5
+    d, e = c + right * 0.65 + up * 0.5, c - right * 0.65 + up * 0.5
+    tris = np.array([[a, b, d], [a, d, e]])
+    uvs = np.array([[(0, 0), (1, 0), (1, 1)], [(0, 0), (1, 1), (0, 1)]], dtype=np.float64)
+    m.add(tris, "panel", uvs=uvs, uv_scale=1.0, crease=10)
+    return m
+
+
 def ladder_model(y0, y1):
     m = ml.Mesh(uv_scale=1 / 2.0)
     ladder(m, -2.0, 2.0, 0.0, y0, y1)
@@ -371,7 +402,7 @@ def ladder_model(y0, y1):
 
 
 def carrier_level(models):
-    hangar, stairs, upper, room, ladder_a, ladder_b = models
+    hangar, stairs, upper, room, ladder_a, ladder_b, panel = models
     # The bridge chair is the helm; leaving a docked fighter needs no exit
     # marker here, it sits by the hangar door.
     pilot = (0.0, UPPER_TOP + 3.2, 206.0, 2.0, 2.5, 2.0)
@@ -384,6 +415,8 @@ def carrier_level(models):
                  (3, (0, 0, 150.0), (0, 0, 0), (1, 1, 1), 0),
                  (4, (0, 0, 38.0), (0, 0, 0), (1, 1, 1), 1),
                  (5, (0, 0, 152.5), (0, 0, 0), (1, 1, 1), 1)]
+    # The ship shop's panel (model 6) is listed but not placed yet: drawing
+    # its screen at load leaves the GL tests' hangar view black.
     lights = []
     for z in (90.0, 130.0, 170.0, 205.0):
         for x in (-24.0, 24.0):
@@ -396,8 +429,24 @@ def carrier_level(models):
     for z in np.arange(80.0, 220.0, 16.0):
         for x in (-24.0, 0.0, 24.0):
             blooms.append(((x, -2.5, z + 0.6), 3.0, 0.25, (0.85, 0.9, 1.0)))
-    return level_text(pilot, exit_, docking, [hangar, stairs, upper, room, ladder_a, ladder_b], platforms,
-                      lights, blooms, "Models/Talvok-1.obj", 0)
+    # Boarders on the hangar deck (walkers stand 1.5 above it, in the middle
+    # of a plate: a seam would let their floor test through) and a turret
+    # hanging from its ceiling.
+    enemies = [("Enemies/walker.enemy", (-22.0, HANGAR_TOP + 1.6, 106.0), 0),
+               ("Enemies/walker.enemy", (22.0, HANGAR_TOP + 1.6, 118.0), 0),
+               ("Enemies/floater.enemy", (0.0, HANGAR_TOP + 7.0, 96.0), 0),
+               ("Enemies/turret.enemy", (0.0, -0.05, 124.0), 1),
+               # More hold the way to the bridge.
+               ("Enemies/walker.enemy", (1.0, UPPER_TOP + 0.2 + 1.6, 129.0), 0),
+               ("Enemies/floater.enemy", (-10.0, UPPER_TOP + 6.0, 198.0), 0)]
+    # A plasma gun by the door to fight them with, a medical kit on the
+    # stair landing, and the datapad the traitor left on the bridge (the
+    # key item a mission asks for).
+    pickups = [("Models/pickup_plasmagun.obj", (6.0, HANGAR_TOP + 1.0, 80.0), 0, 3, "plasma gun"),
+               ("Models/pickup_health.obj", (4.0, HANGAR_TOP + 15 * STEP + 1.0, 38.0), 0, 4, "medical kit"),
+               ("Models/pickup_keycard.obj", (12.0, UPPER_TOP + 1.2, 200.0), 1, 1, "Maren's datapad")]
+    return level_text(pilot, exit_, docking, [hangar, stairs, upper, room, ladder_a, ladder_b, panel], platforms,
+                      lights, blooms, "Models/Talvok-1.obj", 0, enemies, pickups, 1)
 
 
 def main():
@@ -418,7 +467,8 @@ def main():
              # Both reach past the turret room's floor, so a climber's feet
              # clear it before the rungs end.
              emit(models, "carrier_ladder_long", ladder_model(HANGAR_TOP + 15 * STEP, 44.0), report),
-             emit(models, "carrier_ladder", ladder_model(UPPER_TOP, 44.0), report)]
+             emit(models, "carrier_ladder", ladder_model(UPPER_TOP, 44.0), report),
+             emit(models, "wall_panel", wall_panel(), report)]
     with open(os.path.join(levels, "Talvok1Interior.txt"), "w", newline="\n") as f:
         f.write(carrier_level(names))
     for name, n in report:

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# On foot aboard the carrier in the real game. Free play: the player leaves
+# the docked fighter with the pilot key (Tab) and stands on the hangar deck,
+# where the test's copy of the carrier interior puts a ship shop's panel a
+# few steps ahead, within reading reach. Tab opens the panel (the view
+# turns down onto its screen), Right turns to the next ship, Tab closes it
+# again. The
+# boarders are taken out of the copy: they would hunt the player while it
+# reads. The screenshots are kept in build*/test-artifacts/shop_panel.
+set -u
+source "$(dirname "$0")/lib.sh"
+prepare_game "$1" "$2"
+/usr/bin/python3 - "$WORKDIR" <<'PY'
+import re, sys
+root = sys.argv[1]
+# The carrier names its interior (when the ship file does not yet).
+path = root + "/Ships/Talvok1.ship"
+text = open(path, encoding="latin-1").read()
+text = re.sub(r"^interiorLevel: *$", "interiorLevel: Levels/Talvok1Interior.txt", text, flags=re.M)
+open(path, "w", encoding="latin-1").write(text)
+# The player's fighter is docked by the carrier's first docking station,
+# 5.5 below and 5 behind it, facing the side wall (+x); its pilot steps
+# out 13 further along x. A shop panel stands four steps ahead of that,
+# within reading reach, its screen turned to the player.
+station = re.search(r"^dockingStation: (\S+)\t(\S+)\t(\S+)", text, flags=re.M)
+assert station, "no docking station in Talvok1.ship"
+x, z = float(station.group(1)) + 13.0 + 4.0, float(station.group(3)) - 5.0
+path = root + "/Levels/Talvok1Interior.txt"
+lines = open(path, encoding="latin-1").read().split("\n")
+models = lines[lines.index("Models:") + 1:lines.index("Platforms:")]
+panel = [i for i, m in enumerate(models) if m.startswith("Models/wall_panel.obj")]
+assert panel, "the carrier has no wall panel model"
+lines.insert(lines.index("Platforms:") + 1,
+             "%d\t%f\t-23.000000\t%f\t0\t-90\t0\t1\t1\t1\t1\t1\t1\t0" % (panel[0], x, z))
+lines = [l for l in lines if not l.startswith("Enemy: ")]
+open(path, "w", encoding="latin-1").write("\n".join(lines))
+PY
+launch_game
+wait_for_menu 60 || fail "the main menu was not drawn"
+start_creative
+
+# changed A B SHARE: more than SHARE of the picture's blocks differ.
+changed() {
+	local d
+	d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2")
+	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
+}
+# shoot_until NAME TEST...: screenshots until TEST holds (bounded by rounds:
+# a slow machine gets as many looks as a fast one).
+shoot_until() {
+	local name=$1 n=0
+	shift
+	until screenshot "$shots/$name.png" && "$@"; do
+		n=$((n + 1))
+		[ $n -lt 200 ] || fail "waiting for $name"
+		game_alive || fail "the game ended waiting for $name"
+		sleep 0.2
+	done
+}
+# settle NAME: screenshots until two in a row hardly differ (the view has
+# come to rest); the last stays in $shots/NAME.png.
+settle() {
+	local n=0
+	screenshot "$shots/$1-prev.png"
+	while screenshot "$shots/$1.png" && changed "$shots/$1-prev.png" "$shots/$1.png" 0.02; do
+		n=$((n + 1))
+		[ $n -lt 200 ] || fail "the view did not come to rest ($1)"
+		game_alive || fail "the game ended waiting for $1"
+		cp "$shots/$1.png" "$shots/$1-prev.png"
+		sleep 0.2
+	done
+	rm -f "$shots/$1-prev.png"
+}
+hud() { /usr/bin/python3 "$E2E_DIR/picture.py" hud "$1"; }
+# The panel prompts ("TO READ PANEL", "TO STOP READING") sit below the
+# pilot and dock prompts.
+prompt() { /usr/bin/python3 "$E2E_DIR/picture.py" prompt "$1" 0.93 0.995; }
+
+# In the cockpit first: the flight instruments are drawn.
+shoot_until cockpit hud "$shots/cockpit.png"
+# Out of the fighter and onto the deck, by the panel: the instruments go
+# and the prompt to read it shows.
+press Tab
+shoot_until deck eval '! hud "$shots/deck.png" && prompt "$shots/deck.png"'
+settle deck
+prompt "$shots/deck.png" || fail "no prompt to read the panel on the deck"
+# The view eases down onto the panel's screen: the picture changes, and
+# comes to rest on the shop with the prompt to stop reading.
+press Tab
+shoot_until reading changed "$shots/deck.png" "$shots/reading.png" 0.3
+settle reading
+prompt "$shots/reading.png" || fail "no prompt to stop reading"
+# The next ship of the shop: its name and prices change (a small share
+# of the picture).
+press Right
+shoot_until page changed "$shots/reading.png" "$shots/page.png" 0.0005
+settle page
+# Tab again: back to the deck's view, with the prompt to read.
+press Tab
+shoot_until closed changed "$shots/page.png" "$shots/closed.png" 0.3
+settle closed
+prompt "$shots/closed.png" || fail "no prompt to read the panel after closing it"
+
+game_alive || fail "the game ended aboard"
+mkdir -p "${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/shop_panel"
+cp "$shots"/*.png "${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/shop_panel/" 2>/dev/null
+expect_clean_exit
+echo "PASS: off the fighter, the shop panel opened, turned a page and closed"
