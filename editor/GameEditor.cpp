@@ -1,6 +1,9 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <wx/glcanvas.h>
+#include <wx/toplevel.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -16,11 +19,31 @@
 
 namespace {
 
+bool (*keyboardDown)(int) = nullptr;	// the live keyboard the game had
+
+// The live keyboard is the whole display's: while the editor's panel or
+// one of its dialogs (the toolkit's own file chooser among them) has the
+// keyboard, the letters typed there must not also fly the editor camera.
+bool canvasKeyDown(int code) {
+	if (game.editorActive) {
+		wxWindow* focus = wxWindow::FindFocus();
+		if (!focus || !wxDynamicCast(focus, wxGLCanvas)) return false;
+		wxWindow* top = wxGetTopLevelParent(focus);
+		wxTopLevelWindow* frame = top ? wxDynamicCast(top, wxTopLevelWindow) : nullptr;
+		if (frame && !frame->IsActive()) return false;
+	}
+	return keyboardDown && keyboardDown(code);
+}
+
 bool heldKey(int code) { return liveKeyDown && liveKeyDown(code); }
 
 // The levels read the live keyboard through the engine's hook.
 struct EditorKeyHook {
-	EditorKeyHook() { editorKeyHeld = heldKey; }
+	EditorKeyHook() {
+		keyboardDown = liveKeyDown;
+		liveKeyDown = canvasKeyDown;
+		editorKeyHeld = heldKey;
+	}
 } editorKeyHook;
 
 // The four-view layout's fixed wireframe quarters.
