@@ -79,6 +79,17 @@ void addTool(wxToolBar* bar, int id, const char* label, const wxBitmap& icon, co
 	bar->AddTool(id, label, icon, wxNullBitmap, wxITEM_NORMAL, shortHelp, longHelp);
 }
 
+// A press on the canvas takes the keyboard back from a panel field, so
+// the editor's keys reach the canvas again and nothing more is typed into
+// the field.
+void canvasPress(wxMouseEvent& event) {
+	wxWindow* canvas = wxDynamicCast(event.GetEventObject(), wxWindow);
+	if (canvas && wxWindow::FindFocus() != canvas) canvas->SetFocus();
+	event.Skip();
+}
+
+const wxEventTypeTag<wxMouseEvent> canvasPresses[3] = {wxEVT_LEFT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN};
+
 // A value field and its caption, in this order, on one row of the panel.
 ToolTxt* addField(MyFrame* f, wxWindow* parent, wxSizer* sizer, ToolTxt** captionOut, const char* caption,
                   const char* initial = "0") {
@@ -145,6 +156,8 @@ void MyFrame::RecreateToolbar() {
 	propertyPanel->SetSizer(column);
 	propertyPanel->SetScrollRate(0, 10);
 	propertyPanel->FitInside();
+	if (canvas)
+		for (const auto& press : canvasPresses) canvas->Bind(press, canvasPress);
 }
 
 void MyFrame::RecreateToolbar2() {
@@ -200,6 +213,9 @@ void MyFrame::RecreateToolbar2() {
 // left; the canvas takes what is left, so it never reaches under the
 // bars, and the layout follows the window when it is resized.
 void MyFrame::layoutEditor() {
+	// The old layout lets go of the windows first: a window may sit in one
+	// sizer only (a rebuilt bar after Load would be left out of the new).
+	SetSizer(nullptr);
 	wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
 	if (toolbar2) main->Add(toolbar2, 0, wxEXPAND);
 	wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
@@ -207,7 +223,10 @@ void MyFrame::layoutEditor() {
 	if (propertyPanel) row->Add(propertyPanel, 0, wxEXPAND);
 	row->Add(canvas, 1, wxEXPAND);
 	main->Add(row, 1, wxEXPAND);
-	if (propertyPanel) propertyPanel->SetMinSize(wxSize(propertyPanel->GetBestSize().GetWidth() + 20, -1));
+	// The panel's width is fixed when it is built: texts shown later must
+	// not push the canvas aside when the layout is redone after a load.
+	if (propertyPanel && propertyPanel->GetMinSize().GetWidth() <= 0)
+		propertyPanel->SetMinSize(wxSize(propertyPanel->GetBestSize().GetWidth() + 20, -1));
 	SetSizer(main);
 	Layout();
 	if (canvas) canvas->ResetProjectionMode();
@@ -215,6 +234,8 @@ void MyFrame::layoutEditor() {
 
 void MyFrame::DestroyToolbars() {
 	SetSizer(nullptr);
+	if (canvas)
+		for (const auto& press : canvasPresses) canvas->Unbind(press, canvasPress);
 	if (toolbar) toolbar->Destroy();
 	if (toolbar2) toolbar2->Destroy();
 	if (propertyPanel) propertyPanel->Destroy();

@@ -1,6 +1,9 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <wx/glcanvas.h>
+#include <wx/toplevel.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -16,11 +19,31 @@
 
 namespace {
 
+bool (*keyboardDown)(int) = nullptr;	// the live keyboard the game had
+
+// The live keyboard is the whole display's: while the editor's panel or
+// one of its dialogs (the toolkit's own file chooser among them) has the
+// keyboard, the letters typed there must not also fly the editor camera.
+bool canvasKeyDown(int code) {
+	if (game.editorActive) {
+		wxWindow* focus = wxWindow::FindFocus();
+		if (!focus || !wxDynamicCast(focus, wxGLCanvas)) return false;
+		wxWindow* top = wxGetTopLevelParent(focus);
+		wxTopLevelWindow* frame = top ? wxDynamicCast(top, wxTopLevelWindow) : nullptr;
+		if (frame && !frame->IsActive()) return false;
+	}
+	return keyboardDown && keyboardDown(code);
+}
+
 bool heldKey(int code) { return liveKeyDown && liveKeyDown(code); }
 
 // The levels read the live keyboard through the engine's hook.
 struct EditorKeyHook {
-	EditorKeyHook() { editorKeyHeld = heldKey; }
+	EditorKeyHook() {
+		keyboardDown = liveKeyDown;
+		liveKeyDown = canvasKeyDown;
+		editorKeyHeld = heldKey;
+	}
 } editorKeyHook;
 
 // The four-view layout's fixed wireframe quarters.
@@ -218,9 +241,48 @@ void Game::forceDock() {
 
 // ------------------------------------------------------------ drawing
 
+// The quarters of the four-view layout apart: a hairline between them.
+static void drawQuarterLines(int w, int h) {
+	glViewport(0, 0, w, h);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glOrtho(0, w, 0, h, -1, 1);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glDisable(GL_LIGHTING);
+	glDisable(GL_DEPTH_TEST);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	glColor4f(0.55f, 0.58f, 0.65f, 1.0f);
+	glBegin(GL_LINES);
+	glVertex2f(w / 2 + 0.5f, 0);
+	glVertex2f(w / 2 + 0.5f, (float)h);
+	glVertex2f(0, h / 2 + 0.5f);
+	glVertex2f((float)w, h / 2 + 0.5f);
+	glEnd();
+	glEnable(GL_DEPTH_TEST);
+	glColor4f(1, 1, 1, 1);
+	// Picking reads the viewport the frame leaves: the perspective quarter.
+	glViewport(w / 2, 0, w / 2, h / 2);
+}
+
 void Game::drawEditorScene() {
 	int w = viewWidth, h = viewHeight;
 	if (fourViewports) {
+		// The wireframe quarters on a slate ground and in full ambient
+		// light: the level's own lights leave most lines too dark to read.
+		GLfloat clear[4], ambient[4];
+		glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+		glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+		const GLfloat full[4] = {1, 1, 1, 1};
+		glLightModelfv(GL_LIGHT_MODEL_AMBIENT, full);
+		glClearColor(0.06f, 0.07f, 0.1f, 1.0f);
+		glEnable(GL_SCISSOR_TEST);
+		for (const OrthoQuarter& q : orthoQuarters) {
+			glScissor(q.col * (w / 2), q.row * (h / 2), w / 2, h / 2);
+			glClear(GL_COLOR_BUFFER_BIT);
+		}
+		glDisable(GL_SCISSOR_TEST);
+		glClearColor(clear[0], clear[1], clear[2], clear[3]);
 		glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 		for (const OrthoQuarter& q : orthoQuarters) {
 			glViewport(q.col * (w / 2), q.row * (h / 2), w / 2, h / 2);
@@ -234,11 +296,13 @@ void Game::drawEditorScene() {
 			DrawOrthoEditor();
 		}
 		glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+		glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
 		glViewport(w / 2, 0, w / 2, h / 2);
 		editorPerspective(FOV, w, h);
 		glColor4f(1, 1, 1, 1);
 	}
 	DrawSceneEditor();
+	if (fourViewports) drawQuarterLines(w, h);
 	DrawMessage();
 	editorPerspective(FOV, w, h);
 	glEnable(GL_DEPTH_TEST);

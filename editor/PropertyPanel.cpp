@@ -318,7 +318,10 @@ void panelWrite(const PanelSelection& sel, const char* const in[PANEL_PLACES], G
 	}
 	case PANEL_PLANET: {
 		Planet* p = static_cast<Planet*>(o);
-		p->pos = vec(PANEL_P1);
+		// Through setPos: the editor draws a planet at its home position,
+		// which a typed position must move too, or the drawing takes it
+		// back on the next frame and the save loses it.
+		p->setPos(vec(PANEL_P1));
 		float sc = panelFloat(t[PANEL_S1]);
 		p->scale = Vector(sc, sc, sc);
 		p->orbitSpeed = panelFloat(t[PANEL_S2]);
@@ -353,7 +356,8 @@ void panelWrite(const PanelSelection& sel, const char* const in[PANEL_PLACES], G
 	}
 	case PANEL_NODE: {
 		MissionNode* n = static_cast<MissionNode*>(o);
-		n->pos = vec(PANEL_P1);
+		// The tool stands at the home position: it follows the node.
+		n->setPos(vec(PANEL_P1));
 		n->locked = panelInteger(t[PANEL_S1]);
 		n->scale.y = panelFloat(t[PANEL_S2]);
 		n->scale.z = panelFloat(t[PANEL_S3]);

@@ -265,6 +265,9 @@ void EditorLevel::projectTool(const EditorView& view, Vector c) {
 bool EditorLevel::hoverTest(int mx, int my) {
 	clearHover();
 	if (!selected) return false;
+	// A tool behind the eye (window depth past 1) projects mirrored, its
+	// boxes anywhere on the window: it must not swallow the clicks.
+	if (toolScreen[2] != 0) return false;
 	int cx = toolScreen[0], cy = toolScreen[1];
 	int xx = toolScreen[3], xy = toolScreen[4];
 	int yx = toolScreen[6], yy = toolScreen[7];

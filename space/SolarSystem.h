@@ -305,6 +305,7 @@ public:
 	void forgetShipMarkers(Ship* s);
 	void DrawEditor(Vector cameraPosition, bool missionMap);
 	void drawShipMarkers();
+	void followDockedSelection();
 	Ship* boundsShip = nullptr;	// ship calculateDockingBounds is visiting
 	bool boundsUseGrid = true;	// its rays walk the ship's collision grid
 	objectList* pasteWork = nullptr;	// Paste's copy of the selection while it runs

@@ -161,7 +161,26 @@ void SolarSystem::DrawEditor(Vector cameraPosition, bool missionMap) {
 
 	if (!missionMap) drawShipMarkers();
 
+	followDockedSelection();
 	drawToolAndBand((toolPos - cameraPosition).magnitude() / 10.0f);
+}
+
+// A docked ship rides its carrier away from its homePos (where it was
+// spawned): the tool stands where the selected ships are drawn.
+void SolarSystem::followDockedSelection() {
+	Vector shift;
+	int docked = 0;
+	for (Ship* s = shipList; s; s = s->nextShip)
+		if (s->shipState == SHIP_DOCKED && s->carrier && objectInList(selection, s)) {
+			shift += s->pos - s->homePos;
+			docked++;
+		}
+	if (!docked) return;
+	int n = 0;
+	for (objectList* node = selection; node; node = node->next)
+		if (node->object) n++;
+	calculateToolPosition();
+	toolPos += shift / (float)n;
 }
 
 void SolarSystem::drawShipMarkers() {

@@ -212,6 +212,25 @@ TEST_F(EditorTool, PickRayUnderTheCentreRunsAlongTheView) {
 	EXPECT_GT(level.toolScreen[7], 300);
 }
 
+// A selection behind the camera leaves the whole window to picking.
+TEST_F(EditorTool, AToolBehindTheEyeLightsNoHandle) {
+	EditorView view;
+	view.viewport[2] = 800;
+	view.viewport[3] = 600;
+	view.setPerspective(45, 800.0 / 600.0, 1, 5000);
+	view.setLookAt(Vector(0, 0, 10), Vector(0, 0, 0), Vector(0, 1, 0));
+	level.selected = &object;
+	level.toolSize = 3.0f;
+	level.projectTool(view, Vector(1, 1, 40));
+	for (int x = 0; x <= 800; x += 10)
+		for (int y = 0; y <= 600; y += 10) ASSERT_FALSE(level.hoverTest(x, y)) << x << "," << y;
+	level.projectTool(view, Vector(1, 1, -40));
+	int lit = 0;
+	for (int x = 0; x <= 800; x += 2)
+		for (int y = 0; y <= 600; y += 2) lit += level.hoverTest(x, y);
+	EXPECT_GT(lit, 0) << "the same tool in front of the eye has handles";
+}
+
 // A gun mount added to a ship reallocates its array: the selection, the
 // selected object and a caller's list move to the new array.
 TEST_F(EditorTool, ReferencesFollowAReallocatedMarkerArray) {

@@ -182,6 +182,7 @@ TEST_F(Panel, LightPlanetAndGenericRows) {
 	EXPECT_FLOAT_EQ(2.0f, p->scale.y);
 	EXPECT_FLOAT_EQ(2.0f, p->scale.z);
 	EXPECT_FLOAT_EQ(20.0f, p->pos.y);
+	EXPECT_FLOAT_EQ(20.0f, p->homePos.y) << "the editor draws planets at their home position";
 
 	// A generic object goes through setPos: the home position follows, and
 	// the tool with it.
@@ -210,8 +211,12 @@ TEST_F(Panel, TextMembersAreCutToTheirWidth) {
 	SolarSystem& l = game.solarSystem;
 	MissionNode* n = l.addMissionNode(Vector(), "", "");
 	l.selected = n;
+	l.addToObjectList(&l.selection, n);
 	std::string longText(400, 'q');
-	write({{PANEL_F, longText.c_str()}, {PANEL_N, "Mission 1"}, {PANEL_S1, "1"}});
+	write({{PANEL_F, longText.c_str()}, {PANEL_N, "Mission 1"}, {PANEL_S1, "1"}, {PANEL_P3, "-12.5"}});
+	EXPECT_FLOAT_EQ(-12.5f, n->pos.z);
+	EXPECT_FLOAT_EQ(-12.5f, l.toolPos.z) << "the tool follows a typed node position";
+	l.deleteObjectList(&l.selection);
 	EXPECT_EQ(sizeof(n->missionFile) - 1, strlen(n->missionFile));
 	EXPECT_STREQ("Mission 1", n->missionName);
 	EXPECT_EQ(1, n->locked);
