@@ -34,7 +34,7 @@ int bucketOf(uint32_t key) { return (int)(key >> (32 - ShipGrid::BUCKET_BITS)); 
 
 }  // namespace
 
-ShipGrid::ShipGrid() : isActive(false), current(-1), foundCount(0), foundAll(true) {
+ShipGrid::ShipGrid() : isActive(false), current(-1), markedLo(0), markedHi(-1), foundCount(0) {
 	for (int i = 0; i < BUCKETS; i++) heads[i] = -1;
 }
 
@@ -150,26 +150,31 @@ bool ShipGrid::gather(Vector p, float reach) {
 		for (int k = 0; k < 3; k++)
 			if (hi[k] - lo[k] >= MAX_SPAN) return false;
 	}
-	foundAll = true;
+	// Every ship found sets its bit; reading the bits back gives them once
+	// each and in list order however the cells' chains run.
+	markedLo = (int)marks.size();
+	markedHi = -1;
 	for (int x = lo[0]; x <= hi[0]; x++)
 		for (int y = lo[1]; y <= hi[1]; y++)
 			for (int z = lo[2]; z <= hi[2]; z++) {
 				uint32_t key = cellKey(x, y, z);
 				for (int n = heads[bucketOf(key)]; n >= 0; n = nodes[(size_t)n].next)
-					if (nodes[(size_t)n].key == key) add(n / SHIP_CELLS);
+					if (nodes[(size_t)n].key == key) mark(n / SHIP_CELLS);
 			}
-	for (int i : large) add(i);
-	if (current >= 0) add(current);
-	for (int k = 0; k < foundCount; k++) marks[(size_t)foundIndex[k] >> 6] = 0;
-	if (!foundAll) {
-		foundCount = 0;
-		return false;
+	for (int i : large) mark(i);
+	if (current >= 0) mark(current);
+	bool all = true;
+	for (int w = markedLo; w <= markedHi; w++) {
+		uint64_t bits = marks[(size_t)w];
+		marks[(size_t)w] = 0;
+		for (; bits; bits &= bits - 1) {
+			if (foundCount == MAX_FOUND) {
+				all = false;
+				break;
+			}
+			foundIndex[foundCount++] = w * 64 + __builtin_ctzll(bits);
+		}
 	}
-	// Into list order; a handful as a rule.
-	for (int k = 1; k < foundCount; k++) {
-		int v = foundIndex[k], j = k;
-		for (; j > 0 && foundIndex[j - 1] > v; j--) foundIndex[j] = foundIndex[j - 1];
-		foundIndex[j] = v;
-	}
-	return true;
+	if (!all) foundCount = 0;
+	return all;
 }

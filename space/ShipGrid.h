@@ -62,23 +62,18 @@ private:
 	std::vector<int> large;		// numbers of the ships that are always found
 	int current;			// number of the ship being updated, -1 none
 	std::vector<uint64_t> marks;	// gather's ships, a bit each; all clear between queries
+	int markedLo, markedHi;		// the words of marks gather set bits in
 	int foundIndex[MAX_FOUND];
 	int foundCount;
-	bool foundAll;			// false once a gather overflowed
 
 	bool boxFor(const Ship* s, Box* box) const;
 	void file(int i, const Box& box);
 	void unfile(int i);
-	void add(int i) {	// ship i once, marked in a bit per ship
-		uint64_t bit = (uint64_t)1 << (i & 63);
-		uint64_t& word = marks[(size_t)i >> 6];
-		if (word & bit) return;
-		if (foundCount >= MAX_FOUND) {
-			foundAll = false;
-			return;
-		}
-		word |= bit;
-		foundIndex[foundCount++] = i;
+	void mark(int i) {	// ship i found by the current gather
+		int w = i >> 6;
+		marks[(size_t)w] |= (uint64_t)1 << (i & 63);
+		if (w < markedLo) markedLo = w;
+		if (w > markedHi) markedHi = w;
 	}
 };
 
