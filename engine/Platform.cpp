@@ -138,24 +138,35 @@ void Platform::collisionCheck(playerBase* p) {
 		float v = p->velocity[k];
 		d[k] = v > 0.0f ? v + p->bbMax[k] : (v < 0.0f ? v + p->bbMin[k] : 0.0f);
 	}
-	// Floor or ceiling.
-	if (boundary.longCollision_test(start, Vector(0, d.y, 0))) {
-		Vector h = boundary.collisionPoint + pos;
+	// Floor or ceiling. A steep face met first (a tilted screen on a desk)
+	// is no floor, but must not hide the one behind it: the probe goes on
+	// past it.
+	Vector from = start;
+	float left = d.y;
+	for (int tries = 0; tries < 4 && left != 0.0f; tries++) {
+		if (!boundary.longCollision_test(from, Vector(0, left, 0))) break;
 		Vector n = boundary.collisionNormal;
 		n.normalize();
 		if (fabsf(n.y) > 0.5f) {
+			float y = boundary.collisionPoint.y + pos.y;
 			if (p->velocity.y < 0.0f) {
-				float L = h.y - p->bbMin.y;
+				float L = y - p->bbMin.y;
 				p->limitY = p->hitY ? (L > p->limitY ? L : p->limitY) : L;
 			} else {
-				float L = h.y - p->bbMax.y;
+				float L = y - p->bbMax.y;
 				p->limitY = p->hitY ? (L < p->limitY ? L : p->limitY) : L;
 			}
 			p->hitY = 1;
+			break;
 		}
+		float past = boundary.collisionPoint.y - from.y + (left < 0.0f ? -0.001f : 0.001f);
+		if (fabsf(past) >= fabsf(left)) break;
+		from.y += past;
+		left -= past;
 	}
 	// Walls along x, then z; a shallow slope counts only when a probe 5
 	// units up from the old position also meets the platform.
+	bool walled = false;
 	for (int axis = 0; axis < 3; axis += 2) {
 		Vector ray;
 		ray[axis] = d[axis];
@@ -165,18 +176,37 @@ void Platform::collisionCheck(playerBase* p) {
 		n.normalize();
 		bool counts = fabsf(n[axis]) > 0.5f || boundary.longCollision_test(start, Vector(0, 5, 0));
 		if (!counts) continue;
-		float& limit = axis == 0 ? p->limitX : p->limitZ;
-		int& hit = axis == 0 ? p->hitX : p->hitZ;
-		if (p->velocity[axis] < 0.0f) {
-			float L = h[axis] - p->bbMin[axis];
-			limit = hit ? (L > limit ? L : limit) : L;
-		} else {
-			float L = h[axis] - p->bbMax[axis];
-			limit = hit ? (L < limit ? L : limit) : L;
-		}
-		hit = 1;
-		if (isLadder) p->onLadder = 1;
+		limitWall(p, axis, h[axis]);
+		walled = true;
 	}
+	// A centre moving past a corner slantwise sees neither face along the
+	// axes and would end inside the solid, held there by its faces from
+	// within: its own path stops it at the face it meets, which it then
+	// slides along.
+	Vector path(p->velocity.x, 0, p->velocity.z);
+	if (walled || (path.x == 0.0f && path.z == 0.0f)) return;
+	if (!boundary.longCollision_test(start, path)) return;
+	Vector n = boundary.collisionNormal;
+	n.normalize();
+	if (fabsf(n.y) > 0.5f) return;
+	int axis = fabsf(n.x) > fabsf(n.z) ? 0 : 2;
+	if (p->velocity[axis] == 0.0f) return;
+	limitWall(p, axis, boundary.collisionPoint[axis] + pos[axis]);
+}
+
+// Keeps the mover's box on its side of a wall face at 'face' along axis.
+void Platform::limitWall(playerBase* p, int axis, float face) {
+	float& limit = axis == 0 ? p->limitX : p->limitZ;
+	int& hit = axis == 0 ? p->hitX : p->hitZ;
+	if (p->velocity[axis] < 0.0f) {
+		float L = face - p->bbMin[axis];
+		limit = hit ? (L > limit ? L : limit) : L;
+	} else {
+		float L = face - p->bbMax[axis];
+		limit = hit ? (L < limit ? L : limit) : L;
+	}
+	hit = 1;
+	if (isLadder) p->onLadder = 1;
 }
 
 float Platform::checkForRayCollision(Vector start, Vector end) {

@@ -44,6 +44,7 @@ public:
 
 private:
 	void drawTransformed();
+	void limitWall(playerBase* p, int axis, float face);
 };
 
 // A collectible item standing in an interior.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "Body.h"
 #include "ShipInterior.h"
@@ -126,6 +128,49 @@ TEST_F(BodyPhysics, WallsStopTheBodyWhateverItsSpeedAndItSlidesAlong) {
 		EXPECT_NEAR(8.5f, body.pos.x, 1e-3f) << c.what;
 		if (c.yaw < 1.0f) EXPECT_GT(body.pos.z - startZ, 3.0f) << c.what;	// slid along
 	}
+}
+
+// Slantwise past the wall's end: neither face lies along an axis from
+// the body's centre, yet its box must not cut the corner into the wall
+// (where the faces, seen from within, would hold it).
+TEST_F(BodyPhysics, CornersStopABodyWalkingSlantwise) {
+	for (float dz = 0.0f; dz < 1.0f; dz += 0.05f) {
+		place(Vector(7.2f, standY, 6.6f + dz), 2.356f);	// heading +x, -z
+		for (int t = 0; t < 30; t++) {
+			body.moveForward();
+			body.update();
+			// The box's corner may graze the wall's, its centre never
+			// enters the wall.
+			bool inside = body.pos.x > 9.5f && body.pos.x < 10.5f && body.pos.z < 5.0f;
+			ASSERT_FALSE(inside) << "start z " << 6.6f + dz << ", tick " << t << " at " << body.pos.x << ", "
+			                     << body.pos.z;
+		}
+	}
+}
+
+// A desk with a screen tilted up on it, one model: falling onto the desk
+// the probe meets the screen first, too steep to stand on, and must look
+// on past it to the desk's top.
+TEST_F(BodyPhysics, AFallLandsOnTheDeskBehindASteepScreen) {
+	std::vector<Vector> v = {Vector(-2, 0, -2), Vector(2, 0, -2), Vector(2, 1, -2), Vector(-2, 1, -2),
+	                         Vector(-2, 0, 2),  Vector(2, 0, 2),  Vector(2, 1, 2),  Vector(-2, 1, 2),
+	                         Vector(-1, 1, -2), Vector(-1, 1, 2), Vector(0, 3, 2),  Vector(0, 3, -2)};
+	std::vector<std::array<int, 3> > f = {{1, 3, 2}, {1, 4, 3}, {5, 7, 8}, {5, 6, 7},  {1, 6, 5},   {1, 2, 6},
+	                                      {2, 7, 6}, {2, 3, 7}, {3, 8, 7}, {3, 4, 8},  {4, 5, 8},   {4, 1, 5},
+	                                      {9, 10, 11}, {9, 11, 12}, {9, 11, 10}, {9, 12, 11}};
+	writeFile("Models/desk.obj", objText(v, f));
+	writeFile("Levels/desk.txt",
+	          "Models:\nModels/floor.obj\nModels/desk.obj\nPlatforms:\n"
+	          "0\t0\t0\t0\t0\t0\t0\t1\t1\t1\t1\t1\t1\t0\n"
+	          "1\t20\t0\t20\t0\t0\t0\t1\t1\t1\t1\t1\t1\t0\n");
+	level.reset(new ShipInterior());
+	level->Load("Levels/desk.txt", &body, "", 0);
+	ASSERT_NE(nullptr, level->platforms);
+	body.setInteriorPtr(level.get());
+	place(Vector(19.5f, 9.0f, 20.0f), 0);	// over the screen, where it stands 2 up
+	for (int t = 0; t < 60; t++) body.update();
+	EXPECT_TRUE(body.grounded);
+	EXPECT_NEAR(1.0f + standY, body.pos.y, 1e-3f);
 }
 
 TEST_F(BodyPhysics, StepLiftsTheBodyWhileTheEyeStaysThenEasesUp) {
