@@ -1,0 +1,60 @@
+# Helpers of the editor's end-to-end tests, sourced after lib.sh: its
+# pictures (editor_picture.py), Ctrl keys, waits for a picture, and the
+# tool bar's file dialogs. Needs $shots and $shots/jumped.png, a picture of
+# the editor with its bars.
+pic() { /usr/bin/python3 "$E2E_DIR/editor_picture.py" "$@"; }
+ctrl_key() { xdotool keydown --window "$WINDOW" ctrl key --window "$WINDOW" "$1" keyup --window "$WINDOW" ctrl; }
+# wait_picture NAME WHAT TEST...: screenshots into $shots/NAME.png until
+# the test holds for the shot.
+wait_picture() {
+	local name=$1 what=$2 deadline=$((SECONDS + 30 * SLOW))
+	shift 2
+	until screenshot "$shots/$name.png" && "$@" "$shots/$name.png"; do
+		game_alive || fail "the game ended waiting until $what"
+		[ $SECONDS -lt $deadline ] || fail "$what did not happen"
+		sleep 0.2
+	done
+}
+
+# file_dialog BUTTON TITLE FILE: tool bar button N ("Save" 0, "Load" 1),
+# the path typed into its file dialog.
+file_dialog() {
+	local bx by dialog
+	read -r bx by < <(pic tool-button "$shots/jumped.png" "$1")
+	# The click once the button is lit under the pointer: a press before
+	# the toolkit has seen the pointer come in can go unheard.
+	screenshot "$shots/button-off.png"
+	xdotool mousemove --window "$WINDOW" "$bx" "$by"
+	lit_button() { pic diff-at "$shots/button-off.png" "$1" "$bx" "$by"; }
+	wait_picture button-on "the button lit under the pointer" lit_button
+	xdotool click 1
+	dialog=$(timeout $((30 * SLOW)) xdotool search --sync --onlyvisible --name "^$2\$" | head -1)
+	[ -n "$dialog" ] || fail "the button opened no '$2' dialog"
+	xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+	xdotool key --clearmodifiers ctrl+a
+	xdotool type --delay 20 "$3"
+	# Return once the dialog has taken the typing in: its picture stands
+	# still (the name field's completion settles).
+	local n=0 deadline=$((SECONDS + 20 * SLOW))
+	timeout 20 import -window root "$shots/typed-a.png" 2>/dev/null
+	while [ $SECONDS -lt $deadline ]; do
+		timeout 20 import -window root "$shots/typed-b.png" 2>/dev/null
+		if pic diff "$shots/typed-a.png" "$shots/typed-b.png"; then n=0; else n=$((n + 1)); fi
+		[ $n -ge 2 ] && break
+		mv "$shots/typed-b.png" "$shots/typed-a.png"
+	done
+	xdotool key Return
+	deadline=$((SECONDS + 30 * SLOW))
+	while xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do
+		game_alive || fail "the game ended in the '$2' dialog"
+		[ $SECONDS -lt $deadline ] || fail "the '$2' dialog did not close"
+		sleep 0.1
+	done
+	focus_game
+}
+# save_level FILE: "Save", FILE typed into the dialog, until it is written.
+save_level() {
+	rm -f "$1"
+	file_dialog 0 "Level File" "$1"
+	wait_for_file "$1" $((30 * SLOW)) || fail "the level was not written to $1"
+}
