@@ -30,3 +30,13 @@ void drawLine2D(float x0, float y0, float x1, float y1) {
 	glVertex2f(x1, y1);
 	glEnd();
 }
+
+void viewerFacingMatrix(float out[16]) {
+	float m[16];
+	glGetFloatv(GL_MODELVIEW_MATRIX, m);
+	for (int r = 0; r < 3; r++)
+		for (int c = 0; c < 3; c++) out[c * 4 + r] = m[r * 4 + c];
+	out[3] = out[7] = out[11] = 0.0f;
+	out[12] = out[13] = out[14] = 0.0f;
+	out[15] = 1.0f;
+}

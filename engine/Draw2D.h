@@ -11,5 +11,8 @@ void drawLine2D(float x0, float y0, float x1, float y1);
 // A textured square of half-size s centred on the origin, texture (0, 0)
 // at (-s, -s): the sprite of flares, bolts and blooms.
 void drawCentredQuad(float s);
+// The current modelview's rotation turned back: a quad drawn after it at a
+// position faces the viewer.
+void viewerFacingMatrix(float out[16]);
 
 #endif

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "CurveValue.h"
+#include "Draw2D.h"
 #include "Model.h"
 #include "Platform.h"
 #include "RenderGlobals.h"
@@ -18,31 +19,6 @@ bool shaderOn() { return useShader && programObject && glUseProgramObjectARB; }
 
 void bindProgram(bool on) {
 	if (shaderOn()) glUseProgramObjectARB(on ? programObject : 0);
-}
-
-// The current modelview's rotation turned back (its transpose): quads
-// drawn after it face the viewer.
-void facingMatrix(float out[16]) {
-	float m[16];
-	glGetFloatv(GL_MODELVIEW_MATRIX, m);
-	for (int r = 0; r < 3; r++)
-		for (int c = 0; c < 3; c++) out[c * 4 + r] = m[r * 4 + c];
-	out[3] = out[7] = out[11] = 0.0f;
-	out[12] = out[13] = out[14] = 0.0f;
-	out[15] = 1.0f;
-}
-
-void quad(float g) {
-	glBegin(GL_QUADS);
-	glTexCoord2f(0, 0);
-	glVertex3f(-g, -g, 0);
-	glTexCoord2f(0, 1);
-	glVertex3f(-g, g, 0);
-	glTexCoord2f(1, 1);
-	glVertex3f(g, g, 0);
-	glTexCoord2f(1, 0);
-	glVertex3f(g, -g, 0);
-	glEnd();
 }
 
 void bindHandle(const unsigned int* h) {
@@ -175,7 +151,7 @@ void Enemy::drawExplosion() {
 
 	bindProgram(false);
 	float facing[16];
-	facingMatrix(facing);
+	viewerFacingMatrix(facing);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 	glDisable(GL_LIGHTING);
 	glDisable(GL_DEPTH_TEST);
@@ -187,10 +163,10 @@ void Enemy::drawExplosion() {
 	glMultMatrixf(facing);
 	if (interior) bindHandle(interior->explosionTexture1);
 	glColor4f(1, 1, 1, pulse * fade);
-	quad(glowSize);
+	drawCentredQuad(glowSize);
 	if (interior) bindHandle(interior->explosionTexture3);
 	glColor4f(1, 1, 1, (1.0f - pulse) * fade);
-	quad(glowSize);
+	drawCentredQuad(glowSize);
 	glPopMatrix();
 	glDisable(GL_BLEND);
 	glEnable(GL_DEPTH_TEST);
@@ -241,7 +217,7 @@ void EnemyGun::drawBullets(unsigned int beamTexture, unsigned int burstTexture) 
 	for (int i = 0; i < ENEMY_GUN_BOLTS && !any; i++) any = bolts[i].active;
 	if (!any) return;
 	float facing[16];
-	facingMatrix(facing);
+	viewerFacingMatrix(facing);
 	// Camera position in world space: the beams turn their broad side to it.
 	float mv[16];
 	glGetFloatv(GL_MODELVIEW_MATRIX, mv);
@@ -290,7 +266,7 @@ void EnemyGun::drawBullets(unsigned int beamTexture, unsigned int burstTexture) 
 		glPushMatrix();
 		glTranslatef(b.pos.x, b.pos.y, b.pos.z);
 		glMultMatrixf(facing);
-		quad(0.4f + 0.8f * k);
+		drawCentredQuad(0.4f + 0.8f * k);
 		glPopMatrix();
 	}
 	if (flashTicks > 0) {
@@ -298,7 +274,7 @@ void EnemyGun::drawBullets(unsigned int beamTexture, unsigned int burstTexture) 
 		glPushMatrix();
 		glTranslatef(flashPos.x, flashPos.y, flashPos.z);
 		glMultMatrixf(facing);
-		quad(0.5f);
+		drawCentredQuad(0.5f);
 		glPopMatrix();
 	}
 	glBindTexture(GL_TEXTURE_2D, 0);

@@ -55,18 +55,6 @@ void placeLight(int n, const Light* l, float attenuation, Vector origin) {
 	switchLight(n, true);
 }
 
-// The matrix that turns the current modelview's rotation back, so a quad
-// drawn after it at a position faces the viewer.
-void spriteMatrix(float out[16]) {
-	float m[16];
-	glGetFloatv(GL_MODELVIEW_MATRIX, m);
-	for (int r = 0; r < 3; r++)
-		for (int c = 0; c < 3; c++) out[c * 4 + r] = m[r * 4 + c];
-	out[3] = out[7] = out[11] = 0.0f;
-	out[12] = out[13] = out[14] = 0.0f;
-	out[15] = 1.0f;
-}
-
 void drawBloom(const lightBloom* b, const float sprite[16]) {
 	float s = b->bloomSize;
 	glColor3f(b->intensity * b->colour.x, b->intensity * b->colour.y, b->intensity * b->colour.z);
@@ -179,7 +167,7 @@ void ShipInterior::Draw() {
 	glEnable(GL_TEXTURE_2D);
 	glBindTexture(GL_TEXTURE_2D, glowTexture);
 	float sprite[16];
-	spriteMatrix(sprite);
+	viewerFacingMatrix(sprite);
 	if (blooms) {
 		if (queriesUsable() && bloomCount <= 49) {
 			glDisable(GL_DEPTH_TEST);

@@ -6,24 +6,13 @@
 #include "ShipInterior.h"
 
 #include "Body.h"
+#include "Draw2D.h"
 #include "Model.h"
 #include "RenderGlobals.h"
 
 namespace {
 
 bool shaderOn() { return useShader && programObject && glUseProgramObjectARB; }
-
-// The current modelview's rotation turned back: a quad drawn after it
-// faces the viewer.
-void faceViewer(float out[16]) {
-	float m[16];
-	glGetFloatv(GL_MODELVIEW_MATRIX, m);
-	for (int r = 0; r < 3; r++)
-		for (int c = 0; c < 3; c++) out[c * 4 + r] = m[r * 4 + c];
-	out[3] = out[7] = out[11] = 0.0f;
-	out[12] = out[13] = out[14] = 0.0f;
-	out[15] = 1.0f;
-}
 
 }  // namespace
 
@@ -48,7 +37,7 @@ void ShipInterior::DrawEditor() {
 
 	glColor4f(1, 1, 1, 1);
 	float face[16];
-	faceViewer(face);
+	viewerFacingMatrix(face);
 
 	// Light icons, seen through the walls.
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
