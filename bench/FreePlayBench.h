@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "BenchSmoke.h"
 #include "Game.h"
 #include "Globals.h"
 #include "RenderSetup.h"
@@ -94,7 +95,7 @@ inline int run(int argc, char** argv, const char* name) {
 		sceneReady = target.create(W, H) && loadFreePlay();
 		// The first frames compile the driver's shader variants.
 		wxStopWatch warm;
-		for (int i = 0; sceneReady && i < 30; i++) {
+		for (int i = 0; sceneReady && i < (benchSmoke() ? 2 : 30); i++) {
 			long t0 = warm.Time();
 			drawFrame();
 			if (getenv("TALVOK_BENCH_VERBOSE")) fprintf(stderr, "warm-up frame %d: %ld ms\n", i, warm.Time() - t0);

@@ -71,25 +71,25 @@ void runFrames(benchmark::State& state, int playerMode, int camera) {
 void BM_HudFrameCockpit(benchmark::State& state) {
 	runFrames(state, PLAYER_PILOTING, CAMERA_COCKPIT);
 }
-BENCHMARK(BM_HudFrameCockpit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_HudFrameCockpit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // Framed: the cockpit screens laid flat over the corners.
 void BM_HudFrameFramed(benchmark::State& state) {
 	runFrames(state, PLAYER_PILOTING, CAMERA_FRAMED);
 }
-BENCHMARK(BM_HudFrameFramed)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_HudFrameFramed)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // Chase: the own ship drawn with its sway, read-outs instead of tapes.
 void BM_HudFrameChase(benchmark::State& state) {
 	runFrames(state, PLAYER_PILOTING, CAMERA_CHASE);
 }
-BENCHMARK(BM_HudFrameChase)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_HudFrameChase)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // On foot: crosshair, prompts and the three bars.
 void BM_HudFrameWalking(benchmark::State& state) {
 	runFrames(state, PLAYER_WALKING, CAMERA_COCKPIT);
 }
-BENCHMARK(BM_HudFrameWalking)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_HudFrameWalking)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 }  // namespace
 

@@ -176,7 +176,7 @@ void BM_LevelLoad(benchmark::State& state) {
 	state.counters["ships"] = fighters.ships;
 	state.counters["planets"] = planets.planets;
 }
-BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(5));
 
 }  // namespace
 

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
 		std::string name = "MissionLoad/node" + std::to_string(missions()[i].node) + "/" + missions()[i].file;
 		benchmark::RegisterBenchmark(name.c_str(), BM_MissionLoad, (int)i)
 			->Unit(benchmark::kMillisecond)
-			->Iterations(5);
+			->Iterations(benchIterations(5));
 	}
-	benchmark::RegisterBenchmark("MissionMapLoad", BM_MissionMapLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+	benchmark::RegisterBenchmark("MissionMapLoad", BM_MissionMapLoad)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(5));
 	return run(argc, argv, "bench_mission_load");
 }

@@ -309,7 +309,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 void BM_FreePlayFrame(benchmark::State& state) {
 	runFrames(state, Case(), "free-play");
 }
-BENCHMARK(BM_FreePlayFrame)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FreePlayFrame)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // The floor under the play frame: see drawFloorFrame.
 void BM_FloorFrame(benchmark::State& state) {
@@ -317,7 +317,7 @@ void BM_FloorFrame(benchmark::State& state) {
 	c.floor = true;
 	runFrames(state, c, "floor");
 }
-BENCHMARK(BM_FloorFrame)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FloorFrame)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // With normal mapping switched off in the options.
 void BM_FreePlayFrameNoNormalMapping(benchmark::State& state) {
@@ -325,7 +325,7 @@ void BM_FreePlayFrameNoNormalMapping(benchmark::State& state) {
 	c.normalMapping = false;
 	runFrames(state, c, "no-normal-mapping");
 }
-BENCHMARK(BM_FreePlayFrameNoNormalMapping)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FreePlayFrameNoNormalMapping)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // With shaders switched off in the options: fixed-function lighting, per
 // vertex.
@@ -334,7 +334,7 @@ void BM_FreePlayFrameNoShaders(benchmark::State& state) {
 	c.shader = false;
 	runFrames(state, c, "no-shaders");
 }
-BENCHMARK(BM_FreePlayFrameNoShaders)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FreePlayFrameNoShaders)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // The "Nebulae" detail slider at its two ends (the default is 0.6): the
 // nebula's sprites are the frame's largest layer of blended pixels.
@@ -343,7 +343,7 @@ void BM_FreePlayFrameNebulae(benchmark::State& state) {
 	c.nebulae = (float)state.range(2) / 10.0f;
 	runFrames(state, c, state.range(2) == 0 ? "nebulae-none" : "nebulae-full");
 }
-BENCHMARK(BM_FreePlayFrameNebulae)->Args({W, H, 0})->Args({W, H, 10})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FreePlayFrameNebulae)->Args({W, H, 0})->Args({W, H, 10})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // The same without hardware occlusion queries (the driver lacks them or the
 // player switched them off): every ship is drawn, the sun test reads depth.
@@ -352,7 +352,7 @@ void BM_FreePlayFrameNoQueries(benchmark::State& state) {
 	c.queries = false;
 	runFrames(state, c, "no-queries");
 }
-BENCHMARK(BM_FreePlayFrameNoQueries)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FreePlayFrameNoQueries)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // Only the ships, lasers, dust and markers of free play: see BareLevel.
 void BM_FreePlayShipsOnly(benchmark::State& state) {
@@ -360,7 +360,7 @@ void BM_FreePlayShipsOnly(benchmark::State& state) {
 	c.bare = true;
 	runFrames(state, c, "ships-only");
 }
-BENCHMARK(BM_FreePlayShipsOnly)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FreePlayShipsOnly)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // The editor over free play at the default window size, in one view and
 // in four (three orthographic wireframes and the perspective view), the
@@ -371,7 +371,7 @@ void BM_EditorFrame(benchmark::State& state) {
 	c.editorViews = (int)state.range(2);
 	runFrames(state, c, c.editorViews == 4 ? "editor-four-views" : "editor-one-view");
 }
-BENCHMARK(BM_EditorFrame)->Args({W, H, 1})->Args({W, H, 4})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_EditorFrame)->Args({W, H, 1})->Args({W, H, 4})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 // On the launch deck (runs last: the view stays there).
 void BM_LaunchDeckFrame(benchmark::State& state) {
@@ -381,7 +381,7 @@ void BM_LaunchDeckFrame(benchmark::State& state) {
 	}
 	runFrames(state, Case(), "launch-deck");
 }
-BENCHMARK(BM_LaunchDeckFrame)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LaunchDeckFrame)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
 }  // namespace
 

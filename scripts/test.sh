@@ -34,6 +34,8 @@ step "x86-64 tests"
 step "benchmarks (smoke run)"
 # The scene benchmark draws with GL, so every benchmark gets a display.
 # The server load program is no Google Benchmark: a short run of its own.
+# TALVOK_BENCH_SMOKE cuts the cases' own minimum times and repeat counts.
+export TALVOK_BENCH_SMOKE=1
 for b in build/bench/bench_*; do
 	[ -x "$b" ] || continue
 	case $b in
@@ -41,6 +43,7 @@ for b in build/bench/bench_*; do
 	*) tests/with-display.sh "$b" --benchmark_min_time=0.01 >/dev/null ;;
 	esac
 done
+unset TALVOK_BENCH_SMOKE
 
 step "sanitizer build (address, undefined)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVOK_SANITIZE=ON
