@@ -1,5 +1,6 @@
 #include "ShipGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Ship.h"
@@ -13,7 +14,7 @@ const int MAX_SPAN = 5;		// cells per axis a query may cover
 // reaching no farther (a bolt's step, a fighter's) reads a single cell.
 const float PAD = 16.0f;
 
-bool cellAt(float v, int* c) {
+inline bool cellAt(float v, int* c) {
 	if (!(v > -FAR && v < FAR)) return false;
 	// floor without the library call; the cell edge is a power of two, so
 	// the product is exact.
@@ -23,7 +24,7 @@ bool cellAt(float v, int* c) {
 	return true;
 }
 
-bool cellOf(Vector p, int c[3]) { return cellAt(p.x, &c[0]) && cellAt(p.y, &c[1]) && cellAt(p.z, &c[2]); }
+inline bool cellOf(Vector p, int c[3]) { return cellAt(p.x, &c[0]) && cellAt(p.y, &c[1]) && cellAt(p.z, &c[2]); }
 
 uint32_t cellKey(int x, int y, int z) {
 	return ((uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u ^ (uint32_t)z * 83492791u) * 2654435761u;
@@ -34,7 +35,7 @@ int bucketOf(uint32_t key) { return (int)(key >> (32 - ShipGrid::BUCKET_BITS)); 
 
 }  // namespace
 
-ShipGrid::ShipGrid() : isActive(false), current(-1), foundCount(0), foundAll(true) {
+ShipGrid::ShipGrid() : isActive(false), current(-1), markedLo(0), markedHi(-1), foundCount(0) {
 	for (int i = 0; i < BUCKETS; i++) heads[i] = -1;
 }
 
@@ -56,6 +57,7 @@ bool ShipGrid::boxFor(const Ship* s, Box* box) const {
 
 void ShipGrid::file(int i, const Box& box) {
 	boxes[(size_t)i] = box;
+	place(i);
 	int n = i * SHIP_CELLS;
 	for (int x = box.lo[0]; x <= box.hi[0]; x++)
 		for (int y = box.lo[1]; y <= box.hi[1]; y++)
@@ -69,6 +71,11 @@ void ShipGrid::file(int i, const Box& box) {
 				heads[b] = n;
 			}
 	filed[(size_t)i] = (unsigned char)(n - i * SHIP_CELLS);
+}
+
+void ShipGrid::place(int i) {
+	const Ship* s = ships[(size_t)i];
+	places[(size_t)i] = {s->pos, s->shipRadius};
 }
 
 void ShipGrid::unfile(int i) {
@@ -91,6 +98,7 @@ void ShipGrid::start(Ship* list) {
 	if (n < (size_t)MIN_SHIPS) return;
 	nodes.resize(n * (size_t)SHIP_CELLS);
 	boxes.resize(n);
+	places.resize(n);
 	filed.assign(n, 0);
 	marks.assign((n + 63) / 64, 0);
 	large.clear();
@@ -114,13 +122,15 @@ void ShipGrid::moved(int i, Ship* s) {
 	Box box;
 	if (!boxFor(s, &box)) {
 		unfile(i);
-		large.push_back(i);
+		large.insert(std::lower_bound(large.begin(), large.end(), i), i);
 		return;
 	}
 	const Box& old = boxes[(size_t)i];
 	if (box.lo[0] == old.lo[0] && box.lo[1] == old.lo[1] && box.lo[2] == old.lo[2] && box.hi[0] == old.hi[0] &&
-	    box.hi[1] == old.hi[1] && box.hi[2] == old.hi[2])
+	    box.hi[1] == old.hi[1] && box.hi[2] == old.hi[2]) {
+		place(i);
 		return;
+	}
 	unfile(i);
 	file(i, box);
 }
@@ -150,26 +160,53 @@ bool ShipGrid::gather(Vector p, float reach) {
 		for (int k = 0; k < 3; k++)
 			if (hi[k] - lo[k] >= MAX_SPAN) return false;
 	}
-	foundAll = true;
+	// Every ship found sets its bit; reading the bits back gives them once
+	// each and in list order however the cells' chains run.
+	markedLo = (int)marks.size();
+	markedHi = -1;
 	for (int x = lo[0]; x <= hi[0]; x++)
 		for (int y = lo[1]; y <= hi[1]; y++)
 			for (int z = lo[2]; z <= hi[2]; z++) {
 				uint32_t key = cellKey(x, y, z);
-				for (int n = heads[bucketOf(key)]; n >= 0; n = nodes[(size_t)n].next)
-					if (nodes[(size_t)n].key == key) add(n / SHIP_CELLS);
+				for (int n = heads[bucketOf(key)]; n >= 0; n = nodes[(size_t)n].next) {
+					if (nodes[(size_t)n].key != key) continue;
+					// Most ships of a cell are too far from the
+					// point. The ship being updated joins below: it
+					// has moved since its filing.
+					int i = n / SHIP_CELLS;
+					const Place& at = places[(size_t)i];
+					if (i != current && !clearlyBeyond(p - at.pos, reach + 2.0f * at.radius)) mark(i);
+				}
 			}
-	for (int i : large) add(i);
-	if (current >= 0) add(current);
-	for (int k = 0; k < foundCount; k++) marks[(size_t)foundIndex[k] >> 6] = 0;
-	if (!foundAll) {
-		foundCount = 0;
-		return false;
+	int cur = current >= 0 && filed[(size_t)current] ? current : -1;	// a large current is in large
+	if (markedHi < 0) {
+		// As a rule nothing filed is near: the large ones and the
+		// current one, merged.
+		if ((int)large.size() + (cur >= 0) > MAX_FOUND) return false;
+		for (int i : large) {
+			if (cur >= 0 && cur < i) {
+				foundIndex[foundCount++] = cur;
+				cur = -1;
+			}
+			foundIndex[foundCount++] = i;
+		}
+		if (cur >= 0) foundIndex[foundCount++] = cur;
+		return true;
 	}
-	// Into list order; a handful as a rule.
-	for (int k = 1; k < foundCount; k++) {
-		int v = foundIndex[k], j = k;
-		for (; j > 0 && foundIndex[j - 1] > v; j--) foundIndex[j] = foundIndex[j - 1];
-		foundIndex[j] = v;
+	for (int i : large) mark(i);
+	if (cur >= 0) mark(cur);
+	bool all = true;
+	for (int w = markedLo; w <= markedHi; w++) {
+		uint64_t bits = marks[(size_t)w];
+		marks[(size_t)w] = 0;
+		for (; bits; bits &= bits - 1) {
+			if (foundCount == MAX_FOUND) {
+				all = false;
+				break;
+			}
+			foundIndex[foundCount++] = w * 64 + __builtin_ctzll(bits);
+		}
 	}
-	return true;
+	if (!all) foundCount = 0;
+	return all;
 }

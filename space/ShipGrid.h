@@ -2,7 +2,8 @@
 // moving ship looks only at the ships near it instead of the whole list.
 // Only a narrowing: the caller still runs its own tests on every ship
 // found, in list order, and so finds exactly what the walk over the whole
-// list would.
+// list would. A ship moves only in its own update, which moved() follows,
+// so the positions and sizes kept here are the ships' own.
 #ifndef TALVOK_SHIPGRID_H
 #define TALVOK_SHIPGRID_H
 
@@ -42,6 +43,14 @@ public:
 	bool gather(Vector p, float reach);
 	Ship* found(int k) const { return k < foundCount ? ships[(size_t)foundIndex[k]] : nullptr; }
 
+	// The square of the distance v well past the square of limit: v is
+	// beyond it without the root. The margin makes this never true where
+	// v.magnitude() < limit holds.
+	static bool clearlyBeyond(Vector v, float limit) {
+		float q = v.x * v.x + v.y * v.y + v.z * v.z;
+		return limit >= 0.0f && q > limit * limit * 1.01f + 1e-6f;
+	}
+
 private:
 	// One ship filed in one cell. A ship's nodes are SHIP_CELLS in a row
 	// from SHIP_CELLS x its number, the linked ones first.
@@ -52,33 +61,34 @@ private:
 	struct Box {
 		int lo[3], hi[3];
 	};
+	struct Place {	// a filed ship where the query reads it, out of the ship's own cache lines
+		Vector pos;
+		float radius;
+	};
 
 	bool isActive;
 	int heads[BUCKETS];		// first node of each bucket, -1 none
 	std::vector<Ship*> ships;	// by list number
 	std::vector<Node> nodes;
 	std::vector<Box> boxes;		// the cells each filed ship is in
+	std::vector<Place> places;	// each ship's position and radius as of its filing
 	std::vector<unsigned char> filed;	// cells each ship is filed in; 0: a large or far ship, always found
-	std::vector<int> large;		// numbers of the ships that are always found
+	std::vector<int> large;		// numbers of the ships that are always found, in list order
 	int current;			// number of the ship being updated, -1 none
 	std::vector<uint64_t> marks;	// gather's ships, a bit each; all clear between queries
+	int markedLo, markedHi;		// the words of marks gather set bits in
 	int foundIndex[MAX_FOUND];
 	int foundCount;
-	bool foundAll;			// false once a gather overflowed
 
 	bool boxFor(const Ship* s, Box* box) const;
 	void file(int i, const Box& box);
 	void unfile(int i);
-	void add(int i) {	// ship i once, marked in a bit per ship
-		uint64_t bit = (uint64_t)1 << (i & 63);
-		uint64_t& word = marks[(size_t)i >> 6];
-		if (word & bit) return;
-		if (foundCount >= MAX_FOUND) {
-			foundAll = false;
-			return;
-		}
-		word |= bit;
-		foundIndex[foundCount++] = i;
+	void place(int i);
+	void mark(int i) {	// ship i found by the current gather
+		int w = i >> 6;
+		marks[(size_t)w] |= (uint64_t)1 << (i & 63);
+		if (w < markedLo) markedLo = w;
+		if (w > markedHi) markedHi = w;
 	}
 };
 

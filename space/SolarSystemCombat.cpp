@@ -24,14 +24,6 @@ bool onChain(Ship* const* chain, int depth, const Ship* s) {
 	return false;
 }
 
-// Most ships a bolt is tested against are far from it: the square of the
-// distance well past the square of the limit settles it without the root.
-// The margin makes this never skip a ship that the exact test below keeps.
-bool clearlyBeyond(Vector v, float limit) {
-	float q = v.x * v.x + v.y * v.y + v.z * v.z;
-	return limit >= 0.0f && q > limit * limit * 1.01f + 1e-6f;
-}
-
 }  // namespace
 
 bool SolarSystem::checkForCollision(Vector start, Vector delta, Ship* ship) {
@@ -108,7 +100,8 @@ bool SolarSystem::checkForLaserCollision(int cannon, int bolt, Ship* shooter) {
 		if (s == shooter || s == shooter->carrier) continue;
 		float limit = reach + 2.0f * s->shipRadius;
 		Vector v = b.boltPosition - s->pos;
-		if (clearlyBeyond(v, limit)) continue;
+		// Most ships a bolt is tested against are far from it.
+		if (ShipGrid::clearlyBeyond(v, limit)) continue;
 		float d = v.magnitude();
 		if (!(d < limit)) continue;
 		if (s == p1Ship) recordPassingBolt(&b, d);
