@@ -42,7 +42,7 @@ start_creative
 # changed A B SHARE: more than SHARE of the picture's blocks differ.
 changed() {
 	local d
-	d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2")
+	d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1})
 	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
 }
 # shoot_until NAME TEST...: screenshots until TEST holds (bounded by rounds:
@@ -57,12 +57,13 @@ shoot_until() {
 		sleep 0.2
 	done
 }
-# settle NAME: screenshots until two in a row hardly differ (the view has
-# come to rest); the last stays in $shots/NAME.png.
+# settle NAME: screenshots until two in a row hardly differ where the
+# panel and the prompts are (the view has come to rest); the last stays in
+# $shots/NAME.png. The walls above may flicker with the boarders' lights.
 settle() {
 	local n=0
 	screenshot "$shots/$1-prev.png"
-	while screenshot "$shots/$1.png" && changed "$shots/$1-prev.png" "$shots/$1.png" 0.02; do
+	while screenshot "$shots/$1.png" && changed "$shots/$1-prev.png" "$shots/$1.png" 0.02 0.7 1; do
 		n=$((n + 1))
 		[ $n -lt 200 ] || fail "the view did not come to rest ($1)"
 		game_alive || fail "the game ended waiting for $1"
