@@ -139,6 +139,8 @@ ShipInterior* ShipInterior::Destroy() {
 	bloomCount = 0;
 	// Nothing of the emptied level may stay reachable from the editor.
 	selected = picked = lastPicked = nullptr;
+	// A handle lit over the old selection would take the next click.
+	clearHover();
 	deleteObjectList(&selection);
 	deleteObjectList(&clipboard);
 	return this;

@@ -199,6 +199,8 @@ void SolarSystem::Destroy() {
 	// the map nodes, the target list and the per-frame choices.
 	deleteObjectList(&selection);
 	selected = picked = lastPicked = nullptr;
+	// A handle lit over the old selection would take the next click.
+	clearHover();
 	deleteObjectList(&targetList);
 	currentNode = edgeNodeA = edgeNodeB = nullptr;
 	markerOwner = markedShip = timerTargetShip = nearestShip = nullptr;

@@ -104,7 +104,14 @@ TEST_F(SpaceEditor, ClickSelectsTogglesAndShiftAddsOrRemoves) {
 	click(0, 0);
 	EXPECT_EQ(1, selectionSize());
 	EXPECT_EQ(nullptr, level.selected);
-	level.hoverX = false;
+
+	// A handle lit over a level that is then emptied (a load) must not
+	// swallow the first click on the new level.
+	level.Destroy();
+	Ship* fresh = ship("fighter.ship", Vector(0, 0, 20));
+	level.selected = nullptr;	// an added ship comes selected
+	click(0, 0);
+	EXPECT_EQ(fresh, level.selected);
 }
 
 TEST_F(SpaceEditor, NodesWinWhateverLiesNearerAndShiftMakesTheSecondEnd) {
