@@ -38,6 +38,13 @@ field_text() { local x y c; read -r x y c <<<"${FIELDS[$1]}"; box_text "$x" "$y"
 caption_text() { local x y c; read -r x y c <<<"${FIELDS[$1]}"; box_text "$c" "$y"; }
 # canvas_keys: a middle click on the canvas gives it the keyboard back.
 canvas_keys() { xdotool mousemove --window "$WINDOW" $((cx + 200)) $((cy + 150)) click 2; }
+# rejump: Ctrl+J, handled before the panel answers a read; the canvas
+# then has the keyboard again.
+rejump() {
+	ctrl_key j
+	field_text 0 >/dev/null
+	canvas_keys
+}
 # pointer_away: off the tool; the hover test reads the pointer's previous
 # place, so it takes two moves to leave no handle lit.
 pointer_away() {
@@ -146,6 +153,12 @@ xdotool mouseup 1
 cp "$shots/drag2.png" "$shots/dragged.png"
 # A second copy where the ship stands now.
 ctrl_key v
+# The camera behind the player's ship again, and where the copy's tool
+# stands from there. The copies and the player's ship all ride the carrier,
+# so after the load the same jump finds the moved copy at the same place,
+# however far the carrier has flown meanwhile.
+rejump
+wait_picture rejumped "the tool stood on the moved copy after Ctrl+J" pic tool
 
 # A mission node ahead of the camera takes the position typed into the
 # panel.
@@ -186,13 +199,14 @@ nodes "$edited" | grep -qx $'12.500000\t-40.250000\t300.750000' ||
 	fail "no node at the typed position: $(nodes "$edited" | tr '\n' ';')"
 
 # Load: the edited level comes back. The moved copy stands where the
-# ship was dragged to: a click there picks a ship and the tool is drawn
-# on it, and the level saves again as it was saved.
-# (Where it stands is taken from the canvas's centre: the canvas is
+# ship was dragged to: from behind the player's ship, a click there picks
+# a ship and the tool is drawn on it, and the level saves again as it was
+# saved. (Where it stands is taken from the canvas's centre: the canvas is
 # measured anew after the load.)
-read -r tx ty < <(pic tool-offset "$shots/dragged.png")
+read -r tx ty < <(pic tool-offset "$shots/rejumped.png")
 file_dialog 1 "Level File" "$edited"
 filter 1
+rejump
 screenshot "$shots/loaded.png"
 read -r lx ly < <(pic canvas-centre "$shots/loaded.png")
 xdotool mousemove --window "$WINDOW" $((lx + tx)) $((ly + ty)) click 1
