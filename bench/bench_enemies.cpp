@@ -20,24 +20,7 @@
 #include "Model.h"
 #include "ShipInterior.h"
 
-static std::atomic<long long> allocations(0);
-
-void* operator new(std::size_t n) {
-	allocations++;
-	void* p = std::malloc(n ? n : 1);
-	if (!p) throw std::bad_alloc();
-	return p;
-}
-void* operator new[](std::size_t n) {
-	allocations++;
-	void* p = std::malloc(n ? n : 1);
-	if (!p) throw std::bad_alloc();
-	return p;
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 namespace {
 

@@ -13,24 +13,7 @@
 #include "Model.h"
 #include "ShipInterior.h"
 
-static std::atomic<long> allocations(0);
-
-void* operator new(std::size_t n) {
-	allocations++;
-	void* p = std::malloc(n ? n : 1);
-	if (!p) throw std::bad_alloc();
-	return p;
-}
-void* operator new[](std::size_t n) {
-	allocations++;
-	void* p = std::malloc(n ? n : 1);
-	if (!p) throw std::bad_alloc();
-	return p;
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 static void arm(Body& b, int i) {
 	for (HWeapon* w : {&b.plasmaGun, &b.laserPistol, &b.chaingun}) {
@@ -66,7 +49,7 @@ static void BM_InteriorTick16Bodies(benchmark::State& state) {
 		arm(b, i);
 	}
 	for (int t = 0; t < 30; t++) interior.Update(false);	// settle onto the deck
-	long before = allocations.load();
+	long long before = allocations.load();
 	for (auto _ : state) {
 		for (int i = 0; i < 16; i++) {
 			Body& b = bodies[i];

@@ -1,22 +1,10 @@
 #ifndef TALVOK_ENEMYGUN_H
 #define TALVOK_ENEMYGUN_H
 
-#include "Vector.h"
-
-class playerBase;
+#include "Shot.h"
 
 // One beam shot of an enemy gun.
-class EnemyBolt {
-public:
-	Vector pos;				// head of the beam
-	Vector velocity;		// per tick
-	float range = 0.0f;		// distance to travel before bursting
-	float travelled = 0.0f;
-	bool active = false;	// flying or bursting
-	bool exploding = false;	// shows its impact burst
-	int explosionAge = 0;	// +2 per tick, gone after 30
-	Vector impactPoint;		// where the burst goes when the range is used up
-};
+class EnemyBolt : public Shot {};
 
 const int ENEMY_GUN_BOLTS = 20;
 

@@ -19,19 +19,12 @@ bool HWeapon::Fire(Vector start, Vector direction, float range, Vector impact) {
 	if (bulletCount < 1 || bulletCount > HWEAPON_BULLETS) bulletCount = HWEAPON_BULLETS;
 	if (nextBullet < 0 || nextBullet >= bulletCount) nextBullet = 0;
 	Bullet& b = bullets[nextBullet];
-	b.active = true;
-	b.pos = start;
-	b.velocity = direction * bulletSpeed;
 	// The bullet leaves a little below and to the right of the start.
-	b.pos.y -= 0.4f;
-	b.pos += Vector(-direction.z, 0, direction.x) * 0.3f;
+	Vector from = start + Vector(-direction.z, 0, direction.x) * 0.3f;
+	from.y -= 0.4f;
+	b.launch(from, direction * bulletSpeed, range, impact);
 	b.phase = (float)(rand() % 100) / 100.0f;
 	b.phaseRising = b.phase < 0.5f;
-	b.exploding = false;
-	b.explosionAge = 0;
-	b.travelled = 0.0f;
-	b.range = range;
-	b.impactPoint = impact;
 	nextBullet++;
 	if (nextBullet >= bulletCount) nextBullet = 0;
 	ammo -= 1.0f;
@@ -47,17 +40,9 @@ void HWeapon::Update() {
 	for (int i = 0; i < HWEAPON_BULLETS; i++) {
 		Bullet& b = bullets[i];
 		if (!b.active) continue;
-		if (b.exploding) {
-			b.explosionAge += 2;
-			if (b.explosionAge > 30) b.active = false;
-			continue;
-		}
-		b.pos += b.velocity;
-		b.travelled += b.velocity.magnitude();
-		if (b.travelled > b.range) {
-			b.pos = b.impactPoint;
-			b.exploding = true;
-		}
+		bool flying = !b.exploding;
+		b.step();
+		if (!flying) continue;
 		if (b.phaseRising) {
 			b.phase += 0.4f;
 			if (b.phase > 1.0f) b.phaseRising = false;
@@ -72,18 +57,8 @@ void HWeapon::Update() {
 
 bool HWeapon::checkForBodyCollision(playerBase* target) {
 	if (!target) return false;
-	for (int i = 0; i < HWEAPON_BULLETS; i++) {
-		Bullet& b = bullets[i];
-		if (!b.active || b.exploding) continue;
-		float speed = b.velocity.magnitude();
-		float d = target->checkForRayCollision(b.pos, b.pos + b.velocity);
-		if (d > 0.0f && d < speed) {
-			// Seven tenths of the way to the hit, so the burst shows in front.
-			b.pos += b.velocity * (0.7f * d / speed);
-			b.exploding = true;
-			return true;
-		}
-	}
+	for (int i = 0; i < HWEAPON_BULLETS; i++)
+		if (bullets[i].hits(target)) return true;
 	return false;
 }
 

@@ -2,23 +2,13 @@
 #define TALVOK_HWEAPON_H
 
 #include "Model.h"
-#include "Vector.h"
+#include "Shot.h"
 
-class playerBase;
-
-// One projectile of a hand weapon's ring.
-class Bullet {
+// One projectile of a hand weapon's ring: a shot whose sprite pulses.
+class Bullet : public Shot {
 public:
-	Vector pos;				// current position
-	Vector velocity;		// per-tick displacement
-	bool active = false;	// in flight or bursting
 	float phase = 0.0f;		// sprite brightness, oscillates about 0..1
 	bool phaseRising = false;
-	float range = 0.0f;		// distance to travel before bursting
-	float travelled = 0.0f;
-	bool exploding = false;	// shows its impact burst
-	int explosionAge = 0;	// +2 per tick, gone after 30
-	Vector impactPoint;		// where the burst goes when range is used up
 };
 
 const int HWEAPON_BULLETS = 20;

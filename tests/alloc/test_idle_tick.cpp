@@ -22,24 +22,7 @@
 #include <new>
 #include <unistd.h>
 
-static std::atomic<long> allocations(0);
-
-void* operator new(std::size_t n) {
-	allocations++;
-	void* p = std::malloc(n ? n : 1);
-	if (!p) throw std::bad_alloc();
-	return p;
-}
-void* operator new[](std::size_t n) {
-	allocations++;
-	void* p = std::malloc(n ? n : 1);
-	if (!p) throw std::bad_alloc();
-	return p;
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 TEST(IdleTick, AllocatesNothing) {
 	setenv("ALSOFT_DRIVERS", "null", 1);
@@ -56,7 +39,7 @@ TEST(IdleTick, AllocatesNothing) {
 	game.PrintMessage("warming up");
 	for (int i = 0; i < 10; i++) game.Update();
 
-	long before = allocations.load();
+	long long before = allocations.load();
 	EXPECT_GT(before, 0) << "the counting operator new is not in use";
 	for (int i = 0; i < 300; i++) game.Update();	// nine seconds of game time
 	EXPECT_EQ(allocations.load() - before, 0);
@@ -77,7 +60,7 @@ TEST(IdleTick, DustAndPlanetsAllocateNothing) {
 	Planet planet;
 	planet.place(Vector(10, 0, 40), Vector(0, 1, 0), Vector(1, 1, 1), 0.01f, Vector(0, 0, 0));
 
-	long before = allocations.load();
+	long long before = allocations.load();
 	for (int i = 0; i < 300; i++) {
 		viewer.worldEyePos += ship.velocity;
 		dust.update();
@@ -139,7 +122,7 @@ TEST(IdleTick, ShipTicksAllocateNothing) {
 	ships[5]->pos = Vector(-500, 0, 0);
 	ships[5]->rotForce = Vector(0.001f, 0.002f, 0.003f);
 
-	long before = allocations.load();
+	long long before = allocations.load();
 	for (int i = 0; i < 300; i++) {
 		flyer->move_forward();
 		flyer->tilt_left(0.1f);
@@ -180,7 +163,7 @@ TEST(IdleTick, FreePlayLevelAllocatesNothing) {
 	ASSERT_NE(nullptr, game.solarSystem.billboardList);
 	for (int i = 0; i < 10; i++) game.Update();
 
-	long before = allocations.load();
+	long long before = allocations.load();
 	for (int i = 0; i < 300; i++) game.Update();
 	EXPECT_EQ(allocations.load() - before, 0);
 	EXPECT_EQ(game.player.ship, game.solarSystem.p1Ship);
@@ -260,7 +243,7 @@ TEST(IdleTick, BattleTickAllocatesNothing) {
 		}
 	};
 	for (int i = 0; i < 30; i++) tick();
-	long before = allocations.load();
+	long long before = allocations.load();
 	int kills = 0;
 	for (int i = 0; i < 600; i++) {
 		tick();
@@ -292,7 +275,7 @@ TEST(IdleTick, FlyingTickAllocatesNothing) {
 		game.Update();
 	}
 
-	long before = allocations.load();
+	long long before = allocations.load();
 	for (int i = 0; i < 300; i++) {
 		game.CheckForInput();
 		game.Update();
@@ -323,7 +306,7 @@ TEST(IdleTick, FullBattleTickAllocatesNothing) {
 		}
 		EXPECT_GT(fleet.boltsInFlight(), 0);
 		int missiles = 0, deaths = 0, respawns = 0;
-		long before = allocations.load();
+		long long before = allocations.load();
 		for (int i = 0; i < 600; i++) {
 			fleet.tick();
 			missiles = std::max(missiles, fleet.missilesInFlight());
@@ -356,7 +339,7 @@ TEST(IdleTick, MapTickAllocatesNothing) {
 	b->screenY = 300;
 	level.checkForMouseOverlap(500, 350, true, MODE_MISSION_MAP, nullptr);
 
-	long before = allocations.load();
+	long long before = allocations.load();
 	for (int i = 0; i < 300; i++) {
 		level.mapUpdate();
 		level.checkForMouseOverlap(i % 950, 325, false, MODE_MISSION_MAP, nullptr);
@@ -379,7 +362,7 @@ TEST(IdleTick, MissionCountdownAndEndScreenAllocateNothing) {
 		game.stepMission();
 	}
 
-	long before = allocations.load();
+	long long before = allocations.load();
 	for (int i = 0; i < 300; i++) {
 		game.Update();
 		EXPECT_EQ(MISSION_STEP_COUNTDOWN, game.stepMission());
