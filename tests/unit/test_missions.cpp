@@ -25,6 +25,7 @@
 #include "Lazers.h"
 #include "MissionNode.h"
 #include "Planet.h"
+#include "ShipInterior.h"
 #include "test_ship_util.h"
 
 using namespace shiptest;
@@ -113,7 +114,7 @@ protected:
 
 	void SetUp() override {
 		ShipTree::SetUp();
-		linkData({"Models", "Textures", "Planets", "Ships", "Sounds", "Levels", "Music"});
+		linkData({"Models", "Textures", "Planets", "Ships", "Sounds", "Levels", "Music", "Enemies"});
 		mode = MODE_MENU;
 		game.gameModePtr = &mode;
 		game.player.setLevel(&game.solarSystem, &game.interior);
@@ -227,6 +228,37 @@ protected:
 	// Flies the loaded mission from the hangar until it ends or the time is
 	// up: aim with lead, fire when on target, missiles once locked, break
 	// across incoming missiles, extend past a target that got too close.
+	// The on-foot part of a mission: the body is set down on the carrier's
+	// key-item pickup and the interior's pickup step takes it. Returns the
+	// body's mission event.
+	unsigned char fetchKeyItem(MissionRun* run) {
+		Ship* carrier = game.solarSystem.shipList;
+		EXPECT_NE(nullptr, carrier);
+		if (!carrier) return TRIG_EVENT_NONE;
+		// The carrier's interior, named by its ship file once it has one.
+		const char* path = strlen(carrier->interiorLevel) > 3 ? carrier->interiorLevel : "Levels/Talvok1Interior.txt";
+		ShipInterior& in = game.interior;
+		Body& body = game.player.body;
+		in.Load(path, &body, carrier->modelName, 0);
+		body.setInteriorPtr(&in);
+		const pickUp* key = nullptr;
+		for (const pickUp* p = in.pickups; p && !key; p = p->next)
+			if (p->keyItem) key = p;
+		EXPECT_NE(nullptr, key) << path << " has no key item";
+		if (!key) return TRIG_EVENT_NONE;
+		EXPECT_GT(in.aliveEnemyCount(), 0) << "boarders guard it";
+		body.pos = key->pos;
+		body.worldBoxMin = body.pos + body.bbMin;
+		body.worldBoxMax = body.pos + body.bbMax;
+		in.updatePickups();
+		note(run, 0, "walk aboard to the key item", key->pos);
+		unsigned char event = body.missionEvent;
+		EXPECT_EQ(TRIG_EVENT_KEY_ITEM, event);
+		in.Destroy();
+		body.setInteriorPtr(nullptr);
+		return event;
+	}
+
 	MissionRun fly() {
 		SolarSystem& level = game.solarSystem;
 		Ship* me = game.player.ship;
@@ -236,6 +268,12 @@ protected:
 		int startAmmo = me->missileAmmo;
 		Vector spawn = me->pos;
 		Vector bayOut = me->forward;
+		// A marker waiting for a key item found aboard: before launching, the
+		// pilot walks the carrier to it, and the body's event goes to every
+		// tick of the level from then on, as the game passes it.
+		unsigned char event = TRIG_EVENT_NONE;
+		for (Trigger* t = level.triggerList; t; t = t->next)
+			if (t->condition == TRIG_KEY_ITEM && event == TRIG_EVENT_NONE) event = fetchKeyItem(&run);
 		me->Dock(nullptr, 0);	// out of the bay
 		me->targetShip = nullptr;
 		note(&run, 0, "launch", me->pos);
@@ -279,7 +317,7 @@ protected:
 				const Trigger* next = nullptr;
 				if (!threat)
 					for (Trigger* t = level.triggerList; t && !next; t = t->next)
-						if (!t->fired && level.triggerConditionHolds(t, TRIG_EVENT_NONE)) next = t;
+						if (!t->fired && level.triggerConditionHolds(t, event)) next = t;
 				Ship* target = next ? nullptr : pickTarget(level, me);
 				if (next) {
 					steer(me, next->pos - me->pos, false);
@@ -340,7 +378,7 @@ protected:
 				       me->currentShield, me->targetShip ? me->targetShip->shipFile : "-",
 				       me->targetShip ? (me->targetShip->pos - me->pos).magnitude() : 0.0f,
 				       me->targetShip ? me->targetShip->currentHull : 0, me->targetShip ? me->targetShip->currentShield : 0);
-			level.Update(false, TRIG_EVENT_NONE);
+			level.Update(false, event);
 			// What the drawing does once a frame and the message layer
 			// once a tick: the cannons' recharge and the countdown.
 			for (Ship* s = level.shipList; s; s = s->nextShip)

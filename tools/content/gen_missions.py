@@ -42,7 +42,7 @@ AI_NONE, AI_ON, AI_DORMANT = 0, 1, 2
 STANDARD, STANDARD_ALT, PERSISTENT, CLOSE_GUARD, ESCORT = 0, 1, 2, 3, 4
 
 # Trigger conditions and actions.
-IN_RANGE, NO_ENEMIES, NO_ENEMIES_NEAR = 0, 2, 3
+IN_RANGE, KEY_ITEM, NO_ENEMIES, NO_ENEMIES_NEAR = 0, 1, 2, 3
 NO_ACTION, END_MISSION, ATTACK_NEAR, ALL_WANDER, LAUNCH_PARKED, START_COUNTDOWN = 0, 1, 2, 3, 4, 5
 
 # Objectives.
@@ -266,36 +266,40 @@ MISSIONS = [
     ),
     dict(
         node=6, name="Turncoat", sky=PURPLE, objective=OBJ_DESTROY_ALL,
-        commander="We know who sold us. Dock officer Maren has fled the station in the stolen frigate Kestrel. "
-                  "She must not reach the outer system. Bring that frigate down.",
+        commander="We know who sold us. Dock officer Maren fled in the stolen frigate Kestrel, and she let boarders "
+                  "into our hangar on her way out. Her datapad is still on the bridge. Get it, then bring that frigate down.",
         briefing=[
             "MISSION 6 - TURNCOAT",
             "",
             "The leak is found. Dock officer Maren sold our flight",
             "plans to the raiders for two years. When the depot",
-            "blew she ran, and she took the old frigate Kestrel",
-            "with her, crewed by what is left of the raiders.",
+            "blew she ran in the old frigate Kestrel, and she let",
+            "raider boarders into our hangar on her way out.",
             "",
-            "The Kestrel is slow and heavily armoured. Her escort",
-            "of Eris fighters will try to keep you off her.",
+            "Her datapad is still on the bridge, with the codes of",
+            "her hidden escort. Leave your fighter (Tab), fight",
+            "through the hangar, up the stairs and along the upper",
+            "deck, and pick it up. Then back to the bay and launch.",
+            "",
             "Clear the escort, then work on the frigate. Use your",
             "missiles on the big ship.",
             "",
-            "We need her logs, but we will read them from the",
-            "wreck if we have to.",
-            "",
-            "OBJECTIVE - destroy the Kestrel and her escort.",
+            "OBJECTIVE - find the datapad, destroy the Kestrel",
+            "and her escort.",
         ],
         ships=[ship("Talvok1.ship", (0.0, 0.0, 0.0)),
                ship("icarus.ship", (600.0, 0.0, 3200.0), E, PIRATE)]
         + wing("Fighter1.ship", (0.0, 20.0, 320.0), 2, N, SERVICE, AI_ON, STANDARD, 90.0)
-        + wing("erispirate.ship", (600.0, 150.0, 2700.0), 3, S, PIRATE, AI_ON, STANDARD),
+        + wing("erispirate.ship", (600.0, 150.0, 2700.0), 3, S, PIRATE, AI_DORMANT, STANDARD),
         planets=[("saturn", (-2500.0, 400.0, 4500.0), (0.0, 0.02, 0.0), 3.4),
                  ("pluto", (1500.0, -500.0, 2000.0), (0.0, 0.01, 0.0), 0.7)],
         nebula=(120, 420.0, 600.0, 200.0, (1200.0, 200.0, 3600.0), (0.07, 0.03, 0.10), 0.05),
         triggers=[
             trig((600.0, 0.0, 2000.0), 900.0, WING, "There is the Kestrel. Escort breaking towards us!", ATTACK_NEAR),
             trig((600.0, 0.0, 3200.0), 700.0, SCOUT, "Her shields are flickering. Keep hitting her!"),
+            # Found aboard the carrier: the escort shows on the scopes.
+            trig((0.0, 0.0, 0.0), 800.0, HALE, "That is Maren's datapad. We have her escort's codes, they are on "
+                 "the scope now. Get to your fighter and launch!", LAUNCH_PARKED, KEY_ITEM),
         ],
     ),
     dict(
