@@ -29,6 +29,8 @@
                                from Y0 to Y1 and the columns from X0 to X1
                                (fractions of the height and width; the
                                whole picture by default)
+  picture.py bars FILE         exit status 0 when the on-foot health bar
+                               (red, at the window's bottom left) is drawn
   picture.py ammo FILE         prints the height in pixels of the yellow
                                ammunition bar at the window's bottom right
                                (on foot), 0 when none is drawn
@@ -164,6 +166,17 @@ def prompt_shown(path, y0=0.86, y1=0.95):
     return int((band > 235).all(axis=2).sum()) >= 150
 
 
+def bars_shown(path):
+    # The health bar's left part, clear of the shield bar over its right:
+    # red well above green and blue in most of its lower rows.
+    px = load(path).astype(np.int32)
+    h, w, _ = px.shape
+    k = h / 650.0
+    box = px[int(h - 120 * k):int(h - 20 * k), int(14 * k):int(46 * k)]
+    r, g, b = box[..., 0], box[..., 1], box[..., 2]
+    return bool(((r > 110) & (r > g + 40) & (r > b + 40)).mean() > 0.5)
+
+
 def ammo_height(path):
     # The bar's middle columns, clear of its edges: a row counts when most
     # of them are yellow (red and green high, blue well below red); the
@@ -288,7 +301,7 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near", "status", "tapes", "ammo"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near", "status", "tapes", "ammo", "bars"):
         sys.exit(2)
     try:
         if sys.argv[1] == "near":
@@ -298,6 +311,8 @@ if __name__ == "__main__":
         if sys.argv[1] == "combat":
             print(" ".join(combat_seen(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 1.0)))
             sys.exit(0)
+        if sys.argv[1] == "bars":
+            sys.exit(0 if bars_shown(sys.argv[2]) else 1)
         if sys.argv[1] == "ammo":
             print(ammo_height(sys.argv[2]))
             sys.exit(0)

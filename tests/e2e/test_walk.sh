@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # On foot in the real game. Free play seats the player in the fighter
 # docked in the carrier's hangar: the pilot key (Tab) stands them up (the
-# flight instruments go, the prompt to take the seat shows), walking back
+# flight instruments give way to the health bar, the prompt to take the
+# seat shows), walking back
 # down the cabin changes the picture and reaches the hatch (the prompt to
 # leave), and Tab at the seat sits them down again (the instruments come
 # back). Standing again, the dock key (Shift) at the hatch takes them out
@@ -18,9 +19,12 @@ launch_game
 wait_for_menu 60 || fail "the main menu was not drawn"
 start_creative
 
+# The flight instruments in the seat; on foot the health bar instead (the
+# console's radar, green too, may stand in the view by the seat).
 hud() { /usr/bin/python3 "$E2E_DIR/picture.py" hud "$1"; }
-standing() { ! hud "$1" && seat_prompt "$1"; }
-seated() { hud "$1" && ! seat_prompt "$1"; }
+bars() { /usr/bin/python3 "$E2E_DIR/picture.py" bars "$1"; }
+standing() { bars "$1" && seat_prompt "$1"; }
+seated() { hud "$1" && ! bars "$1" && ! seat_prompt "$1"; }
 # changed A B SHARE [Y0 Y1 X0 X1]: more than SHARE of the picture's blocks
 # (of its rows Y0..Y1, columns X0..X1) differ.
 changed() {
@@ -39,7 +43,7 @@ wait_until standing standing
 # Back down the cabin to the hatch: the picture changes on the way.
 walk_until s hatch leave_prompt
 changed "$shots/standing.png" "$shots/hatch.png" 0.2 || fail "walking to the hatch did not change the picture"
-hud "$shots/hatch.png" && fail "flight instruments on foot"
+bars "$shots/hatch.png" || fail "no health bar on foot"
 # Forward again beside the seat (its back stands in the aisle's middle):
 # Tab there sits down, and the instruments come back.
 hold a 0.3
@@ -52,7 +56,7 @@ press Tab
 wait_until standing-again standing
 walk_until s hatch-again leave_prompt
 press shift
-on_deck() { ! leave_prompt "$1" && ! seat_prompt "$1" && ! hud "$1"; }
+on_deck() { bars "$1" && ! leave_prompt "$1" && ! seat_prompt "$1"; }
 wait_until deck on_deck
 changed "$shots/hatch-again.png" "$shots/deck.png" 0.3 || fail "leaving by the hatch did not change the scene"
 # The view eases onto the deck: the reference for the shots is taken once
