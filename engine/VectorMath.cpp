@@ -42,6 +42,10 @@ double VectorMath::AngleBetweenVectors(Vector u, Vector v) const {
 }
 
 bool VectorMath::inside_polygon(Vector p, Vector a, Vector b, Vector c) const {
+	// A point on a corner makes no angle there: it is on the triangle, or
+	// every face sharing that corner would miss it and leave a hole.
+	auto same = [](Vector u, Vector v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+	if (same(p, a) || same(p, b) || same(p, c)) return true;
 	double sum = AngleBetweenVectors(a - p, b - p);
 	sum += AngleBetweenVectors(b - p, c - p);
 	sum += AngleBetweenVectors(c - p, a - p);

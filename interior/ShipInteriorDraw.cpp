@@ -225,6 +225,14 @@ void ShipInterior::drawBody(BodyList* node) {
 		glEnable(GL_TEXTURE_2D);
 		glBindTexture(GL_TEXTURE_2D, heroSkin);
 	}
+	// The figure has no material file: without its own material it would
+	// wear whatever the last platform drawn left set (a dim wall, a lamp).
+	static const float ambient[4] = {0.6f, 0.6f, 0.6f, 1.0f}, diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f},
+	                   specular[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+	glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+	glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+	glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+	glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 30.0f);
 	glPushMatrix();
 	glTranslatef(b->pos.x, b->pos.y - 2.0f, b->pos.z);
 	glRotatef(57.296f * b->yaw - 90.0f, 0, 1, 0);

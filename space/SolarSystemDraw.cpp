@@ -451,15 +451,41 @@ void beginFieldPass() {
 
 }  // namespace
 
-// A ship's docking-bay fields and its shield flash.
+namespace {
+
+// The viewer's position in the frame of the current modelview matrix.
+Vector viewerInCurrentFrame() {
+	float m[16];
+	glGetFloatv(GL_MODELVIEW_MATRIX, m);
+	// Column-major: a(r, c) = m[c * 4 + r]; the viewer is -A^-1 t.
+	float a = m[0], b = m[4], c = m[8], d = m[1], e = m[5], f = m[9], g = m[2], h = m[6], k = m[10];
+	float det = a * (e * k - f * h) - b * (d * k - f * g) + c * (d * h - e * g);
+	if (!(fabsf(det) > 1e-12f)) return Vector(1e30f, 1e30f, 1e30f);
+	float tx = -m[12], ty = -m[13], tz = -m[14];
+	float x = ((e * k - f * h) * tx - (b * k - c * h) * ty + (b * f - c * e) * tz) / det;
+	float y = (-(d * k - f * g) * tx + (a * k - c * g) * ty - (a * f - c * d) * tz) / det;
+	float z = ((d * h - e * g) * tx - (a * h - b * g) * ty + (a * e - b * d) * tz) / det;
+	return Vector(x, y, z);
+}
+
+}  // namespace
+
+// A ship's docking-bay fields and its shield flash. A field whose box holds
+// the viewer (a pilot in the bay, a body on the hangar deck) is left out:
+// its inner faces would wash everything seen in the bay with its glow.
 static void drawShipFields(SolarSystem* level, Ship* s) {
 	// The fields need their texture: bound by handle, never a stale name.
 	if (s->dockingStations && level->fireTexture) {
 		glPushMatrix();
 		s->applyTransformMatrix();
+		Vector viewer = viewerInCurrentFrame();
 		glColor4f(0.3f, 0.7f, 0.9f, 0.7f);
-		for (LevelMarker* m = s->dockingStations; m; m = m->next)
+		for (LevelMarker* m = s->dockingStations; m; m = m->next) {
+			Vector d = viewer - m->offset;
+			if (fabsf(d.x) < fabsf(m->scale.x) && fabsf(d.y) < fabsf(m->scale.y) && fabsf(d.z) < fabsf(m->scale.z))
+				continue;
 			level->DrawField(m->offset, m->scale * -1.0f, m->scale);
+		}
 		glPopMatrix();
 	}
 	glColor3f(1, 1, 1);

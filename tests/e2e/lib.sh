@@ -266,3 +266,27 @@ wait_until() {
 campaign_picture() { /usr/bin/python3 "$E2E_DIR/campaign_picture.py" "$@"; }
 not_grid() { ! campaign_picture grid "$1"; }
 grid_with_text() { campaign_picture grid "$1" && campaign_picture text "$1"; }
+
+# On foot: a white prompt line in the rows Y0..Y1 (fractions of the height
+# from the top). The pilot and boarding prompts stand at 0.84 to 0.875,
+# the prompt to leave the ship below them at 0.89 to 0.925.
+prompt_in() { /usr/bin/python3 "$E2E_DIR/picture.py" prompt "$1" "$2" "$3"; }
+seat_prompt() { prompt_in "$1" 0.84 0.875; }
+leave_prompt() { prompt_in "$1" 0.89 0.925; }
+
+# walk_until KEY NAME TEST...: short steps with KEY held, a screenshot after
+# each, until the test holds for it ($shots/NAME.png). Bounded by steps, not
+# by time: a slow machine walks as far per step as a fast one takes shots.
+walk_until() {
+	local key=$1 name=$2 n=0
+	shift 2
+	focus_game
+	until screenshot "$shots/$name.png" && "$@" "$shots/$name.png"; do
+		n=$((n + 1))
+		[ $n -lt 150 ] || fail "walking ($key) never reached $name"
+		game_alive || fail "the game ended walking to $name"
+		xdotool keydown --window "$WINDOW" "$key"
+		sleep 0.08
+		xdotool keyup --window "$WINDOW" "$key"
+	done
+}

@@ -23,10 +23,17 @@
   picture.py prompt FILE       exit status 0 when a white prompt line
                                ("PRESS ... TO DOCK SHIP") stands below the
                                view's centre in the cockpit view
-  picture.py diff A B [Y0 Y1]  prints the share (0..1) of pixels that
+  picture.py diff A B [Y0 Y1 [X0 X1]]
+                               prints the share (0..1) of pixels that
                                differ clearly between A and B, in the rows
-                               from Y0 to Y1 (fractions of the height;
-                               all rows by default)
+                               from Y0 to Y1 and the columns from X0 to X1
+                               (fractions of the height and width; the
+                               whole picture by default)
+  picture.py bars FILE         exit status 0 when the on-foot health bar
+                               (red, at the window's bottom left) is drawn
+  picture.py ammo FILE         prints the height in pixels of the yellow
+                               ammunition bar at the window's bottom right
+                               (on foot), 0 when none is drawn
   picture.py combat FILE [ROWS]
                                prints what of a fight FILE (its top ROWS,
                                a fraction of the height) shows, among
@@ -34,10 +41,12 @@
                                "hit" (an impact's white-hot glow, wider
                                than any star) and "explosion" (a ship's
                                breaking-up flash or an orange fireball)
-  picture.py near FILE [SHARE] prints the share of the middle ninth of FILE
-                               that a ship's hull fills (grey or lit hull,
-                               not the dark sky); exit status 0 when it is
-                               at least SHARE (default one half)
+  picture.py near FILE [SHARE] prints the share of the view's middle (the
+                               middle third across, from a quarter down to
+                               just above the cockpit's console) that a
+                               ship's hull fills (grey or lit hull, not the
+                               dark sky); exit status 0 when it is at least
+                               SHARE (default one half)
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
                                named "Talvok-1" shows its menu, then prints
@@ -119,7 +128,7 @@ def green_of_hud(px):
     r, g, b = box[..., 0], box[..., 1], box[..., 2]
     # The instruments are drawn in green at half alpha: green well above
     # red and blue, which neither the sky nor the ships are.
-    return (g > 100) & (g > 2 * r + 40) & (g > 2 * b + 40)
+    return (g > 100) & (g > r + 60) & (g > b + 30)
 
 
 def tapes_shown(path):
@@ -157,7 +166,33 @@ def prompt_shown(path, y0=0.86, y1=0.95):
     return int((band > 235).all(axis=2).sum()) >= 150
 
 
-def share_changed(a, b, y0=0.0, y1=1.0):
+def bars_shown(path):
+    # The health bar's left part, clear of the shield bar over its right:
+    # red well above green and blue in most of its lower rows.
+    px = load(path).astype(np.int32)
+    h, w, _ = px.shape
+    k = h / 650.0
+    box = px[int(h - 120 * k):int(h - 20 * k), int(14 * k):int(46 * k)]
+    r, g, b = box[..., 0], box[..., 1], box[..., 2]
+    return bool(((r > 110) & (r > g + 40) & (r > b + 40)).mean() > 0.5)
+
+
+def ammo_height(path):
+    # The bar's middle columns, clear of its edges: a row counts when most
+    # of them are yellow (red and green high, blue well below red); the
+    # bar's lit stripes may be white, so the top is the highest such row
+    # and the height runs down to the lowest.
+    px = load(path).astype(np.int32)
+    h, w, _ = px.shape
+    k = h / 650.0
+    band = px[:, int(w - 60 * k):int(w - 25 * k)]
+    r, g, b = band[..., 0], band[..., 1], band[..., 2]
+    yellow = (r > 180) & (g > 150) & (r - b > 40)
+    rows = np.nonzero(yellow.mean(axis=1) > 0.5)[0]
+    return int(rows[-1] - rows[0] + 1) if len(rows) else 0
+
+
+def share_changed(a, b, y0=0.0, y1=1.0, x0=0.0, x1=1.0):
     # Compared in 8 x 8 blocks, so that a shift of a pixel or two (a docked
     # ship settling) does not count as a change of the picture.
     ia, ib = Image.open(a).convert("RGB"), Image.open(b).convert("RGB")
@@ -167,8 +202,8 @@ def share_changed(a, b, y0=0.0, y1=1.0):
     pa = np.asarray(ia.resize(size, Image.BOX)).astype(np.int32)
     pb = np.asarray(ib.resize(size, Image.BOX)).astype(np.int32)
     d = np.abs(pa - pb).sum(axis=2)
-    h = d.shape[0]
-    d = d[int(y0 * h):max(int(y0 * h) + 1, int(y1 * h))]
+    h, w = d.shape
+    d = d[int(y0 * h):max(int(y0 * h) + 1, int(y1 * h)), int(x0 * w):max(int(x0 * w) + 1, int(x1 * w))]
     return float((d > 60).mean())
 
 
@@ -182,7 +217,8 @@ def erode(mask, k):
 def hull_share(path):
     px = load(path)
     h, w, _ = px.shape
-    c = px[h // 3:2 * h // 3, w // 3:2 * w // 3]
+    # The modelled cockpit's console rises to about 0.62 of the height.
+    c = px[h // 4:int(h * 0.58), w // 3:2 * w // 3]
     r, g, b = c[..., 0], c[..., 1], c[..., 2]
     hi = np.maximum(np.maximum(r, g), b)
     lo = np.minimum(np.minimum(r, g), b)
@@ -265,7 +301,7 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near", "status", "tapes"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near", "status", "tapes", "ammo", "bars"):
         sys.exit(2)
     try:
         if sys.argv[1] == "near":
@@ -274,6 +310,11 @@ if __name__ == "__main__":
             sys.exit(0 if share >= (float(sys.argv[3]) if len(sys.argv) > 3 else 0.5) else 1)
         if sys.argv[1] == "combat":
             print(" ".join(combat_seen(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 1.0)))
+            sys.exit(0)
+        if sys.argv[1] == "bars":
+            sys.exit(0 if bars_shown(sys.argv[2]) else 1)
+        if sys.argv[1] == "ammo":
+            print(ammo_height(sys.argv[2]))
             sys.exit(0)
         if sys.argv[1] == "status":
             print(status_line_height(sys.argv[2]))
@@ -287,7 +328,8 @@ if __name__ == "__main__":
             sys.exit(0 if hud_shown(sys.argv[2]) else 1)
         if sys.argv[1] == "diff":
             rows = [float(v) for v in sys.argv[4:6]] if len(sys.argv) > 5 else [0.0, 1.0]
-            print("%.4f" % share_changed(sys.argv[2], sys.argv[3], rows[0], rows[1]))
+            cols = [float(v) for v in sys.argv[6:8]] if len(sys.argv) > 7 else [0.0, 1.0]
+            print("%.4f" % share_changed(sys.argv[2], sys.argv[3], rows[0], rows[1], cols[0], cols[1]))
             sys.exit(0)
         if sys.argv[1] == "settled":
             sys.exit(0 if settled(sys.argv[2], sys.argv[3]) else 1)

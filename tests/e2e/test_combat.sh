@@ -110,10 +110,11 @@ done
 # shot of each of bolts, hit and explosion; explosions only once missiles
 # fly, since a close hit's glow looks like one). Looks are taken while the
 # guns fire: at a low frame rate, bolts fired at close range have hit
-# before a frame after the burst is drawn.
+# before a frame after the burst is drawn. The cockpit's console fills the
+# view below 0.62 of its height: only the window above it is looked at.
 look() {
 	screenshot "$shots/now.png"
-	for what in $(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.7); do
+	for what in $(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.6); do
 		[ "$what" = explosion ] && [ -z "$missiles" ] && continue
 		[ -f "$shots/$what.png" ] || cp "$shots/now.png" "$shots/$what.png"
 	done
@@ -190,7 +191,7 @@ while [ $quiet -lt 3 ] && [ $n -lt 60 ]; do
 	n=$((n + 1))
 	sleep 1
 	screenshot "$shots/now.png"
-	if [ -z "$(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.7)" ]; then
+	if [ -z "$(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.6)" ]; then
 		quiet=$((quiet + 1))
 	else
 		quiet=0

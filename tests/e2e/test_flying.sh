@@ -2,7 +2,8 @@
 # Flying the real game: "Creative" seats the player in the fighter docked in
 # the carrier's hangar. The dock key undocks and docks again, thrust flies
 # the ship out, boost, roll and turn move the view, and Insert steps through
-# the framed and chase views. Every step is checked on a screenshot: the
+# the framed, chase and cockpit views. The flight is watched in the framed
+# view: the modelled cockpit's console hides the deck below the window. Every step is checked on a screenshot: the
 # instruments are drawn and the scene moves. The screenshots are kept in
 # build*/test-artifacts/flying (TALVOK_ARTIFACTS) as a record of the flight.
 set -u
@@ -26,19 +27,20 @@ launch_game
 wait_for_menu 60 || fail "the main menu was not drawn"
 
 
-# moved A B [SHARE [Y0 Y1]]: more than SHARE (0.05) of the picture (of its
-# rows Y0..Y1) changed.
+# moved A B [SHARE [Y0 Y1 [X0 X1]]]: more than SHARE (0.05) of the picture
+# (of its rows Y0..Y1, columns X0..X1) changed.
 moved() {
 	local share
-	share=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1})
+	share=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1} ${6:-0} ${7:-1})
 	# A picture that could not be read is a broken test, not a still scene.
 	[ -n "$share" ] || fail "could not compare $1 and $2"
 	/usr/bin/python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" "$share" "${3:-0.05}"
 }
-# The carrier's deck below the window line. The formation still drifts on
-# from its cruise behind the menu, so the sky moves; a docked ship rides
-# with its carrier and sees the deck stand still.
-deck_moved() { moved "$1" "$2" 0.05 0.62 0.85; }
+# The carrier's deck below the window line, right of the radar screen in
+# the bottom left corner. The formation still drifts on from its cruise
+# behind the menu, so the sky moves; a docked ship rides with its carrier
+# and sees the deck stand still.
+deck_moved() { moved "$1" "$2" 0.05 0.62 0.85 0.25 1; }
 # still FILE: screenshots until two in a row half a second apart show the
 # deck in the same place (the ship rests in its bay); the last stays in FILE.
 # The earlier picture keeps the .png ending: import picks the format by it.
@@ -54,7 +56,15 @@ still() {
 	return 1
 }
 
+# Insert: the framed view (cockpit screens in the corners). Each view's
+# shot waits for it to be drawn.
+framed() {
+	[ "$(/usr/bin/python3 "$E2E_DIR/picture.py" status "$1")" -gt 0 ] &&
+		/usr/bin/python3 "$E2E_DIR/picture.py" tapes "$1"
+}
 start_creative
+press Insert
+wait_until 0-framed framed
 still "$shots/1-docked.png" || fail "the docked ship did not come to rest"
 /usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/1-docked.png" || fail "no flight instruments in the cockpit"
 
@@ -82,7 +92,7 @@ press shift
 hold w 1.5
 screenshot "$shots/3-thrust.png"
 deadline=$((SECONDS + 30 * SLOW))
-until moved "$shots/2-redocked.png" "$shots/3-thrust.png" 0.2 0.62 0.85; do
+until moved "$shots/2-redocked.png" "$shots/3-thrust.png" 0.2 0.62 0.85 0.25 1; do
 	[ $SECONDS -lt $deadline ] || fail "thrust did not move the ship"
 	hold w 0.5
 	screenshot "$shots/3-thrust.png"
@@ -112,17 +122,11 @@ hold Up 1
 screenshot "$shots/7-pitch.png"
 moved "$shots/6-turn.png" "$shots/7-pitch.png" || fail "the pitch key did not turn the view"
 
-# Insert: the framed view (cockpit screens in the corners), then the chase
-# view behind the ship. Each shot waits for its view to be drawn.
-framed() {
-	[ "$(/usr/bin/python3 "$E2E_DIR/picture.py" status "$1")" -gt 0 ] &&
-		/usr/bin/python3 "$E2E_DIR/picture.py" tapes "$1"
-}
-press Insert
-wait_until 8-framed framed
+# Insert: the chase view behind the ship, then the cockpit view.
 # The chase view: no speed and altitude tapes, and the own ship below the
 # centre where the framed view showed the sky. Its lit side may face away
 # from the sun, dark on dark sky: a small share of that band is enough.
+screenshot "$shots/8-framed.png"
 chase() {
 	! /usr/bin/python3 "$E2E_DIR/picture.py" tapes "$1" &&
 		moved "$shots/8-framed.png" "$1" 0.02 0.75 1
@@ -130,6 +134,15 @@ chase() {
 press Insert
 wait_until 9-chase chase
 /usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/9-chase.png" || fail "no instruments in the chase view"
+# The cockpit view: the tapes again, no flat screens in the corners, and
+# the modelled console across the bottom, unlike the chase view's sky.
+cockpit() {
+	/usr/bin/python3 "$E2E_DIR/picture.py" tapes "$1" &&
+		[ "$(/usr/bin/python3 "$E2E_DIR/picture.py" status "$1")" -eq 0 ] &&
+		moved "$shots/9-chase.png" "$1" 0.2 0.7 1
+}
+press Insert
+wait_until 10-cockpit cockpit
 game_alive || fail "the game ended in flight"
 
 art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/flying

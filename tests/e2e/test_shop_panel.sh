@@ -1,23 +1,21 @@
 #!/usr/bin/env bash
-# On foot aboard the carrier in the real game. Free play: the player leaves
-# the docked fighter with the pilot key (Tab) and stands on the hangar deck,
-# where the test's copy of the carrier interior puts a ship shop's panel a
-# few steps ahead, within reading reach. Tab opens the panel (the view
-# turns down onto its screen), Right turns to the next ship, Tab closes it
-# again. The
-# boarders are taken out of the copy: they would hunt the player while it
-# reads. The screenshots are kept in build*/test-artifacts/shop_panel.
+# On foot aboard the carrier in the real game. Free play: the player stands
+# up in the docked fighter with the pilot key (Tab), walks back to its
+# hatch and leaves with the dock key (Shift) onto the hangar deck, where
+# the test's copy of the carrier interior puts a ship shop's panel a few
+# steps ahead, within reading reach. Tab opens the panel (the view turns
+# down onto its screen), Right turns to the next ship, Tab closes it
+# again. The boarders are taken out of the copy: they would hunt the
+# player while it reads. The screenshots are kept in
+# build*/test-artifacts/shop_panel.
 set -u
 source "$(dirname "$0")/lib.sh"
 prepare_game "$1" "$2"
 /usr/bin/python3 - "$WORKDIR" <<'PY'
 import re, sys
 root = sys.argv[1]
-# The carrier names its interior (when the ship file does not yet).
 path = root + "/Ships/Talvok1.ship"
 text = open(path, encoding="latin-1").read()
-text = re.sub(r"^interiorLevel: *$", "interiorLevel: Levels/Talvok1Interior.txt", text, flags=re.M)
-open(path, "w", encoding="latin-1").write(text)
 # The player's fighter is docked by the carrier's first docking station,
 # 5.5 below and 5 behind it, facing the side wall (+x); its pilot steps
 # out 13 further along x. A shop panel stands four steps ahead of that,
@@ -79,9 +77,11 @@ prompt() { /usr/bin/python3 "$E2E_DIR/picture.py" prompt "$1" 0.93 0.995; }
 
 # In the cockpit first: the flight instruments are drawn.
 shoot_until cockpit hud "$shots/cockpit.png"
-# Out of the fighter and onto the deck, by the panel: the instruments go
-# and the prompt to read it shows.
+# Up from the seat, back to the fighter's hatch and out onto the deck, by
+# the panel: the instruments go and the prompt to read it shows.
 press Tab
+walk_until s hatch leave_prompt
+press shift
 shoot_until deck eval '! hud "$shots/deck.png" && prompt "$shots/deck.png"'
 settle deck
 prompt "$shots/deck.png" || fail "no prompt to read the panel on the deck"

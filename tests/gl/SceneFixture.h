@@ -170,9 +170,30 @@ inline void spaceFrame(SolarSystem& level) {
 	glFinish();
 }
 
+// The player as a game that has just started seats it, whatever a suite
+// before left in the global player (a body that walked about, another
+// camera, a ship's interior around the cockpit view): the frame must not
+// depend on the order the suites run in.
+inline void seatFreshPlayer() {
+	Player& p = game.player;
+	p.mode = PLAYER_PILOTING;
+	p.cameraMode = CAMERA_COCKPIT;
+	// A body's defaults, set field by field: making a Body draws random
+	// numbers, which the pictures' nebulae take from a fixed seed.
+	Body& b = p.body;
+	b.pos = b.prevPos = b.velocity = Vector();
+	b.eyeOffset = b.cameraOffset = b.cameraShake = Vector();
+	b.lookOffset = b.lookOffsetEased = Vector();
+	b.yaw = 1.57f;
+	b.pitch = b.yawOffset = b.pitchOffset = b.yawOffsetTarget = b.pitchOffsetTarget = 0.0f;
+	b.shakeAmount = 0;
+	game.interior.Destroy();
+}
+
 // The free-play level in play, seen through the player's fighter at the
 // origin, engines lit and shields quiet; null when it did not load.
 inline Ship* startFreePlay(SolarSystem& level) {
+	seatFreshPlayer();
 	level.EditorLevel::Init();
 	level.InitDraw();
 	if (!fillLevel(level, "Levels/Intro.txt", 0.6f)) return nullptr;

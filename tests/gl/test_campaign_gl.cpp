@@ -125,6 +125,23 @@ protected:
 		while (glGetError() != GL_NO_ERROR) {}
 	}
 	static void TearDownTestSuite() {
+		// The suite ran the whole game on the global object: the suites
+		// after it take it as a game that has loaded nothing, with no level
+		// (its nebulae would stand in their pictures), no ship interior
+		// around the cockpit view, no fonts (the markers' labels are drawn
+		// with them), no sound and no glow image.
+		game.player.ship = nullptr;
+		clearLevel(game.solarSystem);
+		game.solarSystem.releaseDrawResources();
+		game.interior.Destroy();
+		glFontDestroy(&game.mainFont);
+		glFontDestroy(&game.menuFont);
+		game.sound.Shutdown();
+		if (game.glowTexture) {
+			glDeleteTextures(1, game.glowTexture);
+			delete game.glowTexture;
+			game.glowTexture = nullptr;
+		}
 		target.release();
 		glUseProgramObjectARB(0);
 		glPopAttrib();

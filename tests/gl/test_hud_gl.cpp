@@ -98,6 +98,7 @@ protected:
 		level.p1Ship = own;
 		ASSERT_EQ(1, glFontCreate(&game.mainFont, "Textures/Promethian.glf", 0));
 		ASSERT_EQ(1, glFontCreate(&game.menuFont, "Textures/whiterabbit", 0));
+		seatFreshPlayer();
 		Player& p = game.player;
 		p.setLevel(&level, &game.interior);
 		p.init(&level, &game.mainFont, &game.menuFont);

@@ -139,8 +139,12 @@ TEST_F(DockingGame, DockKeyArmsABombSiteWithinReach) {
 	ASSERT_NE(nullptr, fighter);
 	Ship* carrier = fighter->carrier;
 	ASSERT_NE(nullptr, carrier);
-	snprintf(carrier->interiorLevel, sizeof(carrier->interiorLevel), "Levels/Talvok1Interior.txt");
+	// Stand up in the fighter and leave it through its hatch.
 	game.pilotSwitch();
+	ASSERT_EQ(fighter, game.player.ship);
+	game.player.body.pos = game.interior.exitMarker.pos;
+	game.contextAction();
+	game.keyPress(KEY_BOOST, false);
 	ASSERT_EQ(carrier, game.player.ship);
 	ASSERT_EQ(PLAYER_WALKING, game.player.getMode());
 	Body& body = game.player.body;

@@ -42,6 +42,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SegmentTriangle, ::testing::Values(
 	SegmentCase{"crosses the plane outside the triangle", Vector(5, 5, 1), Vector(5, 5, -1), false},
 	SegmentCase{"crosses beyond the hypotenuse", Vector(3, 3, 1), Vector(3, 3, -1), false},
 	SegmentCase{"within the 1% angle tolerance just outside an edge", Vector(2, -0.01f, 1), Vector(2, -0.01f, -1), true},
+	// Faces meeting at a corner must not leave a hole at it: a body on the
+	// corner of four floor plates stands, it does not drop through.
+	SegmentCase{"through a corner", Vector(0, 0, 1), Vector(0, 0, -1), true},
+	SegmentCase{"through the corner across the hypotenuse", Vector(4, 0, 1), Vector(4, 0, -1), true},
+	SegmentCase{"on an edge", Vector(2, 0, 1), Vector(2, 0, -1), true},
 	SegmentCase{"parallel inside the plane", Vector(1, 1, 0), Vector(2, 1, 0), false},
 	SegmentCase{"parallel above the plane", Vector(1, 1, 1), Vector(2, 1, 1), false}));
 

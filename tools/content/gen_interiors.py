@@ -18,20 +18,27 @@ import common  # noqa: E402
 import meshlib as ml  # noqa: E402
 
 MATERIALS = {
-    # name: (texture, Ka, Kd, Ks, Ns)
-    "deck": ("hangar.png", 0.8, (0.9, 0.9, 0.9), 0.3, 20),
-    "wall": ("hull_station.png", 0.7, (0.85, 0.87, 0.9), 0.3, 30),
-    "metal": ("hull_dark.png", 0.6, (0.9, 0.9, 0.95), 0.6, 50),
-    "trim": ("hull_service.png", 0.6, (1.0, 1.0, 1.0), 0.5, 40),
+    # name: (texture, Ka, Kd, Ks, Ns). Every light of a level adds a fifth
+    # of its colour to the ambient term, and up to seven shine at once: the
+    # walls keep a low Ka so the rooms are shaded by their lights, not
+    # washed flat; lamps and screens glow by a high one.
+    "deck": ("hangar.png", 0.3, (0.9, 0.9, 0.9), 0.3, 20),
+    "wall": ("hull_station.png", 0.22, (0.8, 0.82, 0.85), 0.3, 30),
+    "metal": ("hull_dark.png", 0.25, (0.9, 0.9, 0.95), 0.6, 50),
+    "trim": ("hull_service.png", 0.22, (0.9, 0.9, 0.9), 0.5, 40),
     "lamps": ("lamps.png", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
-    "glow": ("lamps.png", 1.5, (0.6, 0.8, 1.0), 0.0, 1),
+    "glow": ("lamps.png", 0.45, (0.3, 0.55, 0.9), 0.0, 1),
     "screen1": ("panelScreen1", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
     "screen2": ("panelScreen2", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
     "screen3": ("panelScreen3", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
     # Any other panelScreen number marks a wall panel: the interior draws
     # its log pages or the ship shop into it.
     "panel": ("panelScreen4", 1.5, (1.0, 1.0, 1.0), 0.0, 1),
+    # Window panes: a faint sheen added over the view, yet solid to walk
+    # against.
+    "pane": ("cockpit_pane.png", 1.0, (1.0, 1.0, 1.0), 0.0, 1),
 }
+BLENDED = {"pane": "use_blend: 3 1"}
 
 
 def write_mtl(path, mats):
@@ -39,9 +46,22 @@ def write_mtl(path, mats):
     for m in mats:
         tex, ka, kd, ks, ns = MATERIALS[m]
         lines += ["newmtl %s" % m, "Ka %.2f %.2f %.2f" % (ka, ka, ka), "Kd %.2f %.2f %.2f" % kd,
-                  "Ks %.2f %.2f %.2f" % (ks, ks, ks), "Ns %d" % ns, "map_Kd %s" % tex, ""]
+                  "Ks %.2f %.2f %.2f" % (ks, ks, ks), "Ns %d" % ns, "map_Kd %s" % tex]
+        lines += ([BLENDED[m]] if m in BLENDED else []) + [""]
     with open(path, "w", newline="\n") as f:
         f.write("\n".join(lines))
+
+
+def pane_texture(models):
+    """Nearly black, so added over the view it leaves space as it is, with
+    a soft slanted glint that shows the glass is there."""
+    n = 128
+    y, x = np.mgrid[0:n, 0:n] / float(n)
+    band = np.exp(-((((x + y) % 1.0) - 0.5) / 0.08) ** 2)
+    noise = common.rng("Models/cockpit_pane").normal(0.0, 0.004, (n, n))
+    level = np.clip(0.025 + 0.07 * band + noise, 0.0, 1.0)
+    rgb = np.dstack([level * 0.8, level * 0.9, level * 1.1])
+    common.save_png(models, "cockpit_pane.png", rgb)
 
 
 def slab(mesh, lo, hi, mat="wall"):
@@ -157,10 +177,17 @@ def level_text(pilot, exit_, docking, models, platforms, lights, blooms, parent,
 # ---------------------------------------------------------------- fighter
 
 def fighter_cockpit():
-    """Cockpit and cabin of a fighter, nose along +x. The canopy over the
-    console is open: space shows through it."""
+    """Cockpit and cabin of a fighter, nose along +x. Space shows through
+    the canopy's panes over the console.
+
+    A body meets walls only at its centre's height (2.5 over its feet) and
+    steps up onto anything lower that its centre passes over: so nothing
+    overhangs a gap a body could walk into, and the panes close the canopy
+    up to its roof, above anything a body can stand on."""
     m = ml.Mesh(uv_scale=1 / 4.0)
-    plated_floor(m, -10.0, 4.5, -4.0, 4.0, 0.0, plate=2.0)
+    # The floor runs on under the hatch's doorway to the shut hatch itself:
+    # a body standing in the doorway must not find the edge of the deck.
+    plated_floor(m, -11.2, 4.5, -4.0, 4.0, 0.0, plate=2.0)
     for s in (-1, 1):
         zw = (4.0, 4.6) if s > 0 else (-4.6, -4.0)
         slab(m, (-10.5, 0.0, zw[0]), (0.0, 6.5, zw[1]))			# cabin wall
@@ -177,6 +204,11 @@ def fighter_cockpit():
             slab(m, (x - 0.12, 2.2, 3.9 * s - 0.12), (x + 0.12, 5.8, 3.9 * s + 0.12), "metal")
     for x in (0.2, 2.4):
         slab(m, (x - 0.12, 5.8, -4.0), (x + 0.12, 6.1, 4.0), "metal")
+    # The canopy's panes: both sides, the front and the roof.
+    for s in (-1, 1):
+        slab(m, (0.0, 2.2, 4.0 * s - 0.05), (4.8, 6.1, 4.0 * s + 0.05), "pane")
+    slab(m, (4.7, 2.2, -4.0), (4.8, 6.1, 4.0), "pane")
+    slab(m, (0.3, 6.1, -4.0), (4.8, 6.2, 4.0), "pane")
     slab(m, (-10.5, 6.5, -4.6), (0.3, 7.0, 4.6))				# cabin ceiling
     slab(m, (4.5, 0.0, -4.6), (5.0, 2.2, 4.6))					# nose bulkhead below the canopy
     # Ceiling lamp strip.
@@ -211,9 +243,10 @@ def fighter_cockpit():
     slab(m, (-1.2, 1.3, -0.8), (-0.8, 3.6, 0.8), "trim")
     for z in (-1.1, 0.9):
         slab(m, (-0.8, 1.3, z), (0.6, 1.9, z + 0.2), "metal")
-    # Lockers and a bench in the cabin.
+    # Lockers along the cabin walls, floor to head height: no gap under
+    # them for a body to be caught in.
     for z0, z1 in ((-3.9, -2.6), (2.6, 3.9)):
-        slab(m, (-9.8, 0.0, z0), (-6.0, 1.2, z1), "metal")
+        slab(m, (-9.8, 0.0, z0), (-6.0, 3.0, z1), "metal")
         slab(m, (-9.8, 3.0, z0), (-6.0, 5.6, z1), "trim")
     return m
 
@@ -420,10 +453,13 @@ def carrier_level(models):
     lights = []
     for z in (90.0, 130.0, 170.0, 205.0):
         for x in (-24.0, 24.0):
-            lights.append(((x, -4.0, z), 0.0006, (0.9, 0.93, 1.0)))
+            lights.append(((x, -4.0, z), 0.002, (0.8, 0.83, 0.9)))
+    # Lights shine through walls: those of the narrow rooms fall off
+    # within them, or the hangar's walls below would be washed in their
+    # colour.
     lights += [((0.0, -12.0, 56.0), 0.002, (1.0, 0.85, 0.6)), ((0.0, 5.0, 30.0), 0.004, (1.0, 0.85, 0.6)),
-               ((0.0, 6.0, 100.0), 0.006, (0.8, 0.9, 1.0)), ((0.0, 6.0, 160.0), 0.006, (0.8, 0.9, 1.0)),
-               ((0.0, 8.5, 204.0), 0.002, (0.6, 0.8, 1.0)), ((0.0, 44.0, 40.0), 0.02, (1.0, 0.4, 0.3)),
+               ((0.0, 6.0, 100.0), 0.03, (0.8, 0.9, 1.0)), ((0.0, 6.0, 160.0), 0.03, (0.8, 0.9, 1.0)),
+               ((0.0, 8.5, 204.0), 0.006, (0.6, 0.8, 1.0)), ((0.0, 44.0, 40.0), 0.02, (1.0, 0.4, 0.3)),
                ((0.0, 44.0, 150.0), 0.02, (1.0, 0.4, 0.3))]
     blooms = []
     for z in np.arange(80.0, 220.0, 16.0):
@@ -456,6 +492,7 @@ def main():
     os.makedirs(models, exist_ok=True)
     os.makedirs(levels, exist_ok=True)
     report = []
+    pane_texture(models)
     cockpit = emit(models, "fighter_cockpit", fighter_cockpit(), report)
     with open(os.path.join(levels, "FighterInterior.txt"), "w", newline="\n") as f:
         f.write(fighter_level(cockpit))

@@ -886,10 +886,11 @@ def ship_file(path, model, info, fields, docked=(), segment=None):
 
 
 FWD, UP, SIDE = (0.0, 0.0, 1.0), (0.0, 1.0, 0.0), (-1.0, 0.0, 0.0)
-# The fighters name their interior (Levels/FighterInterior.txt, which the
-# cockpit view shows around the pilot) once walking lands: the end-to-end
-# flying and combat pictures still look for the deck and the undock prompt
-# where the cockpit's console stands.
+# The fighters the player flies stand up into the fighter interior (which
+# the cockpit view also shows around the pilot); the carrier's decks are
+# its own. Ships the player never boards on foot have none.
+FIGHTER_INTERIOR = dict(hasInterior=1, interiorLevel="Levels/FighterInterior.txt")
+CARRIER_INTERIOR = dict(hasInterior=1, interiorLevel="Levels/Talvok1Interior.txt")
 
 
 def main():
@@ -931,13 +932,13 @@ def main():
     # Fighters.
     mesh, info = aphex()
     model = emit("aphex", mesh)
-    ship_file(sp("Fighter1.ship"), model, info, dict(maxHull=100, maxShield=60, shipName="Aphex",
+    ship_file(sp("Fighter1.ship"), model, info, dict(FIGHTER_INTERIOR, maxHull=100, maxShield=60, shipName="Aphex",
                                                       weaponSets=[(0, 1), (0, 1)]))
     mesh, info = eris("erisblue")
     model = emit("eris_blue", mesh)
     eris_fields = dict(maxHull=160, maxShield=90, shipName="Eris", primaryThrust=0.055, rotationSpeed=0.0045,
                        laserCooldown=5, weaponSets=[(0, 1), (0, 1)], maxMissile=6)
-    ship_file(sp("erisblue.ship"), model, info, dict(eris_fields))
+    ship_file(sp("erisblue.ship"), model, info, dict(eris_fields, **FIGHTER_INTERIOR))
     mesh, info = eris("rustplate")
     model = emit("eris_pirate", mesh)
     ship_file(sp("erispirate.ship"), model, info, dict(eris_fields, shipName="Eris_Raider"))
@@ -965,7 +966,7 @@ def main():
     docked = [("Ships/turret.ship", p, 0 if u[1] > 0 else 1, 1, 0, 2, 0, FWD, u, SIDE) for p, u in TALVOK_TURRETS]
     docked += [("Ships/Fighter1.ship", (x, -20.5, z), 0, 0, 0, 2, 2, FWD, UP, SIDE)
                for x, z in ((-22.0, 130.0), (22.0, 130.0), (-22.0, 85.0), (22.0, 85.0))]
-    ship_file(sp("Talvok1.ship"), model, info, dict(maxHull=8000, maxShield=3000, shipName="Talvok-1",
+    ship_file(sp("Talvok1.ship"), model, info, dict(CARRIER_INTERIOR, maxHull=8000, maxShield=3000, shipName="Talvok-1",
                                                      primaryThrust=0.01, secondaryThrust=0.005, rotationSpeed=0.0006,
                                                      laserCooldown=12, hudSpeed=1.0, spaceFriction=1.02),
               docked, "Ships/Talvok1.seg")

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# On foot in the real game. Free play seats the player in the fighter
+# docked in the carrier's hangar: the pilot key (Tab) stands them up (the
+# flight instruments give way to the health bar, the prompt to take the
+# seat shows), walking back
+# down the cabin changes the picture and reaches the hatch (the prompt to
+# leave), and Tab at the seat sits them down again (the instruments come
+# back). Standing again, the dock key (Shift) at the hatch takes them out
+# onto the carrier's hangar deck, beside the fighter they came from (a few
+# steps back, the prompt to board it); there the pistol fires: bullets fly
+# and the ammunition bar goes down. The boarders are taken out of the
+# test's copy of the carrier: they would fight the player while it walks.
+# The screenshots are kept in build*/test-artifacts/walk.
+set -u
+source "$(dirname "$0")/lib.sh"
+prepare_game "$1" "$2"
+sed -i '/^Enemy: /d' "$WORKDIR/Levels/Talvok1Interior.txt"
+launch_game
+wait_for_menu 60 || fail "the main menu was not drawn"
+start_creative
+
+# The flight instruments in the seat; on foot the health bar instead (the
+# console's radar, green too, may stand in the view by the seat).
+hud() { /usr/bin/python3 "$E2E_DIR/picture.py" hud "$1"; }
+bars() { /usr/bin/python3 "$E2E_DIR/picture.py" bars "$1"; }
+standing() { bars "$1" && seat_prompt "$1"; }
+seated() { hud "$1" && ! bars "$1" && ! seat_prompt "$1"; }
+# changed A B SHARE [Y0 Y1 X0 X1]: more than SHARE of the picture's blocks
+# (of its rows Y0..Y1, columns X0..X1) differ.
+changed() {
+	local d
+	d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1} ${6:-0} ${7:-1})
+	[ -n "$d" ] || fail "could not compare $1 and $2"
+	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
+}
+ammo() { /usr/bin/python3 "$E2E_DIR/picture.py" ammo "$1"; }
+
+# In the pilot seat: the flight instruments.
+wait_until seat hud
+# Tab: up on foot, by the seat. The view rests where the pilot's eye was.
+press Tab
+wait_until standing standing
+# Back down the cabin to the hatch: the picture changes on the way.
+walk_until s hatch leave_prompt
+changed "$shots/standing.png" "$shots/hatch.png" 0.2 || fail "walking to the hatch did not change the picture"
+bars "$shots/hatch.png" || fail "no health bar on foot"
+# Forward again beside the seat (its back stands in the aisle's middle):
+# Tab there sits down, and the instruments come back.
+hold a 0.3
+walk_until w by-the-seat seat_prompt
+press Tab
+wait_until seated-again seated
+
+# Up again, back to the hatch, and out with the dock key.
+press Tab
+wait_until standing-again standing
+walk_until s hatch-again leave_prompt
+press shift
+on_deck() { bars "$1" && ! leave_prompt "$1" && ! seat_prompt "$1"; }
+wait_until deck on_deck
+changed "$shots/hatch-again.png" "$shots/deck.png" 0.3 || fail "leaving by the hatch did not change the scene"
+# The view eases onto the deck: the reference for the shots is taken once
+# two in a row hardly differ.
+n=0
+cp "$shots/deck.png" "$shots/deck-prev.png"
+until screenshot "$shots/deck.png" && ! changed "$shots/deck-prev.png" "$shots/deck.png" 0.001; do
+	n=$((n + 1))
+	[ $n -lt 100 ] || fail "the view on the deck did not come to rest"
+	cp "$shots/deck.png" "$shots/deck-prev.png"
+done
+rm -f "$shots/deck-prev.png"
+# The pistol, at the hangar's wall ahead: screenshots while the button is
+# held until bullets show above the gun and the ammunition bar is lower.
+full=$(ammo "$shots/deck.png")
+[ "${full:-0}" -gt 50 ] || fail "no ammunition bar on foot"
+fired() {
+	changed "$shots/deck.png" "$1" 0.002 0.15 0.6 0.25 0.75 && [ "$(ammo "$1")" -lt $((full - 10)) ]
+}
+focus_game
+xdotool mousedown 1
+n=0
+until screenshot "$shots/firing.png" && fired "$shots/firing.png"; do
+	n=$((n + 1))
+	[ $n -lt 100 ] || { xdotool mouseup 1; fail "firing the pistol showed no bullets"; }
+	game_alive || { xdotool mouseup 1; fail "the game ended firing"; }
+done
+xdotool mouseup 1
+# The fighter stands behind: a few steps back, the prompt to board it.
+walk_until s beside-the-fighter seat_prompt
+
+game_alive || fail "the game ended aboard"
+art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/walk
+mkdir -p "$art"
+cp "$shots"/*.png "$art"/ 2>/dev/null
+expect_clean_exit
+echo "PASS: stood up, walked, sat down, left by the hatch onto the hangar deck and fired the pistol"
