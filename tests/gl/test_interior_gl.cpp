@@ -25,6 +25,24 @@ GLuint screenTexture(unsigned char r, unsigned char g, unsigned char b) {
 	return t;
 }
 
+// One frame of the interior from eye along look, finished (as the
+// window's swap finishes it), so the next frame finds the answers of its
+// occlusion queries.
+void interiorFrame(ShipInterior* in, Vector eye, Vector look) {
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	setPerspective(45.0f, W, H, 0.1f, 2000.0f);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	Vector at = eye + look;
+	gluLookAt(eye.x, eye.y, eye.z, at.x, at.y, at.z, 0, 1, 0);
+	glEnable(GL_LIGHTING);
+	glEnable(GL_DEPTH_TEST);
+	glColor3f(1, 1, 1);
+	in->Update(false);	// the nearest of the level's many lights
+	in->Draw();
+	glFinish();
+}
+
 // The scene rig under a suite name of its own.
 class InteriorGL : public SceneGL {};
 
@@ -55,19 +73,7 @@ TEST_F(InteriorGL, InteriorLevelsDrawCleanly) {
 		body.shipViewDir.normalize();
 		while (glGetError() != GL_NO_ERROR) {}
 		// Three frames: the occlusion queries and bloom tests run a frame behind.
-		for (int frame = 0; frame < 3; frame++) {
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			setPerspective(45.0f, W, H, 0.1f, 2000.0f);
-			glMatrixMode(GL_MODELVIEW);
-			glLoadIdentity();
-			Vector at = v.eye + v.look;
-			gluLookAt(v.eye.x, v.eye.y, v.eye.z, at.x, at.y, at.z, 0, 1, 0);
-			glEnable(GL_LIGHTING);
-			glEnable(GL_DEPTH_TEST);
-			glColor3f(1, 1, 1);
-			in->Update(false);
-			in->Draw();
-		}
+		for (int frame = 0; frame < 3; frame++) interiorFrame(in, v.eye, v.look);
 		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError()) << v.level;
 		EXPECT_FALSE(glIsEnabled(GL_BLEND)) << v.level;
 		GLboolean depthWrites = GL_FALSE;
@@ -151,24 +157,6 @@ void expectSameState(const std::vector<std::vector<float>>& before, const char* 
 			EXPECT_FLOAT_EQ(before[i][k], after[i][k]) << what << ": " << callerState[i].name << " [" << k << "]";
 }
 
-// One frame of the interior from eye along look, finished (as the
-// window's swap finishes it), so the next frame finds the answers of its
-// occlusion queries.
-void hangarFrame(ShipInterior* in, Vector eye, Vector look) {
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-	setPerspective(45.0f, W, H, 0.1f, 2000.0f);
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
-	Vector at = eye + look;
-	gluLookAt(eye.x, eye.y, eye.z, at.x, at.y, at.z, 0, 1, 0);
-	glEnable(GL_LIGHTING);
-	glEnable(GL_DEPTH_TEST);
-	glColor3f(1, 1, 1);
-	in->Update(false);
-	in->Draw();
-	glFinish();
-}
-
 }  // namespace
 
 // The carrier's ship shop panel by the hangar door. Its screen is drawn at
@@ -243,7 +231,7 @@ TEST_F(InteriorGL, ShopPanelDrawnAtLoadLeavesTheFrameWhole) {
 	body.pos = eye;
 	body.shipViewDir = look;
 	while (glGetError() != GL_NO_ERROR) {}
-	hangarFrame(in, eye, look);
+	interiorFrame(in, eye, look);
 	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
 	std::vector<unsigned char> px = readRGB(W, H);
 	EXPECT_GT(litPixels(px, 0, 0, W, H, W), W * H / 3) << "the first frame after the load";
@@ -259,7 +247,7 @@ TEST_F(InteriorGL, ShopPanelDrawnAtLoadLeavesTheFrameWhole) {
 	Vector toScreen = screen - stand;
 	toScreen.normalize();
 	body.shipViewDir = toScreen;
-	for (int frame = 0; frame < 3; frame++) hangarFrame(in, stand, toScreen);
+	for (int frame = 0; frame < 3; frame++) interiorFrame(in, stand, toScreen);
 	Vector centre = projectPoint(screen);
 	px = readRGB(W, H);
 	int x0 = (int)centre.x - 40, y0 = (int)centre.y - 40, blue = 0;
@@ -376,19 +364,7 @@ TEST_F(InteriorGL, RemoteCrewStandInTheHangar) {
 		in->addBodyToList(&crew[i]);
 	}
 	auto frame = [&]() {
-		for (int f = 0; f < 3; f++) {
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			setPerspective(45.0f, W, H, 0.1f, 2000.0f);
-			glMatrixMode(GL_MODELVIEW);
-			glLoadIdentity();
-			Vector to = eye + look;
-			gluLookAt(eye.x, eye.y, eye.z, to.x, to.y, to.z, 0, 1, 0);
-			glEnable(GL_LIGHTING);
-			glEnable(GL_DEPTH_TEST);
-			glColor3f(1, 1, 1);
-			in->Update(false);	// the nearest of the hangar's many lights
-			in->Draw();
-		}
+		for (int f = 0; f < 3; f++) interiorFrame(in, eye, look);
 		return readRGB(W, H);
 	};
 	while (glGetError() != GL_NO_ERROR) {}
