@@ -47,7 +47,7 @@ void Light::update() {
 }
 
 lightBloom::lightBloom()
-	: bloomSize(1.0f), intensity(1.0f), colour(1, 1, 1), next(nullptr), queryId(0), visibleLastFrame(0) {
+	: bloomSize(1.0f), intensity(1.0f), colour(1, 1, 1), next(nullptr), queryId(0), visibleLastFrame(0), queryCounted(false) {
 	bbMin = Vector(-0.5f, -0.5f, -0.5f);
 	bbMax = Vector(0.5f, 0.5f, 0.5f);
 }

@@ -35,6 +35,7 @@ public:
 	lightBloom* next;	// next bloom of the interior's list
 	unsigned int queryId;	// occlusion query of its centre, 0 when none
 	unsigned int visibleLastFrame;	// samples of that query last frame
+	bool queryCounted;	// that query was issued since creation
 
 	lightBloom();
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Model.h"
+#include "OcclusionAnswer.h"
 #include "RenderGlobals.h"
 
 namespace {
@@ -21,8 +22,9 @@ bool overlap(const Vector& aMin, const Vector& aMax, const Vector& bMin, const V
 
 }  // namespace
 
-void occlusionQueryCreate(unsigned int* queryId, unsigned int* visibleLastFrame) {
+void occlusionQueryCreate(unsigned int* queryId, unsigned int* visibleLastFrame, bool* counted) {
 	*visibleLastFrame = 1;
+	*counted = false;
 	if (!queriesUsable()) return;
 	if (*queryId == 0) glGenQueriesARB(1, queryId);
 	// One empty query so the first poll finds a finished result.
@@ -30,18 +32,15 @@ void occlusionQueryCreate(unsigned int* queryId, unsigned int* visibleLastFrame)
 	glEndQueryARB(GL_SAMPLES_PASSED_ARB);
 }
 
-void occlusionQueryPoll(unsigned int queryId, unsigned int* visibleLastFrame) {
-	if (!queriesUsable() || queryId == 0) return;
-	GLuint available = 0;
-	glGetQueryObjectuivARB(queryId, GL_QUERY_RESULT_AVAILABLE_ARB, &available);
-	if (!available) return;
-	GLuint samples = 0;
-	glGetQueryObjectuivARB(queryId, GL_QUERY_RESULT_ARB, &samples);
-	*visibleLastFrame = samples;
+void occlusionQueryPoll(unsigned int queryId, unsigned int* visibleLastFrame, bool counted) {
+	if (!queriesUsable() || queryId == 0 || !counted) return;
+	occlusionAnswer(queryId, visibleLastFrame);
 }
 
-void occlusionQueryBegin(unsigned int queryId) {
-	if (queriesUsable() && queryId) glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
+void occlusionQueryBegin(unsigned int queryId, bool* counted) {
+	if (!queriesUsable() || !queryId) return;
+	glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queryId);
+	*counted = true;
 }
 
 void occlusionQueryEnd(unsigned int queryId) {
@@ -52,7 +51,7 @@ void occlusionQueryEnd(unsigned int queryId) {
 
 Platform::Platform()
 	: isLadder(0), visible(1), model(nullptr), next(nullptr), modelIndex(0), queryId(0),
-	  visibleLastFrame(1) {}
+	  visibleLastFrame(1), queryCounted(false) {}
 
 void Platform::setModel(Model* m) {
 	model = m;
@@ -82,16 +81,16 @@ void Platform::drawTransformed() {
 
 void Platform::Draw() {
 	if (visible != 1) return;
-	occlusionQueryPoll(queryId, &visibleLastFrame);
+	occlusionQueryPoll(queryId, &visibleLastFrame, queryCounted);
 	if (visibleLastFrame == 0) return;
-	occlusionQueryBegin(queryId);
+	occlusionQueryBegin(queryId, &queryCounted);
 	drawTransformed();
 	occlusionQueryEnd(queryId);
 }
 
 void Platform::occlusionQuery() {
 	if (visibleLastFrame != 0) return;
-	occlusionQueryBegin(queryId);
+	occlusionQueryBegin(queryId, &queryCounted);
 	glPushMatrix();
 	glTranslatef(pos.x, pos.y, pos.z);
 	drawBoundingBox();
@@ -100,9 +99,9 @@ void Platform::occlusionQuery() {
 }
 
 void Platform::DrawEditor(bool selected, float phase) {
-	occlusionQueryPoll(queryId, &visibleLastFrame);
+	occlusionQueryPoll(queryId, &visibleLastFrame, queryCounted);
 	if (visibleLastFrame == 0) return;
-	occlusionQueryBegin(queryId);
+	occlusionQueryBegin(queryId, &queryCounted);
 	bool colourMaterial = false, blend = false;
 	float alpha = 1.0f;
 	float r = 1.0f, g = 1.0f, b = 1.0f;
@@ -227,7 +226,7 @@ Vector Platform::getCollisionPoint() const {
 
 pickUp::pickUp()
 	: next(nullptr), model(nullptr), pickupKind(1), taken(false), rotating(0), keyItem(0), queryId(0),
-	  visibleLastFrame(1) {
+	  visibleLastFrame(1), queryCounted(false) {
 	itemName[0] = 0;
 	modelFile[0] = 0;
 }
@@ -239,7 +238,7 @@ bool pickUp::setItemName(const char* s) {
 }
 
 void pickUp::init(const char* name, Model* m) {
-	occlusionQueryCreate(&queryId, &visibleLastFrame);
+	occlusionQueryCreate(&queryId, &visibleLastFrame, &queryCounted);
 	if (!name) name = "";
 	snprintf(modelFile, sizeof(modelFile), "%s", name);
 	setItemName(name);
@@ -253,9 +252,9 @@ void pickUp::init(const char* name, Model* m) {
 
 void pickUp::draw() {
 	if (taken) return;
-	occlusionQueryPoll(queryId, &visibleLastFrame);
+	occlusionQueryPoll(queryId, &visibleLastFrame, queryCounted);
 	if (visibleLastFrame == 0) return;
-	occlusionQueryBegin(queryId);
+	occlusionQueryBegin(queryId, &queryCounted);
 	bool bomb = pickupKind == PICKUP_BOMB_SITE;
 	if (bomb) {
 		glEnable(GL_BLEND);
@@ -278,7 +277,7 @@ void pickUp::draw() {
 
 void pickUp::occlusionQuery() {
 	if (taken || visibleLastFrame != 0 || !model) return;
-	occlusionQueryBegin(queryId);
+	occlusionQueryBegin(queryId, &queryCounted);
 	glPushMatrix();
 	glTranslatef(pos.x, pos.y, pos.z);
 	model->Draw();

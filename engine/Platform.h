@@ -9,10 +9,13 @@ class Model;
 // Occlusion culling of one object: a samples-passed query per object. The
 // result of last frame's query is read only when the driver says it is
 // available, never with a blocking wait (a stall on software rendering);
-// until then the previous count stands.
-void occlusionQueryCreate(unsigned int* queryId, unsigned int* visibleLastFrame);
-void occlusionQueryPoll(unsigned int queryId, unsigned int* visibleLastFrame);
-void occlusionQueryBegin(unsigned int queryId);
+// until then the previous count stands. The empty query issued at creation
+// counted nothing of the object: its answer is never read, so an object
+// stays as created (seen) until a query of its own has counted it, however
+// soon the driver finished the empty one.
+void occlusionQueryCreate(unsigned int* queryId, unsigned int* visibleLastFrame, bool* counted);
+void occlusionQueryPoll(unsigned int queryId, unsigned int* visibleLastFrame, bool counted);
+void occlusionQueryBegin(unsigned int queryId, bool* counted);
 void occlusionQueryEnd(unsigned int queryId);
 
 // A static piece of interior geometry: a shared model placed with its own
@@ -29,6 +32,7 @@ public:
 	Vector worldMax;	// pos + bbMax
 	unsigned int queryId;	// occlusion query name, 0 when none
 	unsigned int visibleLastFrame;	// samples of the last finished query; 0 hidden
+	bool queryCounted;	// a query of its own was issued since creation
 
 	Platform();
 
@@ -62,6 +66,7 @@ public:
 	Vector worldMax;	// world box maximum
 	unsigned int queryId;	// occlusion query name, 0 when none
 	unsigned int visibleLastFrame;	// samples of the last finished query
+	bool queryCounted;	// a query of its own was issued since creation
 
 	pickUp();
 

@@ -60,7 +60,7 @@ Enemy::Enemy()
 	  gunMarkers(nullptr), gunCount(0), exhaustMarkers(nullptr), exhaustCount(0), target(nullptr),
 	  exhaustModel(nullptr), guns(nullptr), weaponCount(0), deathTimer(0), explosionSize(0), explosionSpeed(0),
 	  fireTexture(nullptr), interior(nullptr), isTurret(0), turretSide(0), queryId(0), visibleLastFrame(1),
-	  glowSize(0), glowTarget(1), random(rand) {
+	  queryCounted(false), glowSize(0), glowTarget(1), random(rand) {
 	enemyFile[0] = 0;
 	enemyModel[0] = 0;
 }
@@ -72,7 +72,7 @@ Enemy::~Enemy() {
 }
 
 bool Enemy::Load(const char* path, ShipInterior* in) {
-	occlusionQueryCreate(&queryId, &visibleLastFrame);
+	occlusionQueryCreate(&queryId, &visibleLastFrame, &queryCounted);
 	EnemyFile f;
 	loadEnemyFile(path, &f);
 	if (f.hasModel && in) {

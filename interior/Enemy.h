@@ -68,6 +68,7 @@ public:
 	int turretSide;			// mounting 0..5, from the level placement
 	unsigned int queryId;	// occlusion query, 0 when none
 	unsigned int visibleLastFrame;	// samples of the last query; 0 hidden
+	bool queryCounted;	// a query of its own was issued since creation
 	Vector pieceOffsets[9];	// explosion debris motion (8 used)
 	Vector pieceRotations[9];
 	float glowSize, glowTarget;

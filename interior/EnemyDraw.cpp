@@ -41,10 +41,10 @@ void Enemy::applyTransformMatrix() const {
 
 void Enemy::Draw() {
 	if (!mesh) return;
-	if (useOcclusionQuery) occlusionQueryPoll(queryId, &visibleLastFrame);
+	if (useOcclusionQuery) occlusionQueryPoll(queryId, &visibleLastFrame, queryCounted);
 	if (!visibleLastFrame) return;
 	if (deathTimer >= ENEMY_DEATH_TICKS) return;
-	if (useOcclusionQuery) occlusionQueryBegin(queryId);
+	if (useOcclusionQuery) occlusionQueryBegin(queryId, &queryCounted);
 	glPushMatrix();
 	applyTransformMatrix();
 	if (deathTimer < 1) {
@@ -59,7 +59,7 @@ void Enemy::Draw() {
 
 void Enemy::occlusionQuery() {
 	if (!mesh || visibleLastFrame || deathTimer >= ENEMY_DEATH_TICKS) return;
-	occlusionQueryBegin(queryId);
+	occlusionQueryBegin(queryId, &queryCounted);
 	glPushMatrix();
 	applyTransformMatrix();
 	drawBoundingBox();

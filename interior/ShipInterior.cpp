@@ -186,7 +186,7 @@ Platform* ShipInterior::AddPlatform(int index, Vector scale, Vector rotation) {
 	while (*tail) tail = &(*tail)->next;
 	*tail = p;
 	p->modelIndex = slot;
-	occlusionQueryCreate(&p->queryId, &p->visibleLastFrame);
+	occlusionQueryCreate(&p->queryId, &p->visibleLastFrame, &p->queryCounted);
 	p->rotation = rotation;
 	p->scale = scale;
 	p->setModel(levelModels[slot]);

@@ -284,7 +284,8 @@ public:
 	// The shop's select: buy, sell or fly ship pageIndex.
 	void shopSelect();
 	// Renders the panel screen into panelTexture (needs a GL context; does
-	// nothing without one).
+	// nothing without one). Draws in the current frame buffer and leaves it
+	// cleared black; every other piece of GL state is left as it was.
 	void drawTextures();
 	void drawPowerLevel(float level);
 	// The square of the window the panel screen is drawn in and copied

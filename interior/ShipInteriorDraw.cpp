@@ -119,7 +119,7 @@ void ShipInterior::AddLight(int kind) {
 		*tail = b;
 		bloomCursor = b;
 		if (queriesUsable()) {
-			occlusionQueryCreate(&b->queryId, &b->visibleLastFrame);
+			occlusionQueryCreate(&b->queryId, &b->visibleLastFrame, &b->queryCounted);
 			b->visibleLastFrame = 0;
 		}
 		added = b;
@@ -172,14 +172,14 @@ void ShipInterior::Draw() {
 		if (queriesUsable() && bloomCount <= 49) {
 			glDisable(GL_DEPTH_TEST);
 			for (bloomCursor = blooms; bloomCursor; bloomCursor = bloomCursor->next) {
-				occlusionQueryPoll(bloomCursor->queryId, &bloomCursor->visibleLastFrame);
+				occlusionQueryPoll(bloomCursor->queryId, &bloomCursor->visibleLastFrame, bloomCursor->queryCounted);
 				if (bloomCursor->visibleLastFrame) drawBloom(bloomCursor, sprite);
 			}
 			glEnable(GL_DEPTH_TEST);
 			glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
 			glDisable(GL_TEXTURE_2D);
 			for (bloomCursor = blooms; bloomCursor; bloomCursor = bloomCursor->next) {
-				occlusionQueryBegin(bloomCursor->queryId);
+				occlusionQueryBegin(bloomCursor->queryId, &bloomCursor->queryCounted);
 				glBegin(GL_POINTS);
 				glVertex3f(bloomCursor->pos.x, bloomCursor->pos.y, bloomCursor->pos.z);
 				glEnd();

@@ -178,6 +178,24 @@ void ShipInterior::drawTextures() {
 	int size = panelScreenSize();
 	if (!glXGetCurrentContext() || !panelTexture || size < 1) return;
 	int w = viewWidth, h = viewHeight;
+	// The screen is drawn whenever the level loads, a key turns the page or
+	// the tick redraws the shop, between frames or within one: the caller's
+	// state comes back whole. Matrices are kept aside, not pushed, as the
+	// caller may already use the projection stack's few levels.
+	GLint matrixMode = GL_MODELVIEW, program = 0;
+	GLfloat projection[16], modelview[16];
+	glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+	glGetFloatv(GL_PROJECTION_MATRIX, projection);
+	glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+	if (glUseProgramObjectARB) {
+		glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+		glUseProgramObjectARB(0);
+	}
+	glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_POLYGON_BIT |
+	             GL_LIGHTING_BIT | GL_VIEWPORT_BIT);
+	glViewport(0, 0, w, h);
+	glDisable(GL_SCISSOR_TEST);
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 	glDisable(GL_LIGHTING);
 	glDisable(GL_DEPTH_TEST);
 	glMatrixMode(GL_PROJECTION);
@@ -264,7 +282,9 @@ void ShipInterior::drawTextures() {
 		}
 		glPopMatrix();
 		if (shopShipModels[ship]) {
+			// Placed from the window's centre, not from the text origin.
 			glPushMatrix();
+			glLoadIdentity();
 			glTranslatef((float)(w / 2), (float)(h / 2), 0);
 			glScalef(size / 512.0f, size / 512.0f, 1);
 			glTranslatef(0, 20, 0);
@@ -286,12 +306,16 @@ void ShipInterior::drawTextures() {
 	glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w / 2 - size / 2, h / 2 - size / 2, size, size, 0);
 	// One level only: a filter that wants mipmaps would leave it incomplete.
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glBindTexture(GL_TEXTURE_2D, 0);
+	// The window is left black for the next frame.
 	glClearColor(0, 0, 0, 0);
 	glClear(GL_COLOR_BUFFER_BIT);
-	glEnable(GL_DEPTH_TEST);
-	glEnable(GL_LIGHTING);
-	glColor3f(1, 1, 1);
+	glPopAttrib();
+	glMatrixMode(GL_PROJECTION);
+	glLoadMatrixf(projection);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadMatrixf(modelview);
+	glMatrixMode((GLenum)matrixMode);
+	if (glUseProgramObjectARB) glUseProgramObjectARB((GLhandleARB)program);
 }
 
 #include <wx/socket.h>

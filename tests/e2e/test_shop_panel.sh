@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # On foot aboard the carrier in the real game. Free play: the player stands
 # up in the docked fighter with the pilot key (Tab), walks back to its
-# hatch and leaves with the dock key (Shift) onto the hangar deck, where
-# the test's copy of the carrier interior puts a ship shop's panel a few
-# steps ahead, within reading reach. Tab opens the panel (the view turns
-# down onto its screen), Right turns to the next ship, Tab closes it
-# again. The boarders are taken out of the copy: they would hunt the
-# player while it reads. The screenshots are kept in
-# build*/test-artifacts/shop_panel.
+# hatch and leaves with the dock key (Shift) onto the hangar deck. The
+# carrier's ship shop panel stands by the hangar door, far down the deck:
+# the test's copy of the carrier interior moves it a few steps ahead of the
+# player, within reading reach. Tab opens the panel (the view turns down
+# onto its screen), Right turns to the next ship, Tab closes it again. The
+# boarders are taken out of the copy: they would hunt the player while it
+# reads. The screenshots are kept in build*/test-artifacts/shop_panel.
 set -u
 source "$(dirname "$0")/lib.sh"
 prepare_game "$1" "$2"
@@ -18,8 +18,8 @@ path = root + "/Ships/Talvok1.ship"
 text = open(path, encoding="latin-1").read()
 # The player's fighter is docked by the carrier's first docking station,
 # 5.5 below and 5 behind it, facing the side wall (+x); its pilot steps
-# out 13 further along x. A shop panel stands four steps ahead of that,
-# within reading reach, its screen turned to the player.
+# out 13 further along x. The shop panel is moved four steps ahead of that,
+# its screen turned to the player.
 station = re.search(r"^dockingStation: (\S+)\t(\S+)\t(\S+)", text, flags=re.M)
 assert station, "no docking station in Talvok1.ship"
 x, z = float(station.group(1)) + 13.0 + 4.0, float(station.group(3)) - 5.0
@@ -28,8 +28,10 @@ lines = open(path, encoding="latin-1").read().split("\n")
 models = lines[lines.index("Models:") + 1:lines.index("Platforms:")]
 panel = [i for i, m in enumerate(models) if m.startswith("Models/wall_panel.obj")]
 assert panel, "the carrier has no wall panel model"
-lines.insert(lines.index("Platforms:") + 1,
-             "%d\t%f\t-23.000000\t%f\t0\t-90\t0\t1\t1\t1\t1\t1\t1\t0" % (panel[0], x, z))
+placed = [i for i in range(lines.index("Platforms:") + 1, lines.index("Lights:"))
+          if lines[i].split("\t")[0] == str(panel[0])]
+assert len(placed) == 1, "the carrier places no wall panel"
+lines[placed[0]] = "%d\t%f\t-23.000000\t%f\t0\t-90\t0\t1\t1\t1\t1\t1\t1\t0" % (panel[0], x, z)
 lines = [l for l in lines if not l.startswith("Enemy: ")]
 open(path, "w", encoding="latin-1").write("\n".join(lines))
 PY

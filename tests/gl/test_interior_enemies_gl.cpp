@@ -165,6 +165,17 @@ TEST_F(EnemiesGL, PanelScreenAtEveryWindowSize) {
 			}
 			EXPECT_GT(background, size * size / 2) << what;
 			EXPECT_GT(bright, 20) << what;
+			if (kind == PANEL_SHOP) {
+				// The ship's wire frame turns in the middle of the screen,
+				// between the prices above and the gauges below.
+				int wire = 0, y0 = size * 35 / 100, y1 = size * 78 / 100;
+				for (int y = y0; y < y1; y++)
+					for (int x = 0; x < size; x++) {
+						const unsigned char* p = &tex[((size_t)y * size + x) * 3];
+						wire += p[0] > 120 && p[1] > 160;
+					}
+				EXPECT_GT(wire, (y1 - y0) * size / 100) << what << ": the ship";
+			}
 			if (s.w == 1024) {
 				std::vector<unsigned char> rgb = tex;
 				wxImage img(size, size);

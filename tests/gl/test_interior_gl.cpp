@@ -25,6 +25,24 @@ GLuint screenTexture(unsigned char r, unsigned char g, unsigned char b) {
 	return t;
 }
 
+// One frame of the interior from eye along look, finished (as the
+// window's swap finishes it), so the next frame finds the answers of its
+// occlusion queries.
+void interiorFrame(ShipInterior* in, Vector eye, Vector look) {
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	setPerspective(45.0f, W, H, 0.1f, 2000.0f);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	Vector at = eye + look;
+	gluLookAt(eye.x, eye.y, eye.z, at.x, at.y, at.z, 0, 1, 0);
+	glEnable(GL_LIGHTING);
+	glEnable(GL_DEPTH_TEST);
+	glColor3f(1, 1, 1);
+	in->Update(false);	// the nearest of the level's many lights
+	in->Draw();
+	glFinish();
+}
+
 // The scene rig under a suite name of its own.
 class InteriorGL : public SceneGL {};
 
@@ -55,19 +73,7 @@ TEST_F(InteriorGL, InteriorLevelsDrawCleanly) {
 		body.shipViewDir.normalize();
 		while (glGetError() != GL_NO_ERROR) {}
 		// Three frames: the occlusion queries and bloom tests run a frame behind.
-		for (int frame = 0; frame < 3; frame++) {
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			setPerspective(45.0f, W, H, 0.1f, 2000.0f);
-			glMatrixMode(GL_MODELVIEW);
-			glLoadIdentity();
-			Vector at = v.eye + v.look;
-			gluLookAt(v.eye.x, v.eye.y, v.eye.z, at.x, at.y, at.z, 0, 1, 0);
-			glEnable(GL_LIGHTING);
-			glEnable(GL_DEPTH_TEST);
-			glColor3f(1, 1, 1);
-			in->Update(false);
-			in->Draw();
-		}
+		for (int frame = 0; frame < 3; frame++) interiorFrame(in, v.eye, v.look);
 		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError()) << v.level;
 		EXPECT_FALSE(glIsEnabled(GL_BLEND)) << v.level;
 		GLboolean depthWrites = GL_FALSE;
@@ -85,6 +91,174 @@ TEST_F(InteriorGL, InteriorLevelsDrawCleanly) {
 		snapshot(v.picture);
 		delete in;
 	}
+	glDeleteTextures(3, screens);
+}
+
+namespace {
+
+// GL state a caller may have set, each item read back as numbers.
+struct StateItem {
+	const char* name;
+	std::vector<float> (*read)();
+};
+
+template <GLenum E>
+std::vector<float> capability() {
+	return {glIsEnabled(E) ? 1.0f : 0.0f};
+}
+template <GLenum E, int N>
+std::vector<float> integers() {
+	GLint v[16] = {0};
+	glGetIntegerv(E, v);
+	return std::vector<float>(v, v + N);
+}
+template <GLenum E, int N>
+std::vector<float> floats() {
+	GLfloat v[16] = {0};
+	glGetFloatv(E, v);
+	return std::vector<float>(v, v + N);
+}
+
+const StateItem callerState[] = {
+	{"lighting", capability<GL_LIGHTING>},
+	{"depth test", capability<GL_DEPTH_TEST>},
+	{"blending", capability<GL_BLEND>},
+	{"texturing", capability<GL_TEXTURE_2D>},
+	{"scissor test", capability<GL_SCISSOR_TEST>},
+	{"viewport", integers<GL_VIEWPORT, 4>},
+	{"frame buffer", integers<GL_FRAMEBUFFER_BINDING, 1>},
+	{"bound texture", integers<GL_TEXTURE_BINDING_2D, 1>},
+	{"program", integers<GL_CURRENT_PROGRAM, 1>},
+	{"matrix mode", integers<GL_MATRIX_MODE, 1>},
+	{"modelview stack", integers<GL_MODELVIEW_STACK_DEPTH, 1>},
+	{"projection stack", integers<GL_PROJECTION_STACK_DEPTH, 1>},
+	{"attribute stack", integers<GL_ATTRIB_STACK_DEPTH, 1>},
+	{"blend function", integers<GL_BLEND_SRC, 1>},
+	{"blend function", integers<GL_BLEND_DST, 1>},
+	{"polygon mode", integers<GL_POLYGON_MODE, 2>},
+	{"colour writes", integers<GL_COLOR_WRITEMASK, 4>},
+	{"depth writes", integers<GL_DEPTH_WRITEMASK, 1>},
+	{"clear colour", floats<GL_COLOR_CLEAR_VALUE, 4>},
+	{"current colour", floats<GL_CURRENT_COLOR, 4>},
+	{"projection", floats<GL_PROJECTION_MATRIX, 16>},
+	{"modelview", floats<GL_MODELVIEW_MATRIX, 16>},
+};
+
+std::vector<std::vector<float>> readCallerState() {
+	std::vector<std::vector<float>> v;
+	for (const StateItem& i : callerState) v.push_back(i.read());
+	return v;
+}
+
+void expectSameState(const std::vector<std::vector<float>>& before, const char* what) {
+	std::vector<std::vector<float>> after = readCallerState();
+	for (size_t i = 0; i < after.size(); i++)
+		for (size_t k = 0; k < after[i].size(); k++)
+			EXPECT_FLOAT_EQ(before[i][k], after[i][k]) << what << ": " << callerState[i].name << " [" << k << "]";
+}
+
+}  // namespace
+
+// The carrier's ship shop panel by the hangar door. Its screen is drawn at
+// load, in the middle of a frame or between frames: the state the caller
+// had comes back whole, whatever it was. A driver that finished all the
+// load's GL work before the first frame (the screen's copy makes some do
+// so) still shows the whole hangar in that first frame: the empty queries
+// that prime the occlusion culling hide nothing. Seen up close, the panel
+// shows the shop on its screen and is within reading reach. Kept as
+// interior-shop-panel.png.
+TEST_F(InteriorGL, ShopPanelDrawnAtLoadLeavesTheFrameWhole) {
+	GLuint screens[3] = {screenTexture(40, 200, 90), screenTexture(40, 120, 220), screenTexture(220, 160, 40)};
+	int missionState = 0, difficulty = 1;
+	ShipInterior* in = new ShipInterior();
+	in->Init(&screens[0], &screens[1], &screens[2], nullptr, &missionState, &difficulty);
+	in->viewWidth = W;
+	in->viewHeight = H;
+	Body body;
+	in->Load("Levels/Talvok1Interior.txt", &body, "", 0);
+	ASSERT_NE(in->panels, nullptr) << "the carrier has no wall panel";
+	EXPECT_NE(in->panelKind, PANEL_LOG) << "the carrier's panel is the shop";
+
+	// The screen redrawn under two callers' states.
+	struct Caller {
+		const char* what;
+		bool midFrame;
+	} callers[] = {{"in the middle of a frame", true}, {"between frames", false}};
+	for (const Caller& c : callers) {
+		while (glGetError() != GL_NO_ERROR) {}
+		if (c.midFrame) {
+			setPerspective(45.0f, W, H, 0.1f, 2000.0f);
+			glMatrixMode(GL_MODELVIEW);
+			glLoadIdentity();
+			gluLookAt(0, 0, 0, 0, 0, -1, 0, 1, 0);
+			glEnable(GL_LIGHTING);
+			glEnable(GL_DEPTH_TEST);
+			glEnable(GL_BLEND);
+			glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+			glEnable(GL_TEXTURE_2D);
+			glBindTexture(GL_TEXTURE_2D, in->glowTexture);
+			glClearColor(0.2f, 0.1f, 0.0f, 1.0f);
+			glColor4f(0.3f, 0.6f, 0.9f, 0.5f);
+			if (useShader && programObject) glUseProgramObjectARB(programObject);
+		} else {
+			glMatrixMode(GL_PROJECTION);
+			glLoadIdentity();
+			glOrtho(0, W, 0, H, -1, 1);
+			glDisable(GL_LIGHTING);
+			glDisable(GL_DEPTH_TEST);
+			glViewport(0, 0, W / 2, H / 2);
+			glEnable(GL_SCISSOR_TEST);
+			glScissor(0, 0, 10, 10);
+		}
+		std::vector<std::vector<float>> before = readCallerState();
+		in->drawTextures();
+		EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError()) << c.what;
+		expectSameState(before, c.what);
+		// Back to the fixture's state.
+		if (useShader && programObject) glUseProgramObjectARB(0);
+		glDisable(GL_BLEND);
+		glDisable(GL_SCISSOR_TEST);
+		glViewport(0, 0, W, H);
+		glMatrixMode(GL_MODELVIEW);
+		glClearColor(0, 0, 0, 1);
+		glColor4f(1, 1, 1, 1);
+	}
+
+	// A fresh load, every GL command of it finished, then one frame.
+	in->Load("Levels/Talvok1Interior.txt", &body, "", 0);
+	glFinish();
+	const Vector eye(-30.0f, -19.5f, 96.0f), look(0.45f, 0.05f, 1);
+	body.pos = eye;
+	body.shipViewDir = look;
+	while (glGetError() != GL_NO_ERROR) {}
+	interiorFrame(in, eye, look);
+	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+	std::vector<unsigned char> px = readRGB(W, H);
+	EXPECT_GT(litPixels(px, 0, 0, W, H, W), W * H / 3) << "the first frame after the load";
+
+	// In front of the panel, looking down at its screen: the shop's blue
+	// fills the middle of the view.
+	ASSERT_NE(in->panels, nullptr);
+	Platform* panel = static_cast<Platform*>(in->panels->object);
+	Vector screen = panel->pos + Vector(0, 1.2f, 0.02f);
+	Vector stand = panel->pos + Vector(0, 2.7f, 2.0f);
+	body.pos = stand;
+	EXPECT_EQ(in->isNearPanel(), panel);
+	Vector toScreen = screen - stand;
+	toScreen.normalize();
+	body.shipViewDir = toScreen;
+	for (int frame = 0; frame < 3; frame++) interiorFrame(in, stand, toScreen);
+	Vector centre = projectPoint(screen);
+	px = readRGB(W, H);
+	int x0 = (int)centre.x - 40, y0 = (int)centre.y - 40, blue = 0;
+	for (int y = y0; y < y0 + 80; y++)
+		for (int x = x0; x < x0 + 80; x++) {
+			const unsigned char* p = &px[((size_t)y * W + x) * 3];
+			blue += p[2] > p[0] + 30 && p[1] > p[0] + 15;
+		}
+	EXPECT_GT(blue, 80 * 80 / 2) << "the shop's screen";
+	snapshot("interior-shop-panel.png");
+	delete in;
 	glDeleteTextures(3, screens);
 }
 
@@ -190,19 +364,7 @@ TEST_F(InteriorGL, RemoteCrewStandInTheHangar) {
 		in->addBodyToList(&crew[i]);
 	}
 	auto frame = [&]() {
-		for (int f = 0; f < 3; f++) {
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			setPerspective(45.0f, W, H, 0.1f, 2000.0f);
-			glMatrixMode(GL_MODELVIEW);
-			glLoadIdentity();
-			Vector to = eye + look;
-			gluLookAt(eye.x, eye.y, eye.z, to.x, to.y, to.z, 0, 1, 0);
-			glEnable(GL_LIGHTING);
-			glEnable(GL_DEPTH_TEST);
-			glColor3f(1, 1, 1);
-			in->Update(false);	// the nearest of the hangar's many lights
-			in->Draw();
-		}
+		for (int f = 0; f < 3; f++) interiorFrame(in, eye, look);
 		return readRGB(W, H);
 	};
 	while (glGetError() != GL_NO_ERROR) {}
@@ -250,3 +412,4 @@ TEST_F(InteriorGL, RemoteCrewStandInTheHangar) {
 	delete in;
 	glDeleteTextures(3, screens);
 }
+

@@ -375,7 +375,7 @@ TEST(PlatformGL, OcclusionQueriesNeverStallAndSeeAVisiblePlatform) {
 	Model m;
 	m.Load((FIX + "cube.obj").c_str());
 	Platform p;
-	occlusionQueryCreate(&p.queryId, &p.visibleLastFrame);
+	occlusionQueryCreate(&p.queryId, &p.visibleLastFrame, &p.queryCounted);
 	p.setModel(&m);
 	p.setPos(Vector(0, 0, -10));
 	p.bbMin = Vector(-1, -1, -1);
@@ -386,12 +386,25 @@ TEST(PlatformGL, OcclusionQueriesNeverStallAndSeeAVisiblePlatform) {
 	glFrustum(-1, 1, -0.75, 0.75, 1, 100);
 	glMatrixMode(GL_MODELVIEW);
 	glLoadIdentity();
+	// The empty query issued at creation is finished before the first
+	// frame, as a busy load leaves it: it counted nothing of the platform,
+	// which is drawn all the same.
+	glFinish();
+	GLint view[4];
+	glGetIntegerv(GL_VIEWPORT, view);
+	glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
+	glEnable(GL_DEPTH_TEST);
+	glDepthMask(GL_TRUE);
 	for (int frame = 0; frame < 5; frame++) {
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		p.Draw();
+		float depth = 1.0f;
+		glReadPixels(view[0] + view[2] / 2, view[1] + view[3] / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+		EXPECT_LT(depth, 1.0f) << "frame " << frame;
 		p.occlusionQuery();
 		glFinish();
 	}
+	glPopAttrib();
 	EXPECT_GT(p.visibleLastFrame, 0u);
 	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
 }

@@ -447,9 +447,9 @@ def carrier_level(models):
                  (3, (0, 0, 40.0), (0, 0, 0), (1, 1, 1), 0),
                  (3, (0, 0, 150.0), (0, 0, 0), (1, 1, 1), 0),
                  (4, (0, 0, 38.0), (0, 0, 0), (1, 1, 1), 1),
-                 (5, (0, 0, 152.5), (0, 0, 0), (1, 1, 1), 1)]
-    # The ship shop's panel (model 6) is listed but not placed yet: drawing
-    # its screen at load leaves the GL tests' hangar view black.
+                 (5, (0, 0, 152.5), (0, 0, 0), (1, 1, 1), 1),
+                 # The ship shop's panel by the hangar door, left of the exit.
+                 (6, (-8.0, HANGAR_TOP, 74.0), (0, 0, 0), (1, 1, 1), 0)]
     lights = []
     for z in (90.0, 130.0, 170.0, 205.0):
         for x in (-24.0, 24.0):
