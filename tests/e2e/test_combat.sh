@@ -94,6 +94,17 @@ instruments
 focus_game
 xdotool key --window "$WINDOW" ctrl+k
 instruments
+# The fight is watched in the framed view (Insert): the modelled cockpit's
+# console would hide the guns' bolts until they are far out, and a close
+# target breaks up before they rise above it. The flat screens stand in
+# the window's corners, clear of the rows looked at.
+press Insert
+n=0
+until screenshot "$shots/framed.png" && [ "$(/usr/bin/python3 "$E2E_DIR/picture.py" status "$shots/framed.png")" -gt 0 ]; do
+	n=$((n + 1))
+	[ $n -lt 150 ] || fail "no framed view"
+	game_alive || fail "the game ended before the framed view"
+done
 
 # Out of the hangar: undock, thrust until the dock prompt goes.
 press shift
@@ -110,11 +121,12 @@ done
 # shot of each of bolts, hit and explosion; explosions only once missiles
 # fly, since a close hit's glow looks like one). Looks are taken while the
 # guns fire: at a low frame rate, bolts fired at close range have hit
-# before a frame after the burst is drawn. The cockpit's console fills the
-# view below 0.62 of its height: only the window above it is looked at.
+# before a frame after the burst is drawn. The radar screen stands in the
+# bottom left corner from 0.69 of the height down: only the rows above it
+# are looked at.
 look() {
 	screenshot "$shots/now.png"
-	for what in $(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.6); do
+	for what in $(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.68); do
 		[ "$what" = explosion ] && [ -z "$missiles" ] && continue
 		[ -f "$shots/$what.png" ] || cp "$shots/now.png" "$shots/$what.png"
 	done
@@ -191,7 +203,7 @@ while [ $quiet -lt 3 ] && [ $n -lt 60 ]; do
 	n=$((n + 1))
 	sleep 1
 	screenshot "$shots/now.png"
-	if [ -z "$(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.6)" ]; then
+	if [ -z "$(/usr/bin/python3 "$E2E_DIR/picture.py" combat "$shots/now.png" 0.68)" ]; then
 		quiet=$((quiet + 1))
 	else
 		quiet=0
