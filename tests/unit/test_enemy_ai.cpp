@@ -455,7 +455,7 @@ TEST_F(EnemyRoom, CarrierBoardersFightTheSameWayEveryRun) {
 		rngState() = 7;
 		bodyHits = 0;
 		level->Load("Levels/carrier.txt", &body, "", 0);
-		ASSERT_EQ(level->aliveEnemyCount(), 6);	// four on the hangar deck, two on the way to the bridge
+		ASSERT_EQ(level->aliveEnemyCount(), 6);	// two on the hangar deck, four on the way to the bridge
 		for (tick = 0; tick < 3000; tick++) {
 			float a = tick * 0.004f;
 			target.pos = Vector(20.0f * sinf(a), -20.5f, 110.0f + 25.0f * cosf(a));
@@ -472,5 +472,30 @@ TEST_F(EnemyRoom, CarrierBoardersFightTheSameWayEveryRun) {
 	EXPECT_LT(level->aliveEnemyCount(), 6);	// and the target got at least one
 	// The hangar's walkers stayed on its deck.
 	for (Enemy* e = level->enemies; e; e = e->next)
-		if (!e->floater && !e->isTurret && e->alive() && e->homePos.y < -10.0f) EXPECT_NEAR(e->pos.y, -21.5f, 0.05f);
+		if (!e->floater && !e->isTurret && e->alive() && e->homePos.y < -10.0f && e->homePos.z > 72.0f)
+			EXPECT_NEAR(e->pos.y, -21.5f, 0.05f);
+}
+
+// A pilot who leaves the fighter docked in the carrier's bay stands on the
+// hangar deck 13 beside it. The boarders must not all see that spot, or
+// they shoot the player down before the first step.
+TEST_F(EnemyRoom, CarrierBoardersDoNotSeeThePilotStepOut) {
+	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	nftw("Enemies", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	for (const char* d : {"Models", "Enemies"})
+		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + d).c_str(), d));
+	writeFile("Levels/carrier.txt", readFile(std::string(TALVOK_DATA_DIR) + "/Levels/Talvok1Interior.txt"));
+	static int bodyHits;
+	bodyHits = 0;
+	level->enemyHooks.bodyDamaged = [](ShipInterior*, int amount) { bodyHits += amount; };
+	rngState() = 7;
+	level->Load("Levels/carrier.txt", &body, "", 0);
+	// Beside the fighter docked by the carrier's first docking station.
+	target.pos = Vector(13.0f, -20.5f, 170.0f);
+	for (int tick = 0; tick < 150; tick++) level->Update(false);	// four and a half seconds
+	EXPECT_EQ(bodyHits, 0);
+	// One hangar walker may have seen the player: a fight, not an ambush.
+	int awake = 0;
+	for (Enemy* e = level->enemies; e; e = e->next) awake += e->aiState != AI_ENEMY_DORMANT;
+	EXPECT_LE(awake, 1);
 }

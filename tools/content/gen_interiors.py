@@ -468,9 +468,12 @@ def carrier_level(models):
     # Boarders on the hangar deck (walkers stand 1.5 above it, in the middle
     # of a plate: a seam would let their floor test through) and a turret
     # hanging from its ceiling.
+    # None of them may see the spot beside the docked fighters where a pilot
+    # steps out, or they shoot the player down before the first step: the
+    # second walker and the floater wait in the stairwell behind the door.
     enemies = [("Enemies/walker.enemy", (-22.0, HANGAR_TOP + 1.6, 106.0), 0),
-               ("Enemies/walker.enemy", (22.0, HANGAR_TOP + 1.6, 118.0), 0),
-               ("Enemies/floater.enemy", (0.0, HANGAR_TOP + 7.0, 96.0), 0),
+               ("Enemies/walker.enemy", (6.0, HANGAR_TOP + 1.6, 62.0), 0),
+               ("Enemies/floater.enemy", (0.0, HANGAR_TOP + 15 * STEP + 6.0, 38.0), 0),
                ("Enemies/turret.enemy", (0.0, -0.05, 124.0), 1),
                # More hold the way to the bridge.
                ("Enemies/walker.enemy", (1.0, UPPER_TOP + 0.2 + 1.6, 129.0), 0),
