@@ -58,3 +58,27 @@ save_level() {
 	file_dialog 0 "Level File" "$1"
 	wait_for_file "$1" $((30 * SLOW)) || fail "the level was not written to $1"
 }
+
+# filter N: the Ctrl+right-click pop-up's entry N (0 "All", 1 "Ships" in
+# space, "Platforms" in an interior), opened at the canvas's middle
+# ($cx, $cy).
+filter() {
+	xdotool mousemove --window "$WINDOW" "$cx" "$cy" keydown ctrl click 3 keyup ctrl
+	local deadline=$((SECONDS + 20 * SLOW)) menu=
+	while [ -z "$menu" ]; do
+		for w in $(xdotool search --onlyvisible --name '^talvok$' 2>/dev/null); do
+			h=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+			[ "${h:-0}" -gt 50 ] && menu=$w
+		done
+		[ -n "$menu" ] && break
+		[ $SECONDS -lt $deadline ] || fail "Ctrl+right-click opened no pop-up"
+		sleep 0.1
+	done
+	local i
+	for ((i = 0; i <= $1; i++)); do xdotool key Down; done
+	xdotool key Return
+	while xdotool search --onlyvisible --name '^talvok$' 2>/dev/null | grep -qx "$menu"; do
+		[ $SECONDS -lt $deadline ] || fail "the pop-up did not close"
+		sleep 0.1
+	done
+}

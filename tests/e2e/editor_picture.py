@@ -32,6 +32,12 @@
                                        tool's centre (the lower end of its
                                        yellow axis)
   editor_picture.py tool-offset FILE   the same, from the canvas's centre
+  editor_picture.py placed A B X Y     prints the window x and y of the
+                                       middle of what B shows anew near
+                                       window X, Y; exit status 1 unless
+                                       much changed there and little
+                                       elsewhere on the canvas (an object
+                                       added where the camera looks)
   editor_picture.py diff-at A B X Y    exit status 0 when A and B differ
                                        around window X, Y (a tool bar
                                        button lit under the pointer)
@@ -159,6 +165,20 @@ def tool_centre(px):
     return axis and (axis[0], axis[2] + 3)
 
 
+def placed(a, b, x, y):
+    x0, y0 = canvas_origin(b)
+    changed = np.abs(a - b).sum(axis=2) > 60
+    changed[:y0, :] = False
+    changed[:, :x0] = False
+    near = np.zeros_like(changed)
+    near[max(y0, y - 150):y + 150, max(x0, x - 150):x + 150] = True
+    ys, xs = np.nonzero(changed & near)
+    if len(xs) < 2000 or changed[~near & (np.arange(changed.shape[1]) >= x0)[None, :]
+                                 & (np.arange(changed.shape[0]) >= y0)[:, None]].mean() > 0.02:
+        return None
+    return int(np.median(xs)), int(np.median(ys))
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == 'bars':
@@ -246,6 +266,12 @@ def main():
         h, w, _ = px.shape
         x0, y0 = canvas_origin(px)
         print(at[0] - (x0 + w) // 2, at[1] - (y0 + h) // 2)
+        return
+    if cmd == 'placed':
+        at = placed(load(sys.argv[2]), load(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
+        if not at:
+            sys.exit(1)
+        print(*at)
         return
     if cmd == 'four':
         sys.exit(0 if four(load(sys.argv[2])) else 1)
