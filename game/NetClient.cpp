@@ -259,7 +259,15 @@ void NetLink::traceFrame(const NetFrame& f, bool handled) {
 	}
 	if (handled && f.kind() == NET_PLAYER_INFO)
 		fprintf(stderr, " online %d slot %d", g.online ? 1 : 0, g.player.playerId);
-	int shipId;
+	// Who the crew frames put into or took out of the local ship.
+	int slot, shipId, crew[NET_CREW_MAX], crewCount;
+	if (handled && f.kind() == NET_CREW_JOINED && NetSmall::ReadCrewJoined(f, slot)) fprintf(stderr, " slot %d", slot);
+	if (handled && f.kind() == NET_CREW_LEFT && NetSmall::ReadCrewLeft(f, slot, shipId))
+		fprintf(stderr, " slot %d ship %d", slot, shipId);
+	if (handled && f.kind() == NET_CREW_LIST && NetSmall::ReadCrewList(f, crew, crewCount)) {
+		fprintf(stderr, " slots");
+		for (int i = 0; i < crewCount; i++) fprintf(stderr, " %d", crew[i]);
+	}
 	if (handled && f.kind() == NET_DELETE_SHIP && NetSmall::ReadShipId(f, shipId)) fprintf(stderr, " ship %d", shipId);
 	fprintf(stderr, "\n");
 }

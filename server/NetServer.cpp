@@ -98,7 +98,7 @@ ServerClient::~ServerClient() {
 }
 
 NetServer::NetServer()
-	: listenFd(-1), epollFd(-1), port(0), linkCount(0), relayLog(nullptr), verbose(0), tickMs(30), respawnMs(5000),
+	: listenFd(-1), epollFd(-1), port(0), linkCount(0), relayLog(nullptr), verbose(0), carrierStart(0), tickMs(30), respawnMs(5000),
 	  hostile(0), hostileFrames(0), hostileSeconds(0.0), hostileSeed(1), bindAddress(INADDR_LOOPBACK), testClockMs(0), stopping(0), relayed(0),
 	  respawnCount(0) {
 	for (int i = 0; i < SERVER_MAX_CLIENTS; i++) clients[i] = nullptr;

@@ -41,6 +41,7 @@ const int SERVER_ID_HIGH = 32000;			// below 32767 (int16 on the wire)
 
 // Ship kinds used by the areas (the client's ship-type table).
 enum {
+	SERVER_SHIP_CARRIER = 0,				// has a hangar deck to walk on
 	SERVER_SHIP_FIGHTER = 2,
 	SERVER_SHIP_ALIEN_SAT = 7,
 	SERVER_SHIP_STATION_MP = 8,
@@ -173,6 +174,7 @@ public:
 	int linkCount;
 	FILE* relayLog;				// one line per relayed frame, null none
 	int verbose;
+	int carrierStart;			// participants start docked in their area's carrier
 	int tickMs;					// length of a server tick
 	long long startMs;
 	long long respawnMs;		// delay of ship and body respawns
@@ -217,6 +219,7 @@ public:
 
 	// the game's side (ServerGame.cpp)
 	void setupWorld();
+	void useCarriers();		// the stations become carriers that participants start docked in
 	void onConnect(ServerClient* c);
 	void handleFrame(ServerClient* c, const NetFrame& f);
 	void onVersion(ServerClient* c, const NetFrame& f);

@@ -56,6 +56,15 @@ void NetServer::setupWorld() {
 	for (int i = 0; i < SERVER_AREA_COUNT; i++) links[linkCount++] = {i, (i + 1) % SERVER_AREA_COUNT};
 }
 
+// Every area's station becomes a carrier, whose hangar deck participants can
+// walk onto; a participant's fighter starts docked in it.
+void NetServer::useCarriers() {
+	carrierStart = 1;
+	for (int i = 0; i < SERVER_AREA_COUNT; i++)
+		for (int k = 0; k < areas[i].shipCount; k++)
+			if (areas[i].ships[k].isCarrier) areas[i].ships[k].type = SERVER_SHIP_CARRIER;
+}
+
 int NetServer::homeArea(int allegiance) const {
 	switch (allegiance) {
 	case 1: return 1;		// Alien
@@ -306,6 +315,14 @@ void NetServer::enterArea(ServerClient* c, int index) {
 		return;
 	}
 	s->ownerSlot = c->slot;
+	int carrier = a.carrierId();
+	if (carrierStart && carrier >= 0) {
+		// Docked with no offset: the client puts it at the carrier's first
+		// docking station.
+		s->shipState = SERVER_SHIP_DOCKED;
+		s->carrierId = carrier;
+		s->dockOffset = Vector(0.0f, 0.0f, 0.0f);
+	}
 	c->area = index;
 	c->shipId = s->id;
 	c->boardShipId = -1;

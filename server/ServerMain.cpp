@@ -21,6 +21,7 @@ static void onSignal(int) {
 static void usage() {
 	fprintf(stderr,
 		"usage: talvok_server [--port N] [--bind ADDR] [--log FILE] [--tick-ms N] [--respawn-ms N] [--verbose]\n"
+		"                     [--carrier]\n"
 		"                     [--hostile [--frames N] [--seconds S] [--seed N]]\n");
 }
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
 		else if (!strcmp(a, "--seconds") && v && atof(v) > 0.0) { server.hostileSeconds = atof(v); i++; }
 		else if (!strcmp(a, "--seed") && number(v, n)) { server.hostileSeed = (unsigned int)n; i++; }
 		else if (!strcmp(a, "--verbose")) server.verbose = 1;
+		else if (!strcmp(a, "--carrier")) server.useCarriers();
 		else {
 			usage();
 			return 2;

@@ -403,3 +403,46 @@ TEST_F(ServerRules, TextIsCleaned) {
 }
 
 }  // namespace
+
+// With carriers, a participant's fighter starts docked in its area's
+// carrier with no offset (the client puts it at the first docking station)
+// and the others are told so; without them it flies beside the station.
+TEST_F(ServerRules, CarrierStartDocksTheFightersInTheCarrier) {
+	ServerClient* flying = player("Flier");
+	ASSERT_NE(nullptr, flying);
+	ServerShip* f = server.areas[0].findShip(flying->shipId);
+	ASSERT_NE(nullptr, f);
+	EXPECT_EQ(SERVER_SHIP_FLYING, f->shipState);
+	EXPECT_EQ(-1, f->carrierId);
+
+	server.useCarriers();
+	int carrier = server.areas[0].carrierId();
+	ASSERT_GE(carrier, 0);
+	for (int i = 0; i < SERVER_AREA_COUNT; i++)
+		for (int k = 0; k < server.areas[i].shipCount; k++)
+			if (server.areas[i].ships[k].isCarrier) EXPECT_EQ(SERVER_SHIP_CARRIER, server.areas[i].ships[k].type);
+	ServerClient* a = player("Alice");
+	ServerClient* b = player("Bobby");
+	ASSERT_NE(nullptr, a);
+	ASSERT_NE(nullptr, b);
+	for (ServerClient* c : {a, b}) {
+		ServerShip* s = server.areas[0].findShip(c->shipId);
+		ASSERT_NE(nullptr, s);
+		EXPECT_EQ(SERVER_SHIP_DOCKED, s->shipState) << c->name;
+		EXPECT_EQ(carrier, s->carrierId) << c->name;
+		EXPECT_EQ(0.0f, s->dockOffset.magnitude()) << c->name;
+	}
+	// Alice learns Bobby's ship docked in the carrier.
+	bool told = false;
+	for (const NetFrame& fr : received(a)) {
+		ShipList l;
+		if (fr.kind() != NET_SHIP_LIST || !l.Read(fr)) continue;
+		for (int i = 0; i < l.count; i++)
+			if (l.records[i].shipId == b->shipId) {
+				told = true;
+				EXPECT_EQ(SERVER_SHIP_DOCKED, l.records[i].shipState);
+				EXPECT_EQ(carrier, l.records[i].carrierId);
+			}
+	}
+	EXPECT_TRUE(told);
+}
