@@ -3,8 +3,9 @@
 
 Usage: write_manifest.py [data dir]
 Paths are relative to the data dir with "/" separators, sorted bytewise.
-Skipped: MANIFEST.txt itself, the cfg/ tree the game writes at run time and
-hidden files (.keep markers of empty folders).
+Skipped: MANIFEST.txt itself, what the game writes at run time (the cfg/
+tree, the interior's model list) and hidden files (.keep markers of empty
+folders).
 """
 import os
 import sys
@@ -44,7 +45,7 @@ def main():
             if name.startswith("."):
                 continue
             rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
-            if rel == "MANIFEST.txt":
+            if rel in ("MANIFEST.txt", "Levels/platformList.txt"):
                 continue
             entries.append(rel)
     entries.sort(key=lambda s: s.encode("utf-8"))
