@@ -383,6 +383,49 @@ void BM_LaunchDeckFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchDeckFrame)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
+// On foot on the carrier's hangar deck with two other players' crew beside
+// the player, as a client aboard draws it (runs after the launch deck: it
+// takes the player out of the fighter). Read its cpu_ms against free play's.
+void BM_HangarDeckFrame(benchmark::State& state) {
+	static Body crew[2];
+	static bool aboard = false;
+	if (sceneReady && !aboard) {
+		game.solarSystem.destinationNodeID = 1;
+		game.loadMission("Levels/Intro.txt");
+		Ship* fighter = game.player.ship;
+		if (!fighter || !fighter->carrier || fighter->shipState != SHIP_DOCKED) {
+			state.SkipWithError("the fighter is not docked in the carrier");
+			return;
+		}
+		// Up from the seat, back to the hatch, out onto the deck.
+		for (int t = 0; t < 30; t++) game.Update();
+		game.pilotSwitch();
+		// At the hatch (the game's keyboard is the display's here, so the
+		// walk there is a step, not held keys).
+		game.player.body.pos = game.player.body.prevPos = game.interior.exitMarker.pos;
+		for (int t = 0; t < 5; t++) game.Update();
+		game.contextAction();
+		game.keyPress(KEY_BOOST, false);
+		for (int t = 0; t < 30; t++) game.Update();
+		if (game.player.ship != fighter->carrier || game.player.mode != PLAYER_WALKING) {
+			state.SkipWithError("the hatch did not lead onto the hangar deck");
+			return;
+		}
+		Vector p = game.player.body.pos;
+		for (int i = 0; i < 2; i++) {
+			crew[i].Init(i + 1, nullptr);
+			crew[i].isRemote = true;
+			crew[i].pos = crew[i].netPos = p + Vector(-6.0f - 4.0f * i, 0.0f, -8.0f + 3.0f * i);
+			crew[i].walkedDistance = 1.3f * (float)i;
+			crew[i].currentWeapon = i == 0 ? &crew[i].laserPistol : &crew[i].chaingun;
+			game.interior.addBodyToList(&crew[i]);
+		}
+		aboard = true;
+	}
+	runFrames(state, Case(), "hangar-deck");
+}
+BENCHMARK(BM_HangarDeckFrame)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
+
 }  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(freeplay::BenchApp);
