@@ -433,17 +433,23 @@ unsigned long long fightHash(ShipInterior& level, const Target& target) {
 	return h;
 }
 
+// The game's own models, enemies and carrier interior (as
+// Levels/carrier.txt) in place of the fixture's.
+void useTheGamesCarrier() {
+	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	nftw("Enemies", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	for (const char* d : {"Models", "Enemies"})
+		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + d).c_str(), d));
+	writeFile("Levels/carrier.txt", readFile(std::string(TALVOK_DATA_DIR) + "/Levels/Talvok1Interior.txt"));
+}
+
 }  // namespace
 
 // The game's own boarders on the carrier's hangar deck, against a target
 // that walks a fixed round and shoots back through the tick's hook: the
 // same run gives the same state, bit for bit.
 TEST_F(EnemyRoom, CarrierBoardersFightTheSameWayEveryRun) {
-	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-	nftw("Enemies", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-	for (const char* d : {"Models", "Enemies"})
-		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + d).c_str(), d));
-	writeFile("Levels/carrier.txt", readFile(std::string(TALVOK_DATA_DIR) + "/Levels/Talvok1Interior.txt"));
+	useTheGamesCarrier();
 	static int bodyHits;
 	level->enemyHooks.bodyDamaged = [](ShipInterior*, int amount) { bodyHits += amount; };
 	// The target hits whatever enemy it faces every 20th tick.
@@ -480,11 +486,7 @@ TEST_F(EnemyRoom, CarrierBoardersFightTheSameWayEveryRun) {
 // hangar deck 13 beside it. The boarders must not all see that spot, or
 // they shoot the player down before the first step.
 TEST_F(EnemyRoom, CarrierBoardersDoNotSeeThePilotStepOut) {
-	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-	nftw("Enemies", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-	for (const char* d : {"Models", "Enemies"})
-		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + d).c_str(), d));
-	writeFile("Levels/carrier.txt", readFile(std::string(TALVOK_DATA_DIR) + "/Levels/Talvok1Interior.txt"));
+	useTheGamesCarrier();
 	static int bodyHits;
 	bodyHits = 0;
 	level->enemyHooks.bodyDamaged = [](ShipInterior*, int amount) { bodyHits += amount; };
