@@ -106,7 +106,7 @@ TEST_F(EnemiesGL, BoardersDrawFireGlowAndExplode) {
 
 	walker->damage(1000);
 	ASSERT_EQ(walker->deathTimer, 1);
-	Vector near = walker->pos + Vector(6, 2, -8);
+	Vector near = walker->pos + Vector(6, 2, 8);
 	// It was out of sight before: wait for its query to find it again
 	// (results come in a few frames behind) before the clock runs.
 	for (int frame = 0; frame < 2000 && !walker->visibleLastFrame; frame++) interiorFrame(in, near, walker->pos, false);

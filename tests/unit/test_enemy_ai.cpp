@@ -445,26 +445,26 @@ void useTheGamesCarrier() {
 
 }  // namespace
 
-// The game's own boarders on the carrier's hangar deck, against a target
-// that walks a fixed round and shoots back through the tick's hook: the
-// same run gives the same state, bit for bit.
+// The game's own boarders in the carrier, against a target that walks a
+// fixed round through the hangar door and shoots back through the tick's
+// hook: the same run gives the same state, bit for bit.
 TEST_F(EnemyRoom, CarrierBoardersFightTheSameWayEveryRun) {
 	useTheGamesCarrier();
 	static int bodyHits;
 	level->enemyHooks.bodyDamaged = [](ShipInterior*, int amount) { bodyHits += amount; };
 	// The target hits whatever enemy it faces every 20th tick.
 	static int tick;
-	level->enemyHooks.bodyShotHits = [](ShipInterior*, Enemy* e) { return tick % 20 == 0 && e->pos.x < 0.0f; };
+	level->enemyHooks.bodyShotHits = [](ShipInterior*, Enemy* e) { return tick % 20 == 0 && e->pos.x <= 0.0f; };
 	unsigned long long hashes[2];
 	int hits[2];
 	for (int run = 0; run < 2; run++) {
 		rngState() = 7;
 		bodyHits = 0;
 		level->Load("Levels/carrier.txt", &body, "", 0);
-		ASSERT_EQ(level->aliveEnemyCount(), 6);	// two on the hangar deck, four on the way to the bridge
+		ASSERT_EQ(level->aliveEnemyCount(), 6);	// the turret over the hangar deck, five on the way to the bridge
 		for (tick = 0; tick < 3000; tick++) {
 			float a = tick * 0.004f;
-			target.pos = Vector(20.0f * sinf(a), -20.5f, 110.0f + 25.0f * cosf(a));
+			target.pos = Vector(2.0f * sinf(a), -20.5f, 66.0f + 8.0f * cosf(a));	// through the hangar door and back
 			level->Update(false);
 			for (Enemy* e = level->enemies; e; e = e->next)
 				ASSERT_TRUE(finite(e->pos) && finite(e->forward)) << "tick " << tick;
@@ -476,15 +476,15 @@ TEST_F(EnemyRoom, CarrierBoardersFightTheSameWayEveryRun) {
 	EXPECT_EQ(hits[0], hits[1]);
 	EXPECT_GT(hits[0], 0);	// the boarders did find and hit the target
 	EXPECT_LT(level->aliveEnemyCount(), 6);	// and the target got at least one
-	// The hangar's walkers stayed on its deck.
+	// The lower deck's walkers stayed on its floor (a sleeper where it was
+	// put, 1.6 above it; one that walked settled 1.5 above it).
 	for (Enemy* e = level->enemies; e; e = e->next)
-		if (!e->floater && !e->isTurret && e->alive() && e->homePos.y < -10.0f && e->homePos.z > 72.0f)
-			EXPECT_NEAR(e->pos.y, -21.5f, 0.05f);
+		if (!e->floater && !e->isTurret && e->alive() && e->homePos.y < -10.0f) EXPECT_NEAR(e->pos.y, -21.45f, 0.06f);
 }
 
 // A pilot who leaves the fighter docked in the carrier's bay stands on the
-// hangar deck 13 beside it. The boarders must not all see that spot, or
-// they shoot the player down before the first step.
+// hangar deck 13 beside it. No boarder may see that spot: their guns would
+// shoot the player down before the first step.
 TEST_F(EnemyRoom, CarrierBoardersDoNotSeeThePilotStepOut) {
 	useTheGamesCarrier();
 	static int bodyHits;
@@ -496,8 +496,5 @@ TEST_F(EnemyRoom, CarrierBoardersDoNotSeeThePilotStepOut) {
 	target.pos = Vector(13.0f, -20.5f, 170.0f);
 	for (int tick = 0; tick < 150; tick++) level->Update(false);	// four and a half seconds
 	EXPECT_EQ(bodyHits, 0);
-	// One hangar walker may have seen the player: a fight, not an ambush.
-	int awake = 0;
-	for (Enemy* e = level->enemies; e; e = e->next) awake += e->aiState != AI_ENEMY_DORMANT;
-	EXPECT_LE(awake, 1);
+	for (Enemy* e = level->enemies; e; e = e->next) EXPECT_EQ(e->aiState, AI_ENEMY_DORMANT) << e->homePos.z;
 }

@@ -469,9 +469,10 @@ def carrier_level(models):
     # of a plate: a seam would let their floor test through) and a turret
     # hanging from its ceiling.
     # None of them may see the spot beside the docked fighters where a pilot
-    # steps out, or they shoot the player down before the first step: the
-    # second walker and the floater wait in the stairwell behind the door.
-    enemies = [("Enemies/walker.enemy", (-22.0, HANGAR_TOP + 1.6, 106.0), 0),
+    # steps out (their guns kill in seconds, and the hangar is open): the
+    # walkers and the floater wait in the stairwell behind the door, the
+    # turret hangs where the ceiling beams hide that spot from it.
+    enemies = [("Enemies/walker.enemy", (-6.0, HANGAR_TOP + 1.6, 26.0), 0),
                ("Enemies/walker.enemy", (6.0, HANGAR_TOP + 1.6, 62.0), 0),
                ("Enemies/floater.enemy", (0.0, HANGAR_TOP + 15 * STEP + 6.0, 38.0), 0),
                ("Enemies/turret.enemy", (0.0, -0.05, 124.0), 1),
