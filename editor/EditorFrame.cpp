@@ -15,6 +15,7 @@
 #include "Game.h"
 #include "PropertyPanel.h"
 #include "ToolTxt.h"
+#include "WrapToolBar.h"
 
 wxBEGIN_EVENT_TABLE(ToolTxt, wxTextCtrl)
 	EVT_KEY_UP(ToolTxt::OnKeyDown)
@@ -77,6 +78,11 @@ long barStyle(MyFrame* f) {
 void addTool(wxToolBar* bar, int id, const char* label, const wxBitmap& icon, const char* shortHelp,
              const char* longHelp) {
 	bar->AddTool(id, label, icon, wxNullBitmap, wxITEM_NORMAL, shortHelp, longHelp);
+}
+
+void addTool(WrapToolBar* bar, int id, const char* label, const wxBitmap& icon, const char* shortHelp,
+             const char* longHelp) {
+	bar->AddTool(id, label, icon, shortHelp, longHelp);
 }
 
 // A press on the canvas takes the keyboard back from a panel field, so
@@ -177,7 +183,9 @@ void MyFrame::RecreateToolbar2() {
 	}
 	platformCount = (int)models.GetCount();
 	wxBitmap platform(platform_xpm), dock(dock_xpm), light(light_xpm), gun(gun_xpm), exhaust(exhaust_xpm);
-	toolbar2 = new wxToolBar(this, ID_TOOLBAR2, wxDefaultPosition, wxDefaultSize, barStyle(this) | wxTB_HORIZONTAL);
+	// The bar wraps into rows when its tools are wider than the window (an
+	// interior's model tools are), so every tool stays in reach.
+	toolbar2 = new WrapToolBar(this, ID_TOOLBAR2, barStyle(this) | wxTB_HORIZONTAL);
 	toolbar2->SetMargins(4, 4);
 	toolbar2->SetToolBitmapSize(wxSize(platform.GetWidth(), platform.GetHeight()));
 	if (view == VIEW_INTERIOR) {
@@ -193,8 +201,7 @@ void MyFrame::RecreateToolbar2() {
 			wxScopedCharBuffer utf8 = models[i].ToUTF8();
 			editorFileName(utf8.data(), name, sizeof(name));
 			wxString label = wxString::FromUTF8(name);
-			toolbar2->AddTool(ID_PLATFORM_FIRST + i, label, platform, wxNullBitmap, wxITEM_NORMAL, label,
-			                  "Open and Add a Platform Object!");
+			toolbar2->AddTool(ID_PLATFORM_FIRST + i, label, platform, label, "Open and Add a Platform Object!");
 		}
 	} else {
 		addTool(toolbar2, ID_ADD_LIGHT, "Add Light", dock, "Add Light", "Add Light!");
@@ -239,7 +246,8 @@ void MyFrame::DestroyToolbars() {
 	if (toolbar) toolbar->Destroy();
 	if (toolbar2) toolbar2->Destroy();
 	if (propertyPanel) propertyPanel->Destroy();
-	toolbar = toolbar2 = nullptr;
+	toolbar = nullptr;
+	toolbar2 = nullptr;
 	propertyPanel = nullptr;
 	for (int i = 0; i < 3; i++) {
 		positionFields[i] = positionCaptions[i] = nullptr;

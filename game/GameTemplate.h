@@ -13,6 +13,7 @@
 
 class GLCanvas;
 class ToolTxt;
+class WrapToolBar;
 
 enum { ID_MAIN_TIMER = 1, ID_NETWORK_TIMER = 2, ID_WAIT_TIMER = 3, ID_SOCKET = 101 };
 
@@ -63,7 +64,7 @@ class MyFrame : public wxFrame, public NetLink {
 public:
 	GLCanvas* canvas;				// the drawing surface
 	wxToolBar* toolbar;				// editor's vertical tool bar, null outside the editor
-	wxToolBar* toolbar2;			// editor's horizontal tool bar
+	WrapToolBar* toolbar2;			// editor's horizontal tool bar, in rows as wide as the window
 	wxTimer networkTimer;			// 100 ms state sends while online
 	wxSocketClient* socket;			// null until the player connects
 	wxTimer waitTimer;				// 20 ms while connected: socket poll, connect and MODE_INIT time-outs

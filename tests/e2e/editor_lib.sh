@@ -1,7 +1,6 @@
 # Helpers of the editor's end-to-end tests, sourced after lib.sh: its
 # pictures (editor_picture.py), Ctrl keys, waits for a picture, and the
-# tool bar's file dialogs. Needs $shots and $shots/jumped.png, a picture of
-# the editor with its bars.
+# tool bar's buttons and file dialogs. Needs $shots.
 pic() { /usr/bin/python3 "$E2E_DIR/editor_picture.py" "$@"; }
 ctrl_key() { xdotool keydown --window "$WINDOW" ctrl key --window "$WINDOW" "$1" keyup --window "$WINDOW" ctrl; }
 # wait_picture NAME WHAT TEST...: screenshots into $shots/NAME.png until
@@ -16,18 +15,26 @@ wait_picture() {
 	done
 }
 
+# click_button X Y: a click on the tool bar button at window X, Y once it
+# is lit under the pointer: a press before the toolkit has seen the
+# pointer come in can go unheard.
+click_button() {
+	screenshot "$shots/button-off.png"
+	xdotool mousemove --window "$WINDOW" "$1" "$2"
+	lit_button() { pic diff-at "$shots/button-off.png" "$3" "$1" "$2"; }
+	wait_picture button-on "the button lit under the pointer" lit_button "$1" "$2"
+	xdotool click 1
+}
+
 # file_dialog BUTTON TITLE FILE: tool bar button N ("Save" 0, "Load" 1),
 # the path typed into its file dialog.
 file_dialog() {
 	local bx by dialog
-	read -r bx by < <(pic tool-button "$shots/jumped.png" "$1")
-	# The click once the button is lit under the pointer: a press before
-	# the toolkit has seen the pointer come in can go unheard.
-	screenshot "$shots/button-off.png"
-	xdotool mousemove --window "$WINDOW" "$bx" "$by"
-	lit_button() { pic diff-at "$shots/button-off.png" "$1" "$bx" "$by"; }
-	wait_picture button-on "the button lit under the pointer" lit_button
-	xdotool click 1
+	# Where the bars stand now: the top bar grows a row when its tools
+	# no longer fit the window.
+	screenshot "$shots/bars-now.png"
+	read -r bx by < <(pic tool-button "$shots/bars-now.png" "$1")
+	click_button "$bx" "$by"
 	dialog=$(timeout $((30 * SLOW)) xdotool search --sync --onlyvisible --name "^$2\$" | head -1)
 	[ -n "$dialog" ] || fail "the button opened no '$2' dialog"
 	xdotool windowfocus --sync "$dialog" 2>/dev/null || true

@@ -23,6 +23,11 @@
                                        of its caption
   editor_picture.py top-button FILE N  prints the window x and y of the N-th
                                        icon of the horizontal tool bar
+  editor_picture.py top-crates FILE    prints the window x and y of every
+                                       whole crate icon of the horizontal
+                                       tool bar ("Scale Level" and the
+                                       model tools), row by row, left to
+                                       right
   editor_picture.py handle FILE        prints the window x and y of the
                                        middle of the move tool's y axis
                                        (yellow, or green under the pointer)
@@ -140,6 +145,40 @@ def fields(px):
     return found
 
 
+def runs(indices, gap):
+    """First and last of each run of sorted indices, runs split where the
+    next index is more than gap further on."""
+    found, start = [], None
+    for i, v in enumerate(indices):
+        if start is None:
+            start = v
+        if i + 1 == len(indices) or indices[i + 1] > v + gap:
+            found.append((start, v))
+            start = None
+    return found
+
+
+def crates(px):
+    """Pixels in the colour of the crate icon."""
+    r, g, b = px[..., 0], px[..., 1], px[..., 2]
+    return (abs(r - 160) < 12) & (abs(g - 106) < 12) & (abs(b - 50) < 12)
+
+
+def top_crates(px):
+    """Centres of the whole crate icons above the canvas, row by row."""
+    h, w, _ = px.shape
+    x0, y0 = canvas_origin(px)
+    crate = crates(px)
+    crate[y0:, :] = False
+    found = []
+    for ya, yb in runs(np.nonzero(crate.any(axis=1))[0], 2):
+        for xa, xb in runs(np.nonzero(crate[ya:yb + 1].any(axis=0))[0], 2):
+            # An icon cut at the window's edge is out of reach.
+            if xb - xa >= 8 and yb - ya >= 8 and xb < w - 1:
+                found.append(((xa + xb) // 2, (ya + yb) // 2))
+    return found
+
+
 def yellow_axis(px):
     """Column and the top and bottom rows of the tool's yellow axis (green
     while the pointer is on it)."""
@@ -198,19 +237,11 @@ def main():
         px = load(sys.argv[2])
         n = int(sys.argv[3])
         x0, y0 = canvas_origin(px)
-        r, g, b = px[..., 0], px[..., 1], px[..., 2]
-        crate = (abs(r - 160) < 12) & (abs(g - 106) < 12) & (abs(b - 50) < 12)
+        crate = crates(px)
         crate[:y0, :] = False
         crate[:, x0:] = False
-        rows = np.nonzero(crate.any(axis=1))[0]
         # Icons are separated by rows without crate colour.
-        groups, start = [], None
-        for i, y in enumerate(rows):
-            if start is None:
-                start = y
-            if i + 1 == len(rows) or rows[i + 1] > y + 2:
-                groups.append((start, y))
-                start = None
+        groups = runs(np.nonzero(crate.any(axis=1))[0], 2)
         if n >= len(groups):
             sys.exit(1)
         ya, yb = groups[n]
@@ -221,20 +252,17 @@ def main():
         for row in fields(load(sys.argv[2])):
             print(*row)
         return
+    if cmd == 'top-crates':
+        for at in top_crates(load(sys.argv[2])):
+            print(*at)
+        return
     if cmd == 'top-button':
         px = load(sys.argv[2])
         x0, y0 = canvas_origin(px)
         # The icons fill the bar's upper half, the labels the lower.
         strip = px[2:y0 // 2, :]
         ink = (np.abs(strip - px[y0 // 2, 2]).sum(axis=2) > 60).any(axis=0)
-        cols = np.nonzero(ink)[0]
-        groups, start = [], None
-        for i, x in enumerate(cols):
-            if start is None:
-                start = x
-            if i + 1 == len(cols) or cols[i + 1] > x + 4:
-                groups.append((start, x))
-                start = None
+        groups = runs(np.nonzero(ink)[0], 4)
         n = int(sys.argv[3])
         if n >= len(groups):
             sys.exit(1)

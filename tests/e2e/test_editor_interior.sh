@@ -7,8 +7,9 @@
 # Models/, names it in Levels/platformList.txt, and the crate stands ten
 # units ahead of the camera: the middle of the canvas changes, the rest
 # of it hardly.
-# A click there selects the crate (the tool is drawn on it). F1 closes the
-# editor and play goes on.
+# A click there selects the crate (the tool is drawn on it). The crate's
+# own tool in the top bar, in reach at 950x650 and in a narrower window,
+# adds more crates. F1 closes the editor and play goes on.
 # The screenshots are kept in build*/test-artifacts/editor-interior.
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -53,12 +54,25 @@ moved() { pic diff "$shots/jump.png" "$1" 0.3; }
 wait_picture jumped "the wheel moved the camera back" moved
 
 # "Add Platform" (the vertical bar's third button): the crate chosen in
-# its file dialog.
+# its file dialog adds a model to the list the interior's load wrote.
+models=$(($(wc -l <"$WORKDIR/Levels/platformList.txt") + 1))
 file_dialog 2 "Platform File" "$WORKDIR/Import/crate.obj"
-# Out here the frames stand still: what changes is the crate.
 xdotool mousemove --window "$WINDOW" $((cx + 200)) $((cy + 150))
-placed() { pic placed "$shots/jumped.png" "$1" "$cx" "$cy" >/dev/null; }
-wait_picture imported "the imported crate stood in the middle of the canvas" placed
+
+# The top bar shows a tool per model: the crate's joins it after the
+# cockpit's. The bar breaks into rows where the window ends, so "Scale
+# Level" and every model's tool stand whole inside the window (at 950x650
+# the crate's opens a second row, and the canvas below moves down).
+# every_model_tool FILE: sets lx ly to the last tool's icon.
+every_model_tool() {
+	local at
+	mapfile -t at < <(pic top-crates "$1")
+	[ ${#at[@]} -eq $((models + 1)) ] && read -r lx ly <<<"${at[-1]}"
+}
+wait_picture imported "the top bar showed every model's tool at 950x650" every_model_tool
+read -r ox oy < <(pic canvas-origin "$shots/imported.png")
+[ "$ly" -lt "$oy" ] || fail "the last model's tool is not in the top bar"
+read -r cx cy < <(pic canvas-centre "$shots/imported.png")
 grep -qx "Models/crate.obj" "$WORKDIR/Levels/platformList.txt" ||
 	fail "Levels/platformList.txt does not name the imported model: $(tr '\n' ';' <"$WORKDIR/Levels/platformList.txt")"
 for f in crate.obj crate.mtl crate_planks.png; do
@@ -67,14 +81,47 @@ done
 cmp -s "$WORKDIR/Import/textures/crate_planks.png" "$WORKDIR/Models/crate_planks.png" ||
 	fail "the texture copied into Models/ is not the crate's"
 
-# Platforms only (the pilot's marker box holds the camera and would be
-# hit first); a click on the crate selects it and the tool stands on it.
+# crates_in LEVEL: the number of the level's platforms of the crate.
+crates_in() {
+	awk '/^Models:/ { m = 1; next } /^Platforms:/ { m = 0; p = 1; next } /^[A-Za-z]+:/ { m = p = 0 }
+		m && $1 == "Models/crate.obj" { crate = n; found = 1 } m { n++ }
+		p && found && $1 == crate { count++ } END { print count + 0 }' "$1"
+}
+saved=$WORKDIR/Levels/edited.txt
+
+# The crate stands on the point ten units ahead of the camera, near the
+# middle of the canvas. Platforms only (the pilot's marker box holds the
+# camera and would be hit first): a click just above the middle selects
+# the crate and the tool stands on its foot, a little below the middle.
+# (Selected, the unlit crate blends away: only the tool shows.)
 filter 1
-read -r kx ky < <(pic placed "$shots/jumped.png" "$shots/imported.png" "$cx" "$cy")
-xdotool mousemove --window "$WINDOW" "$kx" "$ky" click 1
+xdotool mousemove --window "$WINDOW" "$cx" $((cy - 20)) click 1
 xdotool mousemove --window "$WINDOW" $((cx + 200)) $((cy + 150))
 xdotool mousemove --window "$WINDOW" $((cx + 201)) $((cy + 150))
-wait_picture selected "a click on the crate drew the tool on it" pic tool
+on_crate() {
+	local x y
+	read -r x y < <(pic tool-offset "$1") && [ "${x#-}" -le 12 ] && [ "${y#-}" -le 60 ]
+}
+wait_picture selected "a click on the imported crate in the middle of the canvas drew the tool on it" on_crate
+save_level "$saved"
+[ "$(crates_in "$saved")" = 1 ] || fail "the import did not add one crate: $(tr '\n' ';' <"$saved")"
+
+# The last model's tool adds a crate, on top of the selected one.
+click_button "$lx" "$ly"
+xdotool mousemove --window "$WINDOW" $((cx + 200)) $((cy + 150))
+stacked() { pic placed "$shots/selected.png" "$1" "$cx" $((cy - 200)) >/dev/null; }
+wait_picture stacked "the last model's tool added a crate on the selected one" stacked
+save_level "$saved"
+[ "$(crates_in "$saved")" = 2 ] || fail "the saved level does not hold two crates: $(tr '\n' ';' <"$saved")"
+
+xdotool windowsize "$WINDOW" 700 600
+narrow() { [ "$(identify -format %w "$1")" = 700 ] && every_model_tool "$1"; }
+wait_picture bar-700 "every model's tool showed at 700x600" narrow
+read -r cx cy < <(pic canvas-centre "$shots/bar-700.png")
+click_button "$lx" "$ly"
+xdotool mousemove --window "$WINDOW" "$cx" "$cy"
+save_level "$saved"
+[ "$(crates_in "$saved")" = 3 ] || fail "after the resize the last model's tool added no crate: $(tr '\n' ';' <"$saved")"
 
 # F1 closes the editor: the canvas takes the whole window, play goes on.
 press F1
@@ -89,4 +136,4 @@ art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/editor-interior
 mkdir -p "$art"
 cp "$shots"/*.png "$art"/ 2>/dev/null
 expect_clean_exit
-echo "PASS: the crate imported in the interior editor stands ahead of the camera, named in the model list, copied into Models/"
+echo "PASS: the crate imported in the interior editor stands ahead of the camera, named in the model list, copied into Models/; its tool in the top bar adds crates at 950x650 and at 700x600"
