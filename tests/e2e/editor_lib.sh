@@ -1,6 +1,7 @@
 # Helpers of the editor's end-to-end tests, sourced after lib.sh: its
 # pictures (editor_picture.py), Ctrl keys, waits for a picture, and the
-# tool bar's buttons and file dialogs. Needs $shots.
+# tool bar's buttons and file dialogs. Needs $shots and for the dialogs a
+# picture of the editor with its bars ($shots/jumped.png).
 pic() { /usr/bin/python3 "$E2E_DIR/editor_picture.py" "$@"; }
 ctrl_key() { xdotool keydown --window "$WINDOW" ctrl key --window "$WINDOW" "$1" keyup --window "$WINDOW" ctrl; }
 # wait_picture NAME WHAT TEST...: screenshots into $shots/NAME.png until
@@ -26,14 +27,14 @@ click_button() {
 	xdotool click 1
 }
 
-# file_dialog BUTTON TITLE FILE: tool bar button N ("Save" 0, "Load" 1),
-# the path typed into its file dialog.
+# file_dialog BUTTON TITLE FILE [PICTURE]: tool bar button N ("Save" 0,
+# "Load" 1), the path typed into its file dialog. The button is found in
+# PICTURE ($shots/jumped.png), a picture of the bars as they stand (the top
+# bar grows a row when its tools no longer fit the window) with no tool tip
+# over them.
 file_dialog() {
 	local bx by dialog
-	# Where the bars stand now: the top bar grows a row when its tools
-	# no longer fit the window.
-	screenshot "$shots/bars-now.png"
-	read -r bx by < <(pic tool-button "$shots/bars-now.png" "$1")
+	read -r bx by < <(pic tool-button "${4:-$shots/jumped.png}" "$1")
 	click_button "$bx" "$by"
 	dialog=$(timeout $((30 * SLOW)) xdotool search --sync --onlyvisible --name "^$2\$" | head -1)
 	[ -n "$dialog" ] || fail "the button opened no '$2' dialog"
@@ -59,10 +60,11 @@ file_dialog() {
 	done
 	focus_game
 }
-# save_level FILE: "Save", FILE typed into the dialog, until it is written.
+# save_level FILE [PICTURE]: "Save", FILE typed into the dialog, until it
+# is written.
 save_level() {
 	rm -f "$1"
-	file_dialog 0 "Level File" "$1"
+	file_dialog 0 "Level File" "$1" "${2:-}"
 	wait_for_file "$1" $((30 * SLOW)) || fail "the level was not written to $1"
 }
 

@@ -103,7 +103,7 @@ on_crate() {
 	read -r x y < <(pic tool-offset "$1") && [ "${x#-}" -le 12 ] && [ "${y#-}" -le 60 ]
 }
 wait_picture selected "a click on the imported crate in the middle of the canvas drew the tool on it" on_crate
-save_level "$saved"
+save_level "$saved" "$shots/selected.png"
 [ "$(crates_in "$saved")" = 1 ] || fail "the import did not add one crate: $(tr '\n' ';' <"$saved")"
 
 # The last model's tool adds a crate, on top of the selected one.
@@ -111,16 +111,18 @@ click_button "$lx" "$ly"
 xdotool mousemove --window "$WINDOW" $((cx + 200)) $((cy + 150))
 stacked() { pic placed "$shots/selected.png" "$1" "$cx" $((cy - 200)) >/dev/null; }
 wait_picture stacked "the last model's tool added a crate on the selected one" stacked
-save_level "$saved"
+save_level "$saved" "$shots/selected.png"
 [ "$(crates_in "$saved")" = 2 ] || fail "the saved level does not hold two crates: $(tr '\n' ';' <"$saved")"
 
 xdotool windowsize "$WINDOW" 700 600
+# The pointer off the bars: no tool tip in the pictures.
+xdotool mousemove --window "$WINDOW" 650 500
 narrow() { [ "$(identify -format %w "$1")" = 700 ] && every_model_tool "$1"; }
 wait_picture bar-700 "every model's tool showed at 700x600" narrow
 read -r cx cy < <(pic canvas-centre "$shots/bar-700.png")
 click_button "$lx" "$ly"
 xdotool mousemove --window "$WINDOW" "$cx" "$cy"
-save_level "$saved"
+save_level "$saved" "$shots/bar-700.png"
 [ "$(crates_in "$saved")" = 3 ] || fail "after the resize the last model's tool added no crate: $(tr '\n' ';' <"$saved")"
 
 # F1 closes the editor: the canvas takes the whole window, play goes on.
