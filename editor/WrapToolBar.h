@@ -27,9 +27,6 @@ public:
 	void Realize();
 	bool InformFirstDirection(int direction, int size, int availableOtherDir) override;
 
-	int GetRowCount() const { return (int)rows.size(); }
-	wxToolBar* GetRow(int i) { return rows[i]; }
-
 private:
 	struct Item {
 		bool separator;
