@@ -251,8 +251,7 @@ void ShipInterior::PasteObject() {
 		return;
 	}
 	bool gun = false;
-	InteriorEnemySpawn* owner = nullptr;
-	Enemy* markerEnemy = enemyMarkerOwner(selected, &owner, &gun);
+	Enemy* markerEnemy = enemyMarkerOwner(selected, nullptr, &gun);
 	if (markerEnemy) {
 		// Copied out first: the add reallocates the array it lives in. The
 		// duplicate lies on its source, in the enemy's frame.

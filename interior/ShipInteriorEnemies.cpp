@@ -83,6 +83,16 @@ bool inMarkers(const GameBase* o, const LevelMarker* array, int n) {
 	       (a - lo) % sizeof(LevelMarker) == 0;
 }
 
+// After an add to one of e's marker arrays, which held n markers at old:
+// the editor's references follow the array to now, and the new marker is
+// placed. Null when the array was full and nothing was added.
+LevelMarker* markerAdded(ShipInterior* in, Enemy* e, const LevelMarker* old, int n, LevelMarker* now, int count) {
+	if (count == n) return nullptr;
+	in->remapMarkers(old, n, now, in->clipboard);
+	placeMarkers(e);
+	return &now[n];
+}
+
 }  // namespace
 
 Enemy* ShipInterior::enemyDefinition(InteriorEnemySpawn* s) {
@@ -114,10 +124,7 @@ LevelMarker* ShipInterior::addEnemyGunMarker(Enemy* e, Vector position, Vector s
 	const LevelMarker* old = e->gunMarkers;
 	int n = e->gunCount;
 	e->AddGunPosition(position, shape, name);
-	if (e->gunCount == n) return nullptr;
-	remapMarkers(old, n, e->gunMarkers, clipboard);
-	placeMarkers(e);
-	return &e->gunMarkers[n];
+	return markerAdded(this, e, old, n, e->gunMarkers, e->gunCount);
 }
 
 LevelMarker* ShipInterior::addEnemyExhaustMarker(Enemy* e, Vector position, Vector scale, Vector rotation) {
@@ -125,10 +132,7 @@ LevelMarker* ShipInterior::addEnemyExhaustMarker(Enemy* e, Vector position, Vect
 	const LevelMarker* old = e->exhaustMarkers;
 	int n = e->exhaustCount;
 	e->AddExhaustPort(position, scale, rotation);
-	if (e->exhaustCount == n) return nullptr;
-	remapMarkers(old, n, e->exhaustMarkers, clipboard);
-	placeMarkers(e);
-	return &e->exhaustMarkers[n];
+	return markerAdded(this, e, old, n, e->exhaustMarkers, e->exhaustCount);
 }
 
 bool ShipInterior::addMarkerToSelectedEnemy(int exhaust) {
