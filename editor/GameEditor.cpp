@@ -399,8 +399,8 @@ void Game::AddLight(int kind) {
 
 void Game::AddGun(int exhaust) {
 	if (getMode() == VIEW_INTERIOR) {
-		// The interior's enemies are spawn points until they are built.
-		PrintMessage("Enemy gun and exhaust markers are edited in the enemy file");
+		// On the selected spawn's enemy; "Save Enemy" writes them.
+		interior.addMarkerToSelectedEnemy(exhaust);
 		return;
 	}
 	Ship* s = getSelectedShip();

@@ -66,6 +66,7 @@ Enemy::Enemy()
 }
 
 Enemy::~Enemy() {
+	releaseQuery();
 	delete[] guns;
 	delete[] gunMarkers;
 	delete[] exhaustMarkers;
@@ -406,4 +407,22 @@ void Enemy::AddExhaustPort(Vector position, Vector scale, Vector rotation_) {
 	m.rotation = rotation_;
 	exhaustMarkers[exhaustCount] = m;
 	exhaustCount++;
+}
+
+void Enemy::copyMarkersFrom(const Enemy& from) {
+	if (&from == this) return;
+	delete[] gunMarkers;
+	delete[] exhaustMarkers;
+	gunMarkers = exhaustMarkers = nullptr;
+	gunCount = exhaustCount = 0;
+	if (from.gunCount > 0) {
+		gunMarkers = new LevelMarker[(size_t)from.gunCount];
+		for (int i = 0; i < from.gunCount; i++) gunMarkers[i] = from.gunMarkers[i];
+		gunCount = from.gunCount;
+	}
+	if (from.exhaustCount > 0) {
+		exhaustMarkers = new LevelMarker[(size_t)from.exhaustCount];
+		for (int i = 0; i < from.exhaustCount; i++) exhaustMarkers[i] = from.exhaustMarkers[i];
+		exhaustCount = from.exhaustCount;
+	}
 }

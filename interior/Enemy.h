@@ -103,6 +103,9 @@ public:
 	void fire_gun();
 	void AddGunPosition(Vector position, Vector shape, const char* name);
 	void AddExhaustPort(Vector position, Vector scale, Vector rotation);
+	// Both marker arrays replaced by copies of from's (the guns made at
+	// load stay as they are).
+	void copyMarkersFrom(const Enemy& from);
 
 	// GL (EnemyDraw.cpp).
 	void applyTransformMatrix() const;
@@ -116,6 +119,7 @@ public:
 
 private:
 	bool visible(Vector from);
+	void releaseQuery();	// EnemyDraw.cpp
 	void move();
 };
 

@@ -57,6 +57,12 @@ void Enemy::Draw() {
 	if (useOcclusionQuery) occlusionQueryEnd(queryId);
 }
 
+// Levels come and go: each enemy gives its query name back.
+void Enemy::releaseQuery() {
+	if (queryId && glDeleteQueriesARB) glDeleteQueriesARB(1, &queryId);
+	queryId = 0;
+}
+
 void Enemy::occlusionQuery() {
 	if (!mesh || visibleLastFrame || deathTimer >= ENEMY_DEATH_TICKS) return;
 	occlusionQueryBegin(queryId, &queryCounted);

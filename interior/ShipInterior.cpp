@@ -14,11 +14,13 @@
 #include "wxImageLoader.h"
 
 // A spawn point is a body-sized box standing on its position.
-InteriorEnemySpawn::InteriorEnemySpawn() : next(nullptr) {
+InteriorEnemySpawn::InteriorEnemySpawn() : next(nullptr), definition(nullptr) {
 	record = InteriorEnemyRecord();
 	bbMin = Vector(-1, 0, -1);
 	bbMax = Vector(1, 3, 1);
 }
+
+InteriorEnemySpawn::~InteriorEnemySpawn() { delete definition; }
 
 ShipInterior::ShipInterior()
 	: platforms(nullptr), platformCursor(nullptr), collisionCursor(nullptr), copiedPlatform(nullptr),

@@ -81,8 +81,16 @@ class InteriorEnemySpawn : public GameBase {
 public:
 	InteriorEnemyRecord record;	// file and turret side; record.pos is kept by toFile
 	InteriorEnemySpawn* next;
+	// The editor's copy of the enemy this line places, loaded from the
+	// record's file when the editor first needs it (ShipInterior::
+	// enemyDefinition); never ticked, owned, freed with the spawn. Its
+	// markers are what "Save Enemy" writes; play never sees them.
+	Enemy* definition;
 
 	InteriorEnemySpawn();
+	~InteriorEnemySpawn();
+	InteriorEnemySpawn(const InteriorEnemySpawn&) = delete;
+	InteriorEnemySpawn& operator=(const InteriorEnemySpawn&) = delete;
 };
 
 // Select types of the interior editor.
@@ -229,9 +237,32 @@ public:
 	// weapon's bullets against the enemy, and the local body's damage.
 	static bool bodyShotHitsEnemy(ShipInterior* interior, Enemy* enemy);
 	static void bodyTakesEnemyShot(ShipInterior* interior, int amount);
-	// Writes the definition of the selected spawn's enemy; false when no
-	// spawn is selected or the file could not be written.
+	// Writes the definition of the selected spawn's enemy, with the
+	// markers the editor gave it, in order; false when no spawn is
+	// selected or the file could not be written.
 	bool SaveEnemy(const char* path);
+	// The spawn's editor definition (loaded on first use), standing at the
+	// spawn as a placed enemy would, its markers' world positions (pos and
+	// homePos) refreshed from their offsets. Null for a null spawn.
+	Enemy* enemyDefinition(InteriorEnemySpawn* s);
+	// The definition whose gun or exhaust markers hold o (only loaded
+	// definitions are searched), its spawn in *spawn and in *gun whether o
+	// is a gun marker; null when o is no enemy marker.
+	Enemy* enemyMarkerOwner(const GameBase* o, InteriorEnemySpawn** spawn = nullptr, bool* gun = nullptr);
+	// Appends a marker to a definition. The array is reallocated: every
+	// editor reference into the old one (selection, clipboard, picks) is
+	// moved to the new one. Returns the new marker (null when full).
+	LevelMarker* addEnemyGunMarker(Enemy* e, Vector position, Vector shape, const char* name);
+	LevelMarker* addEnemyExhaustMarker(Enemy* e, Vector position, Vector scale, Vector rotation);
+	// "Add Gun Marker" (exhaust 0) and "Add Exhaust Marker" (exhaust 1) on
+	// the selected spawn's enemy: at its origin, size (1,1,1); false, and
+	// nothing added, without a selected spawn.
+	bool addMarkerToSelectedEnemy(int exhaust);
+	// After a marker's world position was moved or typed: its offset in the
+	// enemy's frame follows. Nothing for anything but an enemy marker.
+	void enemyMarkerMoved(GameBase* o);
+	// Lets go of every marker of the spawn's definition (before it is freed).
+	void forgetEnemyDefinition(InteriorEnemySpawn* s);
 	// Hit points one hand-weapon hit takes off an enemy, and one enemy
 	// bullet off the body, at the game's difficulty.
 	int bodyShotDamage() const;

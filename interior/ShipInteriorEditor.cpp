@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Body.h"
+#include "Enemy.h"
 #include "Model.h"
 
 // ------------------------------------------------------------ getters
@@ -56,9 +57,18 @@ void ShipInterior::pickRay(Vector a, Vector b) {
 		for (lightBloom* bl = blooms; bl; bl = bl->next) checkGameBaseClick(bl, a, b, &nearest);
 	if (all || selectType == ISEL_PICKUPS)
 		for (pickUp* p = pickups; p; p = p->next) checkGameBaseClick(p, a, b, &nearest);
-	if (all || selectType == ISEL_ENEMIES)
-		for (InteriorEnemySpawn* e = enemySpawns; e; e = e->next) checkGameBaseClick(e, a, b, &nearest);
-	if (all || selectType == ISEL_MARKERS) {
+	bool enemiesToo = all || selectType == ISEL_ENEMIES, markersToo = all || selectType == ISEL_MARKERS;
+	for (InteriorEnemySpawn* s = enemySpawns; s && (enemiesToo || markersToo); s = s->next) {
+		Enemy* e = enemyDefinition(s);
+		// The enemy's own box in its frame; a spawn whose file gave no
+		// model is picked by its spawn box.
+		if (enemiesToo && e->mesh) considerPick(s, e->checkForRayCollision(a, b), &nearest);
+		else if (enemiesToo) checkGameBaseClick(s, a, b, &nearest);
+		if (!markersToo) continue;
+		for (int i = 0; i < e->gunCount; i++) checkGameBaseClick(&e->gunMarkers[i], a, b, &nearest);
+		for (int i = 0; i < e->exhaustCount; i++) checkGameBaseClick(&e->exhaustMarkers[i], a, b, &nearest);
+	}
+	if (markersToo) {
 		checkGameBaseClick(&pilotMarker, a, b, &nearest);
 		checkGameBaseClick(&exitMarker, a, b, &nearest);
 	}
@@ -79,7 +89,13 @@ void ShipInterior::boxSelect(const EditorView& view) {
 	if (all || selectType == ISEL_PICKUPS)
 		for (pickUp* p = pickups; p; p = p->next) bandTake(view, p);
 	if (all || selectType == ISEL_ENEMIES)
-		for (InteriorEnemySpawn* e = enemySpawns; e; e = e->next) bandTake(view, e);
+		for (InteriorEnemySpawn* s = enemySpawns; s; s = s->next) {
+			// The band takes the spawn by its enemy's box where it has one.
+			Enemy* e = enemyDefinition(s);
+			if (!boxSelected(view, e->mesh ? (GameBase*)e : s)) continue;
+			addToObjectList(&selection, s);
+			selected = s;
+		}
 	if (all || selectType == ISEL_MARKERS) {
 		bandTake(view, &pilotMarker);
 		bandTake(view, &exitMarker);
@@ -120,8 +136,13 @@ void ShipInterior::moveToolOnList(int handle, int dx, int dy) {
 }
 
 void ShipInterior::MovePlatform(int handle, int dx, int dy) {
+	// An enemy marker moves from where its enemy puts it now, and its
+	// offset follows the move.
+	InteriorEnemySpawn* owner = nullptr;
+	if (enemyMarkerOwner(selected, &owner)) enemyDefinition(owner);
 	EditorLevel::MovePlatform(handle, dx, dy);
 	if (!selected) return;
+	if (owner && toolType == TOOL_MOVE) enemyMarkerMoved(selected);
 	if (toolType == TOOL_SCALE || toolType == TOOL_ROTATE) {
 		Platform* p = getSelectedPlatform();
 		if (p && p->model) {
@@ -229,11 +250,24 @@ void ShipInterior::PasteObject() {
 		b->colour = src->colour;
 		return;
 	}
+	bool gun = false;
+	Enemy* markerEnemy = enemyMarkerOwner(selected, nullptr, &gun);
+	if (markerEnemy) {
+		// Copied out first: the add reallocates the array it lives in. The
+		// duplicate lies on its source, in the enemy's frame.
+		LevelMarker src = *static_cast<LevelMarker*>(selected);
+		if (gun) addEnemyGunMarker(markerEnemy, src.offset, src.scale, src.laserColor);
+		else addEnemyExhaustMarker(markerEnemy, src.offset, src.scale, src.rotation);
+		selected = nullptr;
+		return;
+	}
 	InteriorEnemySpawn* e = getSelectedEnemy();
 	if (e) {
 		InteriorEnemySpawn* n = AddEnemy(e->record.enemyFile);
 		n->record = e->record;
 		n->setPos(e->pos);
+		// The copy carries the markers the editor gave its source.
+		enemyDefinition(n)->copyMarkersFrom(*enemyDefinition(e));
 		return;
 	}
 	pickUp* src = getSelectedPickup();
@@ -302,6 +336,7 @@ void ShipInterior::Delete() {
 		delete static_cast<lightBloom*>(o);
 		bloomCount--;
 	} else if (unlink(&enemySpawns, o)) {
+		forgetEnemyDefinition(static_cast<InteriorEnemySpawn*>(o));
 		forgetEdited(o);
 		delete static_cast<InteriorEnemySpawn*>(o);
 	} else if (unlink(&pickups, o)) {
@@ -358,6 +393,8 @@ void ShipInterior::recalculatePlatform() {
 		p->recalculate();
 		calculateBounds();
 	}
+	// A typed enemy marker position is where the marker now stands.
+	enemyMarkerMoved(selected);
 	// A pickup typed to a new place is collected there.
 	refreshWorldBox(selected);
 }

@@ -1,12 +1,14 @@
 // The interior as the editor shows it: the selection pulsing, light icons
 // drawn through everything, blooms with their centres, the hull overlay,
-// the spawn points and seat markers, the tool and the rubber band.
+// the enemies at their spawn points with their gun markers, the seat
+// markers, the tool and the rubber band.
 #include <GL/glew.h>
 
 #include "ShipInterior.h"
 
 #include "Body.h"
 #include "Draw2D.h"
+#include "Enemy.h"
 #include "Model.h"
 #include "RenderGlobals.h"
 
@@ -24,6 +26,18 @@ void ShipInterior::DrawEditor() {
 	for (platformCursor = platforms; platformCursor; platformCursor = platformCursor->next)
 		platformCursor->DrawEditor(checkIfSelected(platformCursor), blinkPhase);
 	for (pickupCursor = pickups; pickupCursor; pickupCursor = pickupCursor->next) pickupCursor->draw();
+	// Each spawn shows its enemy standing where it will start; a selected
+	// one blinks.
+	for (InteriorEnemySpawn* s = enemySpawns; s; s = s->next) {
+		Enemy* e = enemyDefinition(s);
+		if (!checkIfSelected(s)) {
+			e->Draw();
+			continue;
+		}
+		// An exhaust drawn before leaves its additive blend behind.
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+		e->DrawEditor(blinkPhase);
+	}
 	if (shaderOn()) glUseProgramObjectARB(0);
 	if (useOcclusionQuery) {
 		glDepthMask(GL_FALSE);
@@ -31,6 +45,8 @@ void ShipInterior::DrawEditor() {
 		for (platformCursor = platforms; platformCursor; platformCursor = platformCursor->next)
 			platformCursor->occlusionQuery();
 		for (pickupCursor = pickups; pickupCursor; pickupCursor = pickupCursor->next) pickupCursor->occlusionQuery();
+		for (InteriorEnemySpawn* s = enemySpawns; s; s = s->next)
+			if (s->definition) s->definition->occlusionQuery();
 		glDepthMask(GL_TRUE);
 		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 	}
@@ -96,13 +112,26 @@ void ShipInterior::DrawEditor() {
 	if (markerScale > 3.0f) markerScale = 0.5f;
 }
 
-// Spawn points as boxes where the enemies will stand: orange, brighter
+// Gun markers in the enemy's frame (its exhausts show through Enemy::Draw
+// on an unselected enemy); the markers' world places are refreshed for the
+// tool. A spawn whose file gave no model shows as an orange box, brighter
 // while selected.
 void ShipInterior::drawEnemyMarkers() {
-	for (InteriorEnemySpawn* e = enemySpawns; e; e = e->next) {
-		float a = checkIfSelected(e) ? 0.9f : 0.6f;
-		glColor4f(0.9f, 0.5f, 0.3f, a);
-		DrawMarker(e->pos, 0.02f, e->bbMin, e->bbMax);
+	for (InteriorEnemySpawn* s = enemySpawns; s; s = s->next) {
+		Enemy* e = enemyDefinition(s);
+		if (!e->mesh) {
+			glColor4f(0.9f, 0.5f, 0.3f, checkIfSelected(s) ? 0.9f : 0.6f);
+			DrawMarker(s->pos, 0.02f, s->bbMin, s->bbMax);
+		}
+		if (e->gunCount < 1) continue;
+		glColor4f(0.9f, 0.5f, 0.3f, 0.7f);
+		glPushMatrix();
+		e->applyTransformMatrix();
+		for (int i = 0; i < e->gunCount; i++) {
+			const LevelMarker& m = e->gunMarkers[i];
+			DrawMarker(m.offset, 0.02f, m.scale * -1.0f, m.scale);
+		}
+		glPopMatrix();
 	}
 }
 

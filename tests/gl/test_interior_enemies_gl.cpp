@@ -1,7 +1,7 @@
 // The carrier's boarders drawn in a real GL context: alive with their
-// exhaust flames, firing, with a shield glow, and exploding; and the wall
+// exhaust flames, firing, with a shield glow, and exploding; the wall
 // panel's screen drawn into its texture at window sizes from 320 x 240 to
-// 1920 x 1080. No GL errors, the state the scene expects afterwards.
+// 1920 x 1080; and enemies as the interior editor shows them. No GL errors, the state the scene expects afterwards.
 // (The file name puts it after the frame reference suite: interior drawing
 // writes the lighting program's switches behind the switch cache, which the
 // reference frame would then see.)
@@ -11,6 +11,7 @@
 
 #include "Body.h"
 #include "Enemy.h"
+#include "Light.h"
 #include "ShipInterior.h"
 
 namespace {
@@ -189,5 +190,109 @@ TEST_F(EnemiesGL, PanelScreenAtEveryWindowSize) {
 	}
 	glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
 	glViewport(0, 0, W, H);
+	delete in;
+}
+
+namespace {
+
+// One editor frame of the interior from eye toward the origin, the marker
+// pulse held still so that frames differ only where the scene does.
+void editorFrame(ShipInterior* in, Vector eye) {
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	setPerspective(45.0f, W, H, 0.1f, 2000.0f);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	gluLookAt(eye.x, eye.y, eye.z, 0, 0, 0, 0, 1, 0);
+	glEnable(GL_LIGHTING);
+	glEnable(GL_DEPTH_TEST);
+	glColor3f(1, 1, 1);
+	in->markerScale = 1.0f;
+	in->DrawEditor();
+	in->drawTool(eye);
+	glFinish();
+}
+
+// Sum of the colour channels over a square of half-size r around window
+// point c.
+long sumAround(const std::vector<unsigned char>& px, Vector c, int r) {
+	long sum = 0;
+	for (int y = (int)c.y - r; y < (int)c.y + r; y++)
+		for (int x = (int)c.x - r; x < (int)c.x + r; x++) {
+			if (x < 0 || y < 0 || x >= W || y >= H) continue;
+			const unsigned char* p = &px[((size_t)y * W + x) * 3];
+			sum += p[0] + p[1] + p[2];
+		}
+	return sum;
+}
+
+}  // namespace
+
+// The interior editor shows each spawn as its enemy standing at the spawn,
+// the selected one blinking, with its gun markers in their orange; a marker
+// added with the editor command is placed at the enemy's origin. No GL
+// error, the state left as the scene expects. Kept as
+// interior-editor-enemies.png.
+TEST_F(EnemiesGL, EditorShowsSpawnsAsTheirEnemiesWithGunMarkers) {
+	int missionState = 0, difficulty = 1;
+	ShipInterior* in = new ShipInterior();
+	in->Init(nullptr, nullptr, nullptr, nullptr, &missionState, &difficulty);
+	in->viewWidth = W;
+	in->viewHeight = H;
+	// Nothing but the two enemies and a lamp behind the camera.
+	in->pilotMarker.pos = in->exitMarker.pos = Vector(0, -500, 0);
+	in->AddLight(1);
+	Light* lamp = in->lightCursor;
+	lamp->setPos(Vector(0, 6, 14));
+	lamp->colour = Vector(1, 1, 1);
+	lamp->attenuation = lamp->easedAttenuation = 0.002f;
+	InteriorEnemySpawn* walker = in->AddEnemy("Enemies/walker.enemy");
+	walker->setPos(Vector(-4, 0, 0));
+	InteriorEnemySpawn* floater = in->AddEnemy("Enemies/floater.enemy");
+	floater->setPos(Vector(4, 0, 0));
+	in->selected = walker;
+	in->addToObjectList(&in->selection, walker);
+	ASSERT_TRUE(in->addMarkerToSelectedEnemy(1));
+	in->calculateToolPosition();
+	const Vector eye(0, 1.5f, 12);
+	while (glGetError() != GL_NO_ERROR) {}
+
+	// The walker fully shown (the pulse at 0), then blinked out (at pi/2).
+	in->blinkPhase = -0.1f;
+	editorFrame(in, eye);
+	expectCleanState("editor frame");
+	EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+	std::vector<unsigned char> shown = readRGB(W, H);
+	snapshot("interior-editor-enemies.png");
+	in->blinkPhase = 1.5707963f - 0.1f;
+	editorFrame(in, eye);
+	std::vector<unsigned char> blinked = readRGB(W, H);
+	expectCleanState("blinked out");
+
+	// The walker's hull, under its translucent gun markers (which stay).
+	Vector hull = projectPoint(walker->pos + Vector(0.6f, 0.6f, 0));
+	long shownSum = sumAround(shown, hull, 12), blinkedSum = sumAround(blinked, hull, 12);
+	EXPECT_GT(shownSum - blinkedSum, 24 * 24 * 30) << "the selected enemy blinks";
+	// The unselected floater is drawn as in play.
+	EXPECT_GT(sumAround(blinked, projectPoint(floater->pos), 15), 30 * 30 * 60) << "the floater";
+
+	// A gun marker's box reaches past the floater's side, where only the
+	// marker is; on the other side of the model there is nothing.
+	Enemy* f = in->enemyDefinition(floater);
+	ASSERT_EQ(2, f->gunCount);
+	Vector beside = projectPoint(floater->pos + Vector(1.5f, 0, 1.0f));
+	EXPECT_GT(sumAround(shown, beside, 6), 12 * 12 * 30) << "the gun marker's box";
+	Vector clear = projectPoint(floater->pos + Vector(-1.3f, 1.5f, 0));
+	EXPECT_EQ(0, sumAround(shown, clear, 6)) << "beside the floater, away from its markers";
+
+	// The drawing placed every marker in the world, the added one included.
+	Enemy* w = in->enemyDefinition(walker);
+	Matrix r = w->getRotationMatrix();
+	for (int i = 0; i < w->gunCount; i++) {
+		Vector at = w->pos + r * w->gunMarkers[i].offset;
+		EXPECT_NEAR(at.x, w->gunMarkers[i].homePos.x, 1e-4) << i;
+		EXPECT_NEAR(at.z, w->gunMarkers[i].homePos.z, 1e-4) << i;
+	}
+	ASSERT_EQ(1, w->exhaustCount);
+	EXPECT_NEAR(walker->pos.x, w->exhaustMarkers[0].homePos.x, 1e-4);
 	delete in;
 }

@@ -1,13 +1,18 @@
 // The interior editor headless on a small level: click picking under each
 // select type and its toggles, the rubber band, the drag's divisors,
 // clipboard, delete (and nothing left pointing at what it freed), flip,
-// level scale, the toggles, and an edited level saved and loaded back.
+// level scale, the toggles, and an edited level saved and loaded back;
+// then the enemies' gun and exhaust markers: added, picked, moved, copied,
+// saved with their enemy, and let go of on delete and reload.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "Body.h"
+#include "Enemy.h"
 #include "ShipInterior.h"
 #include "test_ship_util.h"
 
@@ -422,4 +427,273 @@ TEST_F(InteriorEditor, EditedLevelSavesAndLoadsBack) {
 	ASSERT_NE(nullptr, back.enemySpawns->next);
 	EXPECT_STREQ("Enemies/drone.enemy", back.enemySpawns->next->record.enemyFile);
 	EXPECT_FLOAT_EQ(back.enemySpawns->next->pos.z, 4);
+}
+
+// ------------------------------------------------------------ enemy markers
+
+namespace {
+
+// A spawn of a small enemy with two guns and an exhaust, standing clear of
+// the level's other objects at (-20, 0, 40); and a turret file.
+class EnemyMarkers : public InteriorEditor {
+protected:
+	InteriorEnemySpawn* spawn = nullptr;
+
+	void SetUp() override {
+		InteriorEditor::SetUp();
+		mkdir("Enemies", 0777);
+		writeFile("Models/drone.obj", boxObj(Vector(-0.5f, 0, -0.5f), Vector(0.5f, 2, 0.5f)));
+		writeFile("Models/exhaust.obj", boxObj(Vector(-0.1f, -0.1f, -1), Vector(0.1f, 0.1f, 0)));
+		const char* markers =
+			"gunPosition: 0.4\t1\t0.5\t1\t1\t1\tleft\n"
+			"gunPosition: -0.4\t1\t0.5\t1\t1\t1\tright\n"
+			"exhaustPosition: 0\t1\t-0.5\t0.2\t0.2\t0.3\t0\t180\t0\n";
+		writeFile("Enemies/drone.enemy",
+		          std::string("enemyModel: Models/drone.obj\nmaxHull: 70\nmaxShield: 0\nfloater: 0\n") + markers +
+		              "isTurret: 0\n");
+		writeFile("Enemies/turret.enemy",
+		          std::string("enemyModel: Models/drone.obj\nmaxHull: 120\n") + markers + "isTurret: 1\n");
+		spawn = level->AddEnemy("Enemies/drone.enemy");
+		spawn->setPos(Vector(-20, 0, 40));
+	}
+	Enemy* def() { return level->enemyDefinition(spawn); }
+	void selectOnly(GameBase* o) {
+		level->deleteObjectList(&level->selection);
+		level->selected = o;
+		if (o) level->addToObjectList(&level->selection, o);
+	}
+	static void expectNear(Vector want, Vector got, const std::string& what) {
+		EXPECT_NEAR(want.x, got.x, 1e-4) << what;
+		EXPECT_NEAR(want.y, got.y, 1e-4) << what;
+		EXPECT_NEAR(want.z, got.z, 1e-4) << what;
+	}
+};
+
+}  // namespace
+
+// Tools 5 and 6 add a marker at the enemy's origin to the selected spawn's
+// enemy, after the markers it has; anything else selected adds nothing.
+TEST_F(EnemyMarkers, MarkerCommandsAddToTheSelectedEnemyOnly) {
+	enum { NOTHING, PLATFORM, OWN_GUN_MARKER, ENEMY };
+	struct Case {
+		const char* name;
+		int select;
+		bool adds;
+	} cases[] = {
+		{"nothing", NOTHING, false},
+		{"a platform", PLATFORM, false},
+		{"one of its gun markers", OWN_GUN_MARKER, false},
+		{"the enemy", ENEMY, true},
+	};
+	for (int exhaust = 0; exhaust < 2; exhaust++)
+		for (const Case& c : cases) {
+			std::string what = std::string(c.name) + (exhaust ? ", exhaust" : ", gun");
+			// Looked up per case: an add moves the marker arrays.
+			GameBase* pick[] = {nullptr, crate(), &def()->gunMarkers[0], spawn};
+			selectOnly(pick[c.select]);
+			int guns = def()->gunCount, exhausts = def()->exhaustCount;
+			EXPECT_EQ(c.adds, level->addMarkerToSelectedEnemy(exhaust)) << what;
+			Enemy* e = def();
+			EXPECT_EQ(guns + (c.adds && !exhaust), e->gunCount) << what;
+			EXPECT_EQ(exhausts + (c.adds && exhaust), e->exhaustCount) << what;
+			if (!c.adds) continue;
+			const LevelMarker& m = exhaust ? e->exhaustMarkers[e->exhaustCount - 1] : e->gunMarkers[e->gunCount - 1];
+			expectNear(Vector(), m.offset, what);
+			expectNear(Vector(1, 1, 1), m.scale, what);
+			expectNear(spawn->pos, m.homePos, what + ": the tool finds it on the enemy");
+			if (exhaust) expectNear(Vector(), m.rotation, what);
+			else EXPECT_STREQ("Textures/laser.png", m.laserColor) << what;
+			// The markers it had are kept, in place.
+			expectNear(Vector(0.4f, 1, 0.5f), e->gunMarkers[0].offset, what);
+			EXPECT_STREQ("right", e->gunMarkers[1].laserColor) << what;
+			expectNear(Vector(0, 180, 0), e->exhaustMarkers[0].rotation, what);
+		}
+	// The guns made at load stay: a new mount fires once the file is saved
+	// and loaded again.
+	EXPECT_EQ(2, def()->weaponCount);
+}
+
+// Each spawn's enemy stands at the spawn; its markers are picked under
+// the select types that allow them, and a move of the tool or a typed
+// position moves a marker in the enemy's frame, whichever way it faces.
+TEST_F(EnemyMarkers, MarkersArePickedAndMovedInTheEnemysFrame) {
+	struct Pick {
+		int type;
+		int want;	// 0 nothing, 1 the spawn, 2 its exhaust marker
+	} picks[] = {{ISEL_ALL, 2}, {ISEL_MARKERS, 2}, {ISEL_ENEMIES, 1}, {ISEL_PLATFORMS, 0}, {ISEL_PICKUPS, 0}};
+	for (const Pick& p : picks) {
+		level->setSelectType(p.type);
+		selectOnly(nullptr);
+		level->lastPicked = nullptr;
+		// Along z through the enemy: the exhaust's box, around its tail, is
+		// met before the enemy's own.
+		click(-20, 1.2f);
+		GameBase* want[] = {nullptr, spawn, &def()->exhaustMarkers[0]};
+		EXPECT_EQ(want[p.want], level->selected) << "select type " << p.type;
+	}
+	level->setSelectType(ISEL_ALL);
+
+	struct Frame {
+		const char* file;
+		int side;
+	} frames[] = {{"Enemies/drone.enemy", 0}, {"Enemies/turret.enemy", 2}, {"Enemies/turret.enemy", 4}};
+	for (const Frame& f : frames) {
+		std::string what = std::string(f.file) + " side " + std::to_string(f.side);
+		InteriorEnemySpawn* s = level->AddEnemy(f.file);
+		s->setPos(Vector(-30, 4, 50));
+		s->record.turretSide = f.side;
+		Enemy* e = level->enemyDefinition(s);
+		LevelMarker* m = &e->gunMarkers[0];
+		Vector was = m->homePos;
+		expectNear(e->pos + e->getRotationMatrix() * m->offset, was, what);
+		selectOnly(m);
+		level->toolType = TOOL_MOVE;
+		level->moveToolOnList(1, 40, 0);	// 0.4 along world x
+		level->enemyDefinition(s);
+		expectNear(was + Vector(0.4f, 0, 0), m->homePos, what + ": dragged");
+		EXPECT_NEAR(0.4f, (m->offset - Vector(0.4f, 1, 0.5f)).magnitude(), 1e-4) << what;
+		// A position typed in the panel (its generic row writes setPos,
+		// then asks for the object to be recalculated).
+		m->setPos(Vector(-31, 5, 52));
+		level->recalculatePlatform();
+		level->enemyDefinition(s);
+		expectNear(Vector(-31, 5, 52), m->homePos, what + ": typed");
+		// The spawn moved: its markers go with it.
+		s->setPos(Vector(-30, 6, 50));
+		level->enemyDefinition(s);
+		expectNear(Vector(-31, 7, 52), m->homePos, what + ": with its spawn");
+	}
+}
+
+// "Save Enemy" writes the selected spawn's enemy with the markers the
+// editor added and moved, in order; loading the file gives an enemy whose
+// guns and markers match. The level's enemy line and its file stay, so
+// play goes on as before.
+TEST_F(EnemyMarkers, SavedEnemyKeepsTheEditorsMarkersInOrder) {
+	selectOnly(nullptr);
+	EXPECT_FALSE(level->SaveEnemy("Enemies/none.enemy")) << "no spawn selected";
+	selectOnly(&def()->gunMarkers[0]);
+	EXPECT_FALSE(level->SaveEnemy("Enemies/none.enemy")) << "a marker is not the enemy";
+	struct stat st;
+	EXPECT_NE(0, stat("Enemies/none.enemy", &st));
+
+	selectOnly(spawn);
+	ASSERT_TRUE(level->addMarkerToSelectedEnemy(0));
+	ASSERT_TRUE(level->addMarkerToSelectedEnemy(1));
+	selectOnly(&def()->gunMarkers[0]);
+	level->moveToolOnList(1, 40, 0);
+	selectOnly(spawn);
+	ASSERT_TRUE(level->SaveEnemy("Enemies/edited.enemy"));
+
+	Enemy back;
+	ASSERT_TRUE(back.Load("Enemies/edited.enemy", level.get()));
+	EXPECT_STREQ("Models/drone.obj", back.enemyModel);
+	EXPECT_EQ(70, back.maxHull);
+	ASSERT_EQ(3, back.gunCount);
+	EXPECT_EQ(3, back.weaponCount) << "every marker fires once loaded";
+	const Vector guns[3] = {Vector(0.8f, 1, 0.5f), Vector(-0.4f, 1, 0.5f), Vector()};
+	const char* names[3] = {"left", "right", "Textures/laser.png"};
+	for (int i = 0; i < 3; i++) {
+		expectNear(guns[i], back.gunMarkers[i].offset, "gun " + std::to_string(i));
+		EXPECT_STREQ(names[i], back.gunMarkers[i].laserColor) << i;
+	}
+	ASSERT_EQ(2, back.exhaustCount);
+	expectNear(Vector(0, 1, -0.5f), back.exhaustMarkers[0].offset, "exhaust 0");
+	expectNear(Vector(0, 180, 0), back.exhaustMarkers[0].rotation, "exhaust 0");
+	expectNear(Vector(1, 1, 1), back.exhaustMarkers[1].scale, "exhaust 1");
+
+	// Play: the level still names the old file, which still has two guns.
+	ASSERT_TRUE(level->Save("Levels/after.txt"));
+	ShipInterior played;
+	Body b;
+	played.Load("Levels/after.txt", &b, "", 0);
+	Enemy* live = played.enemies;
+	while (live && strcmp(live->enemyFile, "Enemies/drone.enemy") != 0) live = live->next;
+	ASSERT_NE(nullptr, live);
+	EXPECT_EQ(2, live->gunCount);
+	EXPECT_EQ(1, live->exhaustCount);
+}
+
+// A pasted spawn carries its source's markers; pasted markers land on
+// their sources, and the clipboard keeps reaching live markers although
+// each paste moves the array they live in.
+TEST_F(EnemyMarkers, CopyAndPasteOfEnemiesAndMarkers) {
+	selectOnly(spawn);
+	ASSERT_TRUE(level->addMarkerToSelectedEnemy(0));
+	def()->gunMarkers[2].offset = Vector(0, 2, 0.5f);
+	level->Copy();
+	level->Paste();
+	InteriorEnemySpawn* copy = spawn->next;
+	ASSERT_NE(nullptr, copy);
+	Enemy* c = level->enemyDefinition(copy);
+	ASSERT_EQ(3, c->gunCount);
+	for (int i = 0; i < 3; i++) expectNear(def()->gunMarkers[i].offset, c->gunMarkers[i].offset, "gun " + std::to_string(i));
+	EXPECT_EQ(1, c->exhaustCount);
+	EXPECT_EQ(spawn, level->selected) << "the source stays selected";
+
+	Enemy* e = def();
+	selectOnly(&e->gunMarkers[0]);
+	level->addToObjectList(&level->selection, &e->gunMarkers[2]);
+	level->addToObjectList(&level->selection, &e->exhaustMarkers[0]);
+	level->Copy();
+	level->Paste();
+	ASSERT_EQ(5, e->gunCount);
+	ASSERT_EQ(2, e->exhaustCount);
+	expectNear(e->gunMarkers[0].offset, e->gunMarkers[3].offset, "pasted gun 0");
+	expectNear(e->gunMarkers[2].offset, e->gunMarkers[4].offset, "pasted gun 2");
+	EXPECT_STREQ("left", e->gunMarkers[3].laserColor);
+	expectNear(e->exhaustMarkers[0].rotation, e->exhaustMarkers[1].rotation, "pasted exhaust");
+	EXPECT_EQ(nullptr, level->selected) << "a marker paste leaves nothing selected";
+	GameBase* now[3] = {&e->gunMarkers[0], &e->gunMarkers[2], &e->exhaustMarkers[0]};
+	int i = 0;
+	for (objectList* n = level->clipboard; n; n = n->next, i++) {
+		ASSERT_LT(i, 3);
+		EXPECT_EQ(now[i], n->object) << "clipboard " << i;
+	}
+	i = 0;
+	for (objectList* n = level->selection; n; n = n->next, i++) {
+		ASSERT_LT(i, 3);
+		EXPECT_EQ(now[i], n->object) << "selection " << i;
+	}
+	// Pasting again reads the clipboard through the moved array.
+	level->Paste();
+	EXPECT_EQ(7, e->gunCount);
+	expectNear(e->gunMarkers[0].offset, e->gunMarkers[5].offset, "second paste");
+}
+
+// Deleting a spawn frees its enemy and markers: nothing of the editor
+// still reaches them; a level load drops every definition with its spawn.
+TEST_F(EnemyMarkers, DeleteAndReloadLeaveNothingPointingAtAnEnemy) {
+	Enemy* e = def();
+	selectOnly(&e->gunMarkers[1]);
+	level->addToObjectList(&level->selection, &e->exhaustMarkers[0]);
+	level->addToObjectList(&level->selection, spawn);
+	level->Copy();
+	level->picked = &e->gunMarkers[0];
+	level->lastPicked = &e->exhaustMarkers[0];
+	level->selected = spawn;
+	level->Delete();
+	for (InteriorEnemySpawn* s = level->enemySpawns; s; s = s->next) EXPECT_NE(spawn, s);
+	EXPECT_EQ(nullptr, level->selection);
+	EXPECT_EQ(nullptr, level->clipboard);
+	EXPECT_EQ(nullptr, level->picked);
+	EXPECT_EQ(nullptr, level->lastPicked);
+	EXPECT_EQ(nullptr, level->selected);
+	// What the editor does next touches only live objects.
+	level->Paste();
+	level->moveToolOnList(1, 20, 0);
+	EXPECT_FALSE(level->addMarkerToSelectedEnemy(0));
+
+	InteriorEnemySpawn* other = level->AddEnemy("Enemies/drone.enemy");
+	selectOnly(&level->enemyDefinition(other)->gunMarkers[0]);
+	level->Copy();
+	level->picked = level->lastPicked = level->selected;
+	level->Load("Levels/in.txt", &body, "", 0);
+	EXPECT_EQ(nullptr, level->selected);
+	EXPECT_EQ(nullptr, level->picked);
+	EXPECT_EQ(nullptr, level->lastPicked);
+	EXPECT_EQ(nullptr, level->selection);
+	EXPECT_EQ(nullptr, level->clipboard);
+	ASSERT_NE(nullptr, level->enemySpawns);
+	EXPECT_EQ(nullptr, level->enemySpawns->definition) << "loaded again when the editor needs it";
 }

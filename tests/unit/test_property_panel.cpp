@@ -1,11 +1,12 @@
 // The property panel without a window: the number rules, which kind claims
 // the selection, what each kind shows and what Return writes back, and the
-// editor's command ids.
+// editor's command ids and marker commands.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 
+#include "Enemy.h"
 #include "GameTemplate.h"
 #include "LevelMarker.h"
 #include "Light.h"
@@ -226,4 +227,49 @@ TEST_F(Panel, TextMembersAreCutToTheirWidth) {
 	EXPECT_EQ(sizeof(tr->voiceFile) - 1, strlen(tr->voiceFile));
 	EXPECT_FLOAT_EQ(40.0f, tr->bbMax.x);
 	EXPECT_FLOAT_EQ(9.0f, tr->homePos.y);
+}
+
+// In the interior view Add Gun Marker and Add Exhaust Marker reach the
+// selected spawn's enemy (and nothing without one); a gun marker's typed
+// position moves it in the enemy's frame. The space view leaves the
+// interior alone.
+TEST_F(Panel, InteriorMarkerCommandsAndTypedMarkerPosition) {
+	mkdir("Enemies", 0777);
+	writeFile("Enemies/w.enemy", "enemyModel: Models/boarder_walker.obj\ngunPosition: 0.5\t0\t1\t1\t1\t1\tpod\n");
+	ShipInterior& in = game.interior;
+	InteriorEnemySpawn* s = in.AddEnemy("Enemies/w.enemy");
+	s->setPos(Vector(2, 0, 3));
+	in.selected = s;
+	in.addToObjectList(&in.selection, s);
+	game.AddGun(0);
+	EXPECT_EQ(1, in.enemyDefinition(s)->gunCount) << "the space view";
+
+	Ship* own = game.solarSystem.AddShip("Fighter1.ship", Vector(50, 0, 0));
+	ASSERT_NE(nullptr, own);
+	game.player.ship = own;
+	game.player.mode = PLAYER_WALKING;
+	ASSERT_EQ(VIEW_INTERIOR, game.getMode());
+	game.AddGun(0);
+	game.AddGun(1);
+	Enemy* e = in.enemyDefinition(s);
+	EXPECT_EQ(2, e->gunCount);
+	EXPECT_EQ(1, e->exhaustCount);
+	in.selected = nullptr;
+	game.AddGun(0);
+	EXPECT_EQ(2, e->gunCount) << "nothing selected";
+
+	in.deleteObjectList(&in.selection);
+	in.selected = &e->gunMarkers[0];
+	in.addToObjectList(&in.selection, in.selected);
+	EXPECT_EQ(PANEL_OTHER, panelSelection(game).kind);
+	PanelTexts t = read();
+	EXPECT_STREQ("2.500000", t.value[PANEL_P1]) << "its place in the interior";
+	write({{PANEL_P1, "3"}, {PANEL_P2, "1"}, {PANEL_P3, "4"}, {PANEL_S1, "1"}, {PANEL_S2, "1"}, {PANEL_S3, "1"}});
+	EXPECT_FLOAT_EQ(1.0f, e->gunMarkers[0].offset.x);
+	EXPECT_FLOAT_EQ(1.0f, e->gunMarkers[0].offset.y);
+	EXPECT_FLOAT_EQ(1.0f, e->gunMarkers[0].offset.z);
+	EXPECT_FLOAT_EQ(4.0f, in.toolPos.z) << "the tool follows";
+	in.Destroy();
+	game.player.ship = nullptr;
+	game.player.mode = PLAYER_MAP;
 }
