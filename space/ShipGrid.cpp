@@ -91,10 +91,12 @@ void ShipGrid::start(Ship* list) {
 	large.reserve(n);	// far ships join it during the walk
 	for (size_t i = 0; i < n; i++) {
 		Box box;
-		if (boxFor(ships[i], &box))
+		if (boxFor(ships[i], &box)) {
 			file((int)i, box);
-		else
+		} else {
+			place((int)i);
 			large.push_back((int)i);
+		}
 	}
 	current = -1;
 	isActive = true;
@@ -127,10 +129,14 @@ void ShipGrid::setQuiet() {
 
 void ShipGrid::moved(int i, Ship* s) {
 	if (!isActive || i < 0 || (size_t)i >= ships.size() || ships[(size_t)i] != s) return;
-	if (!filed[(size_t)i]) return;	// large ones stay large until the next start
+	if (!filed[(size_t)i]) {	// large ones stay large until the next start
+		place(i);
+		return;
+	}
 	Box box;
 	if (!boxFor(s, &box)) {
 		unfile(i);
+		place(i);
 		large.insert(std::lower_bound(large.begin(), large.end(), i), i);
 		setQuiet();
 		return;
