@@ -91,12 +91,10 @@ void ShipGrid::start(Ship* list) {
 	large.reserve(n);	// far ships join it during the walk
 	for (size_t i = 0; i < n; i++) {
 		Box box;
-		if (boxFor(ships[i], &box)) {
+		if (boxFor(ships[i], &box))
 			file((int)i, box);
-		} else {
-			place((int)i);
+		else
 			large.push_back((int)i);
-		}
 	}
 	current = -1;
 	isActive = true;
@@ -129,14 +127,10 @@ void ShipGrid::setQuiet() {
 
 void ShipGrid::moved(int i, Ship* s) {
 	if (!isActive || i < 0 || (size_t)i >= ships.size() || ships[(size_t)i] != s) return;
-	if (!filed[(size_t)i]) {	// large ones stay large until the next start
-		place(i);
-		return;
-	}
+	if (!filed[(size_t)i]) return;	// large ones stay large until the next start
 	Box box;
 	if (!boxFor(s, &box)) {
 		unfile(i);
-		place(i);
 		large.insert(std::lower_bound(large.begin(), large.end(), i), i);
 		setQuiet();
 		return;
@@ -175,6 +169,34 @@ inline void ShipGrid::markCell(Vector p, float reach, uint32_t key) {
 		const Place& at = places[(size_t)i];
 		if (i != current && !clearlyBeyond(p - at.pos, reach + 2.0f * at.radius)) mark(i);
 	}
+}
+
+// The ships gather would find, tested as its callers test them: the filed
+// ones of p's cell by their filing (gather itself leaves out those clearly
+// beyond by it), the always-found ones and the current one by where they
+// are now.
+bool ShipGrid::clearOf(Vector p, float reach, const Ship* skipA, const Ship* skipB) const {
+	int c[3];
+	if (!isActive || quietCount < 0 || !(reach * 1.001f + 0.01f <= PAD) || !cellOf(p, c)) return false;
+	uint32_t key = cellKey(c[0], c[1], c[2]);
+	if (cellUsed(key)) {
+		for (int n = heads[bucketOf(key)]; n >= 0; n = nodes[(size_t)n].next) {
+			if (nodes[(size_t)n].key != key) continue;
+			int i = n / SHIP_CELLS;
+			const Ship* s = ships[(size_t)i];
+			// The current one has moved since its filing: it is
+			// among the always-found ones below.
+			if (s == skipA || s == skipB || i == current) continue;
+			const Place& at = places[(size_t)i];
+			if (!clearlyBeyond(p - at.pos, reach + 2.0f * at.radius)) return false;
+		}
+	}
+	for (int k = 0; k < quietCount; k++) {
+		const Ship* s = ships[(size_t)quiet[k]];
+		if (s == skipA || s == skipB) continue;
+		if (!clearlyBeyond(p - s->pos, reach + 2.0f * s->shipRadius)) return false;
+	}
+	return true;
 }
 
 bool ShipGrid::gatherCells(Vector p, float reach) {

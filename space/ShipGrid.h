@@ -60,23 +60,9 @@ public:
 	Ship* found(int k) const { return k < foundCount ? ships[(size_t)answer[k]] : nullptr; }
 
 	// True when no ship but skipA and skipB can pass the distance test of
-	// gather's callers for p and reach: none is filed in p's cell and each
-	// always-found one is clearly beyond. Most bolts are answered here.
-	bool clearOf(Vector p, float reach, const Ship* skipA, const Ship* skipB) const {
-		int c[3];
-		if (!isActive || quietCount < 0 || !(reach * 1.001f + 0.01f <= PAD) || !cellOf(p, c) ||
-		    cellUsed(cellKey(c[0], c[1], c[2])))
-			return false;
-		for (int k = 0; k < quietCount; k++) {
-			int i = quiet[k];
-			const Ship* s = ships[(size_t)i];
-			if (s == skipA || s == skipB) continue;
-			if (i == current) return false;	// it moves before its place follows
-			const Place& at = places[(size_t)i];
-			if (!clearlyBeyond(p - at.pos, reach + 2.0f * at.radius)) return false;
-		}
-		return true;
-	}
+	// gather's callers for p and reach: each ship it would find is clearly
+	// beyond. Most bolts are answered here, without the list of ships.
+	bool clearOf(Vector p, float reach, const Ship* skipA, const Ship* skipB) const;
 
 	// The square of the distance v well past the square of limit: v is
 	// beyond it without the root. The margin makes this never true where
@@ -106,8 +92,7 @@ private:
 	std::vector<Ship*> ships;	// by list number
 	std::vector<Node> nodes;
 	std::vector<Box> boxes;		// the cells each filed ship is in
-	std::vector<Place> places;	// each ship's position and radius as of its filing, or of its
-					// last move for the large ones
+	std::vector<Place> places;	// each ship's position and radius as of its filing
 	std::vector<unsigned char> filed;	// cells each ship is filed in; 0: a large or far ship, always found
 	std::vector<int> large;		// numbers of the ships that are always found, in list order
 	int current;			// number of the ship being updated, -1 none
