@@ -27,14 +27,7 @@ int main(int argc, char** argv) {
 		if (f) fclose(f);
 		return 2;
 	}
-	// The benchmark's battle: the carrier's 9, the rest split between the
-	// wings.
-	battle::BattleSetup setup;
-	setup.serviceFighters = (ships - 9) / 2;
-	setup.pirateFighters = ships - 9 - setup.serviceFighters;
-	setup.difficulty = DIFF_ACE;
-	setup.seed = 77;
-	battle::BattleFleet fleet(setup);
+	battle::BattleFleet fleet(battle::acesBattle(ships, 77));	// the benchmark's battle
 	uint64_t digest = 1469598103934665603ull;
 	for (long t = 0; t < ticks; t++) {
 		fleet.tick();
