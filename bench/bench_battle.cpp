@@ -13,24 +13,12 @@ namespace {
 
 using namespace battle;
 
-// The carrier brings 9 ships (itself, 4 turrets, 4 fighters); the rest are
-// split between the wings.
-BattleSetup setupFor(int ships) {
-	BattleSetup s;
-	int wings = ships - 9;
-	s.serviceFighters = wings / 2;
-	s.pirateFighters = wings - wings / 2;
-	s.difficulty = DIFF_ACE;
-	s.seed = 77;
-	return s;
-}
-
 void BM_BattleTick(benchmark::State& state) {
 	if (chdir(TALVOK_DATA_DIR) != 0) {
 		state.SkipWithError("no data directory");
 		return;
 	}
-	BattleFleet fleet(setupFor((int)state.range(0)));
+	BattleFleet fleet(acesBattle((int)state.range(0), 77));
 	// Into the thick of it: the wings have met and the bolt rings are full.
 	for (int i = 0; i < 400; i++) {
 		fleet.tick();

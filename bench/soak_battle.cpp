@@ -41,12 +41,7 @@ int main(int argc, char** argv) {
 		return 2;
 	}
 	long loadedKb = residentKb();
-	battle::BattleSetup setup;
-	setup.serviceFighters = (ships - 9) / 2;
-	setup.pirateFighters = ships - 9 - setup.serviceFighters;
-	setup.difficulty = DIFF_ACE;
-	setup.seed = 31;
-	battle::BattleFleet fleet(setup);
+	battle::BattleFleet fleet(battle::acesBattle(ships, 31));
 
 	long startKb = 0, lastShots = 0;
 	int quietSpans = 0;

@@ -131,12 +131,19 @@ bool Ship::fire_gun() {
 void Ship::checkLaserCollision() {
 	if (!ownerLevel) return;
 	SolarSystem* level = ownerLevel;
+	// Most bolts fly far from every ship: the level's grid tells so at
+	// once while the update walks the ships (and no billboard stands in
+	// the way), as the full test below would.
+	const ShipGrid& grid = level->shipGrid;
+	bool quick = grid.active() && !level->billboardList;
 	for (int i = 0; i < laserCount && laserCannons; i++) {
 		LaserCannon& c = laserCannons[i];
 		for (int l = 0; l < c.boltCount && c.bolts; l++) {
 			Laser& b = c.bolts[l];
 			if (!b.active) continue;
-			if (!b.exploding && level->checkForLaserCollision(i, l, this)) {
+			if (!b.exploding &&
+			    !(quick && grid.clearOf(b.boltPosition, (b.boltVelocity * 3.0f).magnitude(), this, carrier)) &&
+			    level->checkForLaserCollision(i, l, this)) {
 				float gain = 1.5f;
 				if (level->sound && !level->sound->checkForVoiceSilence()) gain = 0.5f;
 				if (b.size < gain) gain = b.size;

@@ -7,36 +7,14 @@
 
 namespace {
 
-const float CELL = 64.0f;	// cell edge
-const float FAR = 1.0e8f;	// beyond it a coordinate does not make a cell
 const int MAX_SPAN = 5;		// cells per axis a query may cover
-// Every ship is filed this much farther out than its own reach, so a query
-// reaching no farther (a bolt's step, a fighter's) reads a single cell.
-const float PAD = 16.0f;
-
-inline bool cellAt(float v, int* c) {
-	if (!(v > -FAR && v < FAR)) return false;
-	// floor without the library call; the cell edge is a power of two, so
-	// the product is exact.
-	float q = v * (1.0f / CELL);
-	int i = (int)q;
-	*c = (float)i > q ? i - 1 : i;
-	return true;
-}
-
-inline bool cellOf(Vector p, int c[3]) { return cellAt(p.x, &c[0]) && cellAt(p.y, &c[1]) && cellAt(p.z, &c[2]); }
-
-uint32_t cellKey(int x, int y, int z) {
-	return ((uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u ^ (uint32_t)z * 83492791u) * 2654435761u;
-}
-
-// The top bits of the key: neighbouring cells land far apart.
-int bucketOf(uint32_t key) { return (int)(key >> (32 - ShipGrid::BUCKET_BITS)); }
 
 }  // namespace
 
-ShipGrid::ShipGrid() : isActive(false), current(-1), markedLo(0), markedHi(-1), foundCount(0) {
+ShipGrid::ShipGrid()
+	: isActive(false), current(-1), markedLo(0), markedHi(-1), quietCount(0), answer(foundIndex), foundCount(0) {
 	for (int i = 0; i < BUCKETS; i++) heads[i] = -1;
+	for (uint64_t& w : usedCells) w = 0;
 }
 
 // The cells of the box around s that a query reaching PAD or less from
@@ -69,6 +47,8 @@ void ShipGrid::file(int i, const Box& box) {
 				node.next = heads[b];
 				if (heads[b] >= 0) nodes[(size_t)heads[b]].prev = n;
 				heads[b] = n;
+				int u = usedBit(node.key);
+				usedCells[u >> 6] |= (uint64_t)1 << (u & 63);
 			}
 	filed[(size_t)i] = (unsigned char)(n - i * SHIP_CELLS);
 }
@@ -81,11 +61,17 @@ void ShipGrid::place(int i) {
 void ShipGrid::unfile(int i) {
 	for (int n = i * SHIP_CELLS, end = n + filed[(size_t)i]; n < end; n++) {
 		const Node& node = nodes[(size_t)n];
+		int b = bucketOf(node.key);
 		if (node.prev >= 0)
 			nodes[(size_t)node.prev].next = node.next;
 		else
-			heads[bucketOf(node.key)] = node.next;
+			heads[b] = node.next;
 		if (node.next >= 0) nodes[(size_t)node.next].prev = node.prev;
+		// The cell's bit stays while another node of the bucket shares it.
+		int u = usedBit(node.key);
+		bool shared = false;
+		for (int m = heads[b]; m >= 0 && !shared; m = nodes[(size_t)m].next) shared = usedBit(nodes[(size_t)m].key) == u;
+		if (!shared) usedCells[u >> 6] &= ~((uint64_t)1 << (u & 63));
 	}
 	filed[(size_t)i] = 0;
 }
@@ -112,9 +98,32 @@ void ShipGrid::start(Ship* list) {
 	}
 	current = -1;
 	isActive = true;
+	setQuiet();
 }
 
-void ShipGrid::updating(int i) { current = isActive && i >= 0 && (size_t)i < ships.size() ? i : -1; }
+void ShipGrid::updating(int i) {
+	current = isActive && i >= 0 && (size_t)i < ships.size() ? i : -1;
+	setQuiet();
+}
+
+// The answer where nothing filed is near: the large ones and the current
+// one, merged. It changes only with them.
+void ShipGrid::setQuiet() {
+	int cur = current >= 0 && filed[(size_t)current] ? current : -1;	// a large current is in large
+	quietCount = 0;
+	if ((int)large.size() + (cur >= 0) > MAX_FOUND) {
+		quietCount = -1;
+		return;
+	}
+	for (int i : large) {
+		if (cur >= 0 && cur < i) {
+			quiet[quietCount++] = cur;
+			cur = -1;
+		}
+		quiet[quietCount++] = i;
+	}
+	if (cur >= 0) quiet[quietCount++] = cur;
+}
 
 void ShipGrid::moved(int i, Ship* s) {
 	if (!isActive || i < 0 || (size_t)i >= ships.size() || ships[(size_t)i] != s) return;
@@ -123,6 +132,7 @@ void ShipGrid::moved(int i, Ship* s) {
 	if (!boxFor(s, &box)) {
 		unfile(i);
 		large.insert(std::lower_bound(large.begin(), large.end(), i), i);
+		setQuiet();
 		return;
 	}
 	const Box& old = boxes[(size_t)i];
@@ -138,13 +148,59 @@ void ShipGrid::moved(int i, Ship* s) {
 void ShipGrid::stop() {
 	if (!isActive) return;
 	for (size_t i = 0; i < filed.size(); i++)
-		for (int n = (int)i * SHIP_CELLS, end = n + filed[i]; n < end; n++) heads[bucketOf(nodes[(size_t)n].key)] = -1;
+		for (int n = (int)i * SHIP_CELLS, end = n + filed[i]; n < end; n++) {
+			uint32_t key = nodes[(size_t)n].key;
+			heads[bucketOf(key)] = -1;
+			usedCells[usedBit(key) >> 6] = 0;
+		}
 	isActive = false;
 	current = -1;
 	foundCount = 0;
 }
 
-bool ShipGrid::gather(Vector p, float reach) {
+// Marks the ships filed in the cell of key that may lie within reach of p.
+inline void ShipGrid::markCell(Vector p, float reach, uint32_t key) {
+	if (!cellUsed(key)) return;
+	for (int n = heads[bucketOf(key)]; n >= 0; n = nodes[(size_t)n].next) {
+		if (nodes[(size_t)n].key != key) continue;
+		// Most ships of a cell are too far from the point. The ship
+		// being updated joins in gather: it has moved since its filing.
+		int i = n / SHIP_CELLS;
+		const Place& at = places[(size_t)i];
+		if (i != current && !clearlyBeyond(p - at.pos, reach + 2.0f * at.radius)) mark(i);
+	}
+}
+
+// The ships gather would find, tested as its callers test them: the filed
+// ones of p's cell by their filing (gather itself leaves out those clearly
+// beyond by it), the always-found ones and the current one by where they
+// are now.
+bool ShipGrid::clearOf(Vector p, float reach, const Ship* skipA, const Ship* skipB) const {
+	int c[3];
+	if (!isActive || quietCount < 0 || !(reach * 1.001f + 0.01f <= PAD) || !cellOf(p, c)) return false;
+	uint32_t key = cellKey(c[0], c[1], c[2]);
+	if (cellUsed(key)) {
+		for (int n = heads[bucketOf(key)]; n >= 0; n = nodes[(size_t)n].next) {
+			if (nodes[(size_t)n].key != key) continue;
+			int i = n / SHIP_CELLS;
+			const Ship* s = ships[(size_t)i];
+			// The current one has moved since its filing: it is
+			// among the always-found ones below.
+			if (s == skipA || s == skipB || i == current) continue;
+			const Place& at = places[(size_t)i];
+			if (!clearlyBeyond(p - at.pos, reach + 2.0f * at.radius)) return false;
+		}
+	}
+	for (int k = 0; k < quietCount; k++) {
+		const Ship* s = ships[(size_t)quiet[k]];
+		if (s == skipA || s == skipB) continue;
+		if (!clearlyBeyond(p - s->pos, reach + 2.0f * s->shipRadius)) return false;
+	}
+	return true;
+}
+
+bool ShipGrid::gatherCells(Vector p, float reach) {
+	answer = foundIndex;
 	foundCount = 0;
 	if (!isActive) return false;
 	float ext = reach * 1.001f + 0.01f - PAD;
@@ -166,32 +222,13 @@ bool ShipGrid::gather(Vector p, float reach) {
 	markedHi = -1;
 	for (int x = lo[0]; x <= hi[0]; x++)
 		for (int y = lo[1]; y <= hi[1]; y++)
-			for (int z = lo[2]; z <= hi[2]; z++) {
-				uint32_t key = cellKey(x, y, z);
-				for (int n = heads[bucketOf(key)]; n >= 0; n = nodes[(size_t)n].next) {
-					if (nodes[(size_t)n].key != key) continue;
-					// Most ships of a cell are too far from the
-					// point. The ship being updated joins below: it
-					// has moved since its filing.
-					int i = n / SHIP_CELLS;
-					const Place& at = places[(size_t)i];
-					if (i != current && !clearlyBeyond(p - at.pos, reach + 2.0f * at.radius)) mark(i);
-				}
-			}
+			for (int z = lo[2]; z <= hi[2]; z++) markCell(p, reach, cellKey(x, y, z));
 	int cur = current >= 0 && filed[(size_t)current] ? current : -1;	// a large current is in large
 	if (markedHi < 0) {
-		// As a rule nothing filed is near: the large ones and the
-		// current one, merged.
-		if ((int)large.size() + (cur >= 0) > MAX_FOUND) return false;
-		for (int i : large) {
-			if (cur >= 0 && cur < i) {
-				foundIndex[foundCount++] = cur;
-				cur = -1;
-			}
-			foundIndex[foundCount++] = i;
-		}
-		if (cur >= 0) foundIndex[foundCount++] = cur;
-		return true;
+		// As a rule nothing filed is near.
+		answer = quiet;
+		foundCount = quietCount >= 0 ? quietCount : 0;
+		return quietCount >= 0;
 	}
 	for (int i : large) mark(i);
 	if (cur >= 0) mark(cur);

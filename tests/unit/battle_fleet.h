@@ -30,6 +30,18 @@ struct BattleSetup {
 	unsigned seed = 1;
 };
 
+// A battle of about n ships between aces: the carrier brings 9 (itself, 4
+// turrets, 4 fighters), the rest are split between the wings.
+inline BattleSetup acesBattle(int ships, unsigned seed) {
+	BattleSetup s;
+	int wings = ships - 9;
+	s.serviceFighters = wings / 2;
+	s.pirateFighters = wings - wings / 2;
+	s.difficulty = DIFF_ACE;
+	s.seed = seed;
+	return s;
+}
+
 // Counts of what happened over the ticks run so far.
 struct BattleCounts {
 	long shots = 0;		// bolts fired

@@ -47,6 +47,19 @@ void expectSuperset(ShipGrid& grid, const std::vector<Ship*>& ships, Vector p, f
 	}
 }
 
+// A point the grid calls clear lies beyond the distance test of every ship
+// but the two left out, by where each ship is now.
+void expectClear(const ShipGrid& grid, const std::vector<Ship*>& ships, Vector p, float reach, const Ship* skipA,
+                 const Ship* skipB, int* clear) {
+	if (!grid.clearOf(p, reach, skipA, skipB)) return;
+	(*clear)++;
+	for (size_t i = 0; i < ships.size(); i++) {
+		const Ship* s = ships[i];
+		if (s != skipA && s != skipB)
+			EXPECT_FALSE((p - s->pos).magnitude() < reach + 2.0f * s->shipRadius) << "ship " << i;
+	}
+}
+
 }  // namespace
 
 TEST(ShipGridTest, FindsEveryShipInReachInListOrderAsShipsMove) {
@@ -71,6 +84,7 @@ TEST(ShipGridTest, FindsEveryShipInReachInListOrderAsShipsMove) {
 	EXPECT_FALSE(grid.gather(Vector(), 10.0f)) << "answers before it is started";
 	grid.start(list);
 	ASSERT_TRUE(grid.active());
+	int clear = 0;
 	for (int round = 0; round < 3; round++) {
 		for (int q = 0; q < 3000; q++) {
 			float reach = rand() % 5 == 0 ? frand(20.0f, 120.0f) : frand(0.0f, 16.0f);
@@ -87,7 +101,21 @@ TEST(ShipGridTest, FindsEveryShipInReachInListOrderAsShipsMove) {
 			if (!(fabsf(p.x) < 1e8f && fabsf(p.y) < 1e8f && fabsf(p.z) < 1e8f)) continue;
 			int current = q % 3 == 0 ? rand() % N : -1;
 			grid.updating(current);
+			// The ship being updated moves before its filing follows.
+			Ship* moving = current >= 0 ? ships[(size_t)current] : nullptr;
+			bool toMoving = false;
+			if (moving && fabsf(moving->pos.x) < 1e7f && fabsf(moving->pos.y) < 1e7f && fabsf(moving->pos.z) < 1e7f) {
+				moving->pos += randomPoint(60.0f);
+				// A query where it went: its filing is no guide.
+				toMoving = q % 2 == 0;
+				if (toMoving) p = moving->pos + randomPoint(1.0f);
+			}
 			expectSuperset(grid, ships, p, reach, current);
+			// A shooter and its carrier are left out; the ship lost to
+			// a NaN is never clear of anything.
+			const Ship* skipA = rand() % 2 || toMoving ? ships[(size_t)(rand() % N)] : moving;
+			expectClear(grid, ships, p, reach, skipA, q % 2 ? ships[12] : nullptr, &clear);
+			if (moving) grid.moved(current, moving);
 		}
 		// The walk moves each ship and files it again; one comes back
 		// from far away, one leaves.
@@ -100,12 +128,16 @@ TEST(ShipGridTest, FindsEveryShipInReachInListOrderAsShipsMove) {
 			grid.moved(i, s);
 		}
 	}
+	EXPECT_GT(clear, 100) << "the grid cleared hardly a point";
 	// Too wide a query, or a point that makes no cell: walk the list.
 	EXPECT_FALSE(grid.gather(Vector(), 5000.0f));
+	EXPECT_FALSE(grid.clearOf(Vector(), 5000.0f, nullptr, ships[12]));
+	EXPECT_FALSE(grid.clearOf(Vector(NAN, 0, 0), 1.0f, nullptr, ships[12]));
 	EXPECT_FALSE(grid.gather(Vector(NAN, 0, 0), 1.0f));
 	EXPECT_FALSE(grid.gather(Vector(), INFINITY));
 	grid.stop();
 	EXPECT_FALSE(grid.gather(Vector(), 1.0f));
+	EXPECT_FALSE(grid.clearOf(Vector(1e7f, 0, 0), 1.0f, nullptr, ships[12])) << "answers once stopped";
 	// Started again, nothing of the old filing is left over.
 	for (Ship* s : ships)
 		if (std::isfinite(s->pos.x)) s->pos = s->pos + Vector(1000, 0, 0);
