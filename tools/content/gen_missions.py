@@ -280,7 +280,7 @@ MISSIONS = [
             "MISSION 6 - TURNCOAT",
             "",
             "The leak is found. Dock officer Maren sold our flight",
-            "plans to the raiders for two years. When the depot",
+            "plans to the raiders for two years. When the tender",
             "blew she ran in the old frigate Kestrel, and she let",
             "raider boarders into our hangar on her way out.",
             "",
