@@ -20,14 +20,6 @@ start_creative
 hud() { /usr/bin/python3 "$E2E_DIR/picture.py" hud "$1"; }
 bars() { /usr/bin/python3 "$E2E_DIR/picture.py" bars "$1"; }
 bomb_prompt() { prompt_in "$1" 0.93 0.995; }
-# changed A B SHARE [Y0 Y1 X0 X1]: more than SHARE of the picture's blocks
-# (of its rows Y0..Y1, columns X0..X1) differ.
-changed() {
-	local d
-	d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1} ${6:-0} ${7:-1})
-	[ -n "$d" ] || fail "could not compare $1 and $2"
-	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
-}
 # The clock: its text changes the top band from the shot before the key.
 clock_started() { changed "$shots/site.png" "$1" 0.01 0.0 0.12 0.3 0.7; }
 
@@ -41,14 +33,7 @@ wait_until site bomb_prompt
 bars "$shots/site.png" || fail "no health bar on foot"
 # The view eases onto the deck: the reference for the clock is taken once
 # two shots in a row hardly differ.
-n=0
-cp "$shots/site.png" "$shots/site-prev.png"
-until screenshot "$shots/site.png" && ! changed "$shots/site-prev.png" "$shots/site.png" 0.001; do
-	n=$((n + 1))
-	[ $n -lt 100 ] || fail "the view on the deck did not come to rest"
-	cp "$shots/site.png" "$shots/site-prev.png"
-done
-rm -f "$shots/site-prev.png"
+wait_for_rest site
 bomb_prompt "$shots/site.png" || fail "the bomb prompt went while the view settled"
 press shift
 armed() { ! bomb_prompt "$1" && clock_started "$1"; }

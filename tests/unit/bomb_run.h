@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "BodyCamera.h"
+#include "Enemy.h"
 #include "Game.h"
 #include "Globals.h"
 #include "LevelMarker.h"
@@ -67,6 +68,10 @@ struct BombRun {
 		return nullptr;
 	}
 
+	// The carrier interiors' exit marker stands in the hangar by the rear
+	// door, which leads to the stairwell.
+	static Vector hangarDoor(ShipInterior& in) { return in.exitMarker.pos; }
+
 	// Docks the player's fighter in c's first bay with the dock key. The
 	// approach is the pilot's business: the fighter is set before the bay's
 	// mouth and drifts straight in until the level finds it in the bay
@@ -98,6 +103,19 @@ struct BombRun {
 		tapDockKey();
 		return g.player.ship == c && g.player.getMode() == PLAYER_WALKING;
 	}
+	// The boarders within reach of the bomb site shot down, as a player
+	// fights past them (the fight itself is the enemy tests' business).
+	// Returns how many stood there.
+	int shootDownGuardsOfSite(float reach) {
+		pickUp* site = bombSite(g.interior);
+		int n = 0;
+		for (Enemy* e = g.interior.enemies; e && site; e = e->next) {
+			if (!e->alive() || (e->pos - site->pos).magnitude() > reach) continue;
+			n++;
+			for (int i = 0; i < 1000 && e->alive(); i++) e->damage(20);
+		}
+		return n;
+	}
 	// The body set down in front of the bomb site and the dock key pressed.
 	bool armAtSite() {
 		pickUp* site = bombSite(g.interior);
@@ -109,18 +127,21 @@ struct BombRun {
 		tapDockKey();
 		return site->pickupKind == PICKUP_BOMB;
 	}
-	// Walks the body, forward key held and turned toward it every tick, up
-	// to the docked fighter (in the carrier's interior it stands at its dock
-	// offset). Returns the ticks it took, or -1 when it is not there within
-	// limit ticks.
-	int walkBackToFighter(const Ship* fighter, int limit) {
+	// Walks the body, forward key held and turned toward it every tick, to
+	// each point in turn: the way out (a door), then the docked fighter (in
+	// the carrier's interior it stands at its dock offset). Returns the ticks
+	// it took, or -1 when it is not there within limit ticks.
+	int walkBackToFighter(const Ship* fighter, Vector door, int limit) {
 		Body& body = g.player.body;
-		Vector spot = fighter->dockOffset;
+		const Vector route[2] = {door, fighter->dockOffset};
 		g.keyPress(KEY_FORWARD, true);
 		int ticks = 0;
-		for (; ticks < limit; ticks++) {
-			float dx = spot.x - body.pos.x, dz = spot.z - body.pos.z;
-			if (sqrtf(dx * dx + dz * dz) < 3.0f) break;
+		for (int leg = 0; leg < 2 && ticks < limit; ticks++) {
+			float dx = route[leg].x - body.pos.x, dz = route[leg].z - body.pos.z;
+			if (sqrtf(dx * dx + dz * dz) < 3.0f) {
+				leg++;
+				continue;
+			}
 			body.yaw = atan2f(dx, dz);
 			tick(1);
 		}

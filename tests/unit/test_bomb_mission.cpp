@@ -24,6 +24,7 @@ using namespace shiptest;
 namespace {
 
 const int BOMB_NODE = 5;
+const float SITE_GUARD_REACH = 40.0f;	// the stairwell the site stands in
 
 class BombMission : public GameTree {
 protected:
@@ -45,7 +46,11 @@ protected:
 	void TearDown() override {
 		for (int k = 0; k < KEY_COUNT; k++) game.keyPress(k, false);
 		game.missionState = MISSION_IDLE;
+		game.endScreenOpen = false;
 		game.solarSystem.timerTargetShip = nullptr;
+		// A pilot who went down with the tender gets up again, as Continue does.
+		game.player.body.health = 100;
+		game.player.body.missionEvent = TRIG_EVENT_NONE;
 		game.interior.Destroy();
 		game.solarSystem.Destroy();
 		game.player.ship = nullptr;
@@ -99,6 +104,7 @@ TEST_F(BombMission, ArmingAboardFiresTheTriggerAndLeavingInTimeWins) {
 	EXPECT_EQ(PICKUP_BOMB_SITE, site->pickupKind);
 	EXPECT_EQ(MISSION_IDLE, game.missionState);
 
+	EXPECT_GT(run.shootDownGuardsOfSite(SITE_GUARD_REACH), 0) << "no boarder stands by the bomb site";
 	ASSERT_TRUE(run.armAtSite());
 	EXPECT_EQ(PICKUP_BOMB, site->pickupKind);
 	EXPECT_EQ(TRIG_EVENT_BOMB_ARMED, game.player.body.missionEvent);
@@ -111,11 +117,13 @@ TEST_F(BombMission, ArmingAboardFiresTheTriggerAndLeavingInTimeWins) {
 
 	// Back across the hangar on foot, at walking pace, into the fighter's
 	// seat, undocked and out of the bay: all before the clock runs out.
-	int walked = run.walkBackToFighter(fighter, -MISSION_BOMB_COUNTDOWN);
-	ASSERT_GT(walked, 0) << "the walk back did not reach the fighter";
+	int walked = run.walkBackToFighter(fighter, BombRun::hangarDoor(game.interior), -MISSION_BOMB_COUNTDOWN);
+	ASSERT_GT(walked, 0) << "the walk back did not reach the fighter: stopped at z " << game.player.body.pos.z
+	                     << " with health " << game.player.body.health;
+	EXPECT_GT(game.player.body.health, 0) << "the boarders behind the door let the pilot walk back";
 	ASSERT_TRUE(run.takeOff(fighter));
-	printf("[bomb] walked back to the fighter in %d ticks, launched with %d left on the clock\n", walked,
-	       -game.missionState);
+	printf("[bomb] walked back to the fighter in %d ticks with health %d, launched with %d left on the clock\n",
+	       walked, game.player.body.health, -game.missionState);
 	EXPECT_LT(game.missionState, 0);
 	run.tick(-game.missionState + 1);
 	EXPECT_EQ(SHIP_INACTIVE, tender->shipState) << "the charge went off";

@@ -270,10 +270,10 @@ protected:
 		BombRun bomb(game);
 		EXPECT_TRUE(bomb.dockIn(target));
 		EXPECT_TRUE(bomb.stepOut());
-		EXPECT_GT(game.interior.aliveEnemyCount(), 0) << "boarders guard it";
+		EXPECT_GT(bomb.shootDownGuardsOfSite(40.0f), 0) << "boarders guard it";
 		EXPECT_TRUE(bomb.armAtSite());
 		note(run, tick, "docked, aboard, charge armed", target->pos);
-		int walked = bomb.walkBackToFighter(me, -game.missionState);
+		int walked = bomb.walkBackToFighter(me, BombRun::hangarDoor(game.interior), -game.missionState);
 		EXPECT_GT(walked, 0);
 		EXPECT_TRUE(bomb.takeOff(me));
 		char what[64];

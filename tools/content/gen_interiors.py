@@ -319,7 +319,10 @@ def carrier_hangar():
     slab(m, (-41.0, HANGAR_TOP, 71.0), (-3.0, 0.0, 72.0))
     slab(m, (3.0, HANGAR_TOP, 71.0), (41.0, 0.0, 72.0))
     slab(m, (-3.0, HANGAR_TOP + 5.5, 71.0), (3.0, 0.0, 72.0))
-    slab(m, (-3.4, HANGAR_TOP, 72.0), (3.4, HANGAR_TOP + 6.0, 72.4), "trim")
+    # Its frame: two posts and a lintel (a whole panel here would shut it).
+    for x0, x1 in ((-3.4, -3.0), (3.0, 3.4)):
+        slab(m, (x0, HANGAR_TOP, 72.0), (x1, HANGAR_TOP + 6.0, 72.4), "trim")
+    slab(m, (-3.4, HANGAR_TOP + 5.5, 72.0), (3.4, HANGAR_TOP + 6.0, 72.4), "trim")
     # Launch guide lines on the deck.
     for x in (-22.0, 22.0):
         slab(m, (x - 0.3, HANGAR_TOP, 78.0), (x + 0.3, HANGAR_TOP + 0.05, 218.0), "glow")
@@ -519,8 +522,8 @@ CORVINA_LOG = [
      "",
      "Day 212. Topped up four Eris",
      "and three Cobras off the tanks.",
-     "The fuel line junction by the",
-     "hangar door runs hot again.",
+     "The fuel line junction behind",
+     "the hangar door runs hot again.",
      "Crew sleeps up top, far from it.",
      "",
      "Maren's packet came in. The",
@@ -542,12 +545,12 @@ def tender_level(models):
     """The raiders' tender: the carrier's decks with a third walker in the
     stairwell and no turret over the hangar (from its ceiling one sees most
     of the bay, where a pilot steps out), the fuel log on the panel, and the
-    bomb site at the fuel line junction right of the rear door, where the
-    walkers behind the door see whoever comes to it."""
+    bomb site at the fuel line junction in the stairwell behind the hangar's
+    rear door, among the walkers."""
     pilot, exit_, docking, platforms, lights, blooms = carrier_decks(models)
     enemies = STAIRWELL_BOARDERS + [("Enemies/walker.enemy", (2.0, HANGAR_TOP + 1.6, 30.0), 0)] + UPPER_BOARDERS
     pickups = [("Models/pickup_plasmagun.obj", (-14.0, HANGAR_TOP + 1.0, 110.0), 0, 3, "plasma gun"), MEDICAL_KIT,
-               ("Models/pickup_charge.obj", (10.0, HANGAR_TOP, 74.5), 0, BOMB_SITE, "fuel line charge")]
+               ("Models/pickup_charge.obj", (2.0, HANGAR_TOP, 54.0), 0, BOMB_SITE, "fuel line charge")]
     return level_text(pilot, exit_, docking, models, platforms, lights, blooms, "Models/Talvok-1.obj", 0,
                       enemies, pickups, 0, CORVINA_LOG)
 
