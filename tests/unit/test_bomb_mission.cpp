@@ -115,8 +115,8 @@ TEST_F(BombMission, ArmingAboardFiresTheTriggerAndLeavingInTimeWins) {
 	EXPECT_TRUE(armed->fired) << "the trigger the mission reads";
 	EXPECT_EQ(0, parkedShips()) << "the alarm launched her reserve";
 
-	// Back across the hangar on foot, at walking pace, into the fighter's
-	// seat, undocked and out of the bay: all before the clock runs out.
+	// Back through the door and across the hangar on foot, at walking pace,
+	// into the fighter's seat and undocked before the clock runs out.
 	int walked = run.walkBackToFighter(fighter, BombRun::hangarDoor(game.interior), -MISSION_BOMB_COUNTDOWN);
 	ASSERT_GT(walked, 0) << "the walk back did not reach the fighter: stopped at z " << game.player.body.pos.z
 	                     << " with health " << game.player.body.health;
@@ -125,7 +125,12 @@ TEST_F(BombMission, ArmingAboardFiresTheTriggerAndLeavingInTimeWins) {
 	printf("[bomb] walked back to the fighter in %d ticks with health %d, launched with %d left on the clock\n",
 	       walked, game.player.body.health, -game.missionState);
 	EXPECT_LT(game.missionState, 0);
+	// Full thrust out of her bay while the clock runs out.
+	Vector bay = tender->modifyVector(tender->dockingStations->offset);
+	game.keyPress(KEY_FORWARD, true);
 	run.tick(-game.missionState + 1);
+	game.keyPress(KEY_FORWARD, false);
+	EXPECT_GT((fighter->pos - bay).magnitude(), 100.0f) << "still in her bay";
 	EXPECT_EQ(SHIP_INACTIVE, tender->shipState) << "the charge went off";
 	EXPECT_NE(SHIP_INACTIVE, fighter->shipState);
 	EXPECT_EQ(fighter, game.player.ship);
