@@ -274,6 +274,28 @@ prompt_in() { /usr/bin/python3 "$E2E_DIR/picture.py" prompt "$1" "$2" "$3"; }
 seat_prompt() { prompt_in "$1" 0.84 0.875; }
 leave_prompt() { prompt_in "$1" 0.89 0.925; }
 
+# changed A B SHARE [Y0 Y1 X0 X1]: more than SHARE of the picture's blocks
+# (of its rows Y0..Y1, columns X0..X1) differ.
+changed() {
+	local d
+	d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1} ${6:-0} ${7:-1})
+	[ -n "$d" ] || fail "could not compare $1 and $2"
+	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
+}
+
+# wait_for_rest NAME: screenshots into $shots/NAME.png (after the one there,
+# if any) until two in a row hardly differ: an easing view has come to rest.
+wait_for_rest() {
+	local n=0 prev=$shots/$1-prev.png
+	cp "$shots/$1.png" "$prev" 2>/dev/null || screenshot "$prev"
+	until screenshot "$shots/$1.png" && ! changed "$prev" "$shots/$1.png" 0.001; do
+		n=$((n + 1))
+		[ $n -lt 100 ] || fail "the view did not come to rest ($1)"
+		cp "$shots/$1.png" "$prev"
+	done
+	rm -f "$prev"
+}
+
 # walk_until KEY NAME TEST...: short steps with KEY held, a screenshot after
 # each, until the test holds for it ($shots/NAME.png). Bounded by steps, not
 # by time: a slow machine walks as far per step as a fast one takes shots.

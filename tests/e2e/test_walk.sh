@@ -25,14 +25,6 @@ hud() { /usr/bin/python3 "$E2E_DIR/picture.py" hud "$1"; }
 bars() { /usr/bin/python3 "$E2E_DIR/picture.py" bars "$1"; }
 standing() { bars "$1" && seat_prompt "$1"; }
 seated() { hud "$1" && ! bars "$1" && ! seat_prompt "$1"; }
-# changed A B SHARE [Y0 Y1 X0 X1]: more than SHARE of the picture's blocks
-# (of its rows Y0..Y1, columns X0..X1) differ.
-changed() {
-	local d
-	d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1} ${6:-0} ${7:-1})
-	[ -n "$d" ] || fail "could not compare $1 and $2"
-	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
-}
 ammo() { /usr/bin/python3 "$E2E_DIR/picture.py" ammo "$1"; }
 
 # In the pilot seat: the flight instruments.
@@ -61,14 +53,7 @@ wait_until deck on_deck
 changed "$shots/hatch-again.png" "$shots/deck.png" 0.3 || fail "leaving by the hatch did not change the scene"
 # The view eases onto the deck: the reference for the shots is taken once
 # two in a row hardly differ.
-n=0
-cp "$shots/deck.png" "$shots/deck-prev.png"
-until screenshot "$shots/deck.png" && ! changed "$shots/deck-prev.png" "$shots/deck.png" 0.001; do
-	n=$((n + 1))
-	[ $n -lt 100 ] || fail "the view on the deck did not come to rest"
-	cp "$shots/deck.png" "$shots/deck-prev.png"
-done
-rm -f "$shots/deck-prev.png"
+wait_for_rest deck
 # The pistol, at the hangar's wall ahead: screenshots while the button is
 # held until bullets show above the gun and the ammunition bar is lower.
 full=$(ammo "$shots/deck.png")

@@ -433,14 +433,16 @@ unsigned long long fightHash(ShipInterior& level, const Target& target) {
 	return h;
 }
 
-// The game's own models, enemies and carrier interior (as
-// Levels/carrier.txt) in place of the fixture's.
+// The game's own models, enemies and carrier interiors (the Service's as
+// Levels/carrier.txt, the raiders' tender as Levels/tender.txt) in place of
+// the fixture's.
 void useTheGamesCarrier() {
 	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 	nftw("Enemies", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 	for (const char* d : {"Models", "Enemies"})
 		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + d).c_str(), d));
 	writeFile("Levels/carrier.txt", readFile(std::string(TALVOK_DATA_DIR) + "/Levels/Talvok1Interior.txt"));
+	writeFile("Levels/tender.txt", readFile(std::string(TALVOK_DATA_DIR) + "/Levels/CorvinaInterior.txt"));
 }
 
 }  // namespace
@@ -482,19 +484,32 @@ TEST_F(EnemyRoom, CarrierBoardersFightTheSameWayEveryRun) {
 		if (!e->floater && !e->isTurret && e->alive() && e->homePos.y < -10.0f) EXPECT_NEAR(e->pos.y, -21.45f, 0.06f);
 }
 
-// A pilot who leaves the fighter docked in the carrier's bay stands on the
-// hangar deck 13 beside it. No boarder may see that spot: their guns would
-// shoot the player down before the first step.
+// A pilot who leaves the fighter docked in a carrier's bay stands on the
+// hangar deck 13 beside it, wherever along the bay it docked. No boarder
+// may see that spot: their guns would shoot the player down before the
+// first step. The raiders' tender has the same bay and more boarders.
 TEST_F(EnemyRoom, CarrierBoardersDoNotSeeThePilotStepOut) {
 	useTheGamesCarrier();
 	static int bodyHits;
-	bodyHits = 0;
-	level->enemyHooks.bodyDamaged = [](ShipInterior*, int amount) { bodyHits += amount; };
-	rngState() = 7;
-	level->Load("Levels/carrier.txt", &body, "", 0);
-	// Beside the fighter docked by the carrier's first docking station.
-	target.pos = Vector(13.0f, -20.5f, 170.0f);
-	for (int tick = 0; tick < 150; tick++) level->Update(false);	// four and a half seconds
-	EXPECT_EQ(bodyHits, 0);
-	for (Enemy* e = level->enemies; e; e = e->next) EXPECT_EQ(e->aiState, AI_ENEMY_DORMANT) << e->homePos.z;
+	struct Case {
+		const char* level;
+		Vector stepOut;
+	} cases[] = {
+	    {"Levels/carrier.txt", Vector(13.0f, -20.5f, 170.0f)},	// beside the first docking station's fighter
+	    {"Levels/carrier.txt", Vector(13.0f, -20.5f, 219.0f)},	// docked at the bay's mouth
+	    {"Levels/tender.txt", Vector(13.0f, -20.5f, 170.0f)},
+	    {"Levels/tender.txt", Vector(13.0f, -20.5f, 219.0f)},
+	    {"Levels/tender.txt", Vector(-13.0f, -20.5f, 140.0f)},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.level) + " z " + std::to_string(c.stepOut.z));
+		bodyHits = 0;
+		level->enemyHooks.bodyDamaged = [](ShipInterior*, int amount) { bodyHits += amount; };
+		rngState() = 7;
+		level->Load(c.level, &body, "", 0);
+		target.pos = c.stepOut;
+		for (int tick = 0; tick < 150; tick++) level->Update(false);	// four and a half seconds
+		EXPECT_EQ(bodyHits, 0);
+		for (Enemy* e = level->enemies; e; e = e->next) EXPECT_EQ(e->aiState, AI_ENEMY_DORMANT) << e->homePos.z;
+	}
 }

@@ -8,7 +8,9 @@
 // (turned through the ship's autopilot), throttle and brake, the cross-hair
 // on the lead point, the guns within bolt range, a missile once the lock
 // holds; it varies its speed while the missile warning sounds and breaks
-// across a missile close in. TALVOK_MISSION_SEEDS=n reports wins over n
+// across a missile close in. On foot it does what the mission asks aboard:
+// picks up a key item, or docks in a ship's bay, arms its bomb site, walks
+// back to the fighter and takes off. TALVOK_MISSION_SEEDS=n reports wins over n
 // seeds (WinsOverSeeds), TALVOK_PILOT_TRACE=1 where the pilot flies.
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include "MissionNode.h"
 #include "Planet.h"
 #include "ShipInterior.h"
+#include "bomb_run.h"
 #include "test_ship_util.h"
 
 using namespace shiptest;
@@ -259,11 +262,36 @@ protected:
 		return event;
 	}
 
+	// The bomb run of a boarding mission: docked in the target's bay, the
+	// pilot goes aboard, arms the charge, walks back and takes off, the
+	// game ticking all the while. Returns the body's mission event.
+	unsigned char boardAndArm(MissionRun* run, long tick, Ship* target) {
+		Ship* me = game.player.ship;
+		BombRun bomb(game);
+		EXPECT_TRUE(bomb.dockIn(target));
+		EXPECT_TRUE(bomb.stepOut());
+		EXPECT_GT(bomb.shootDownGuardsOfSite(40.0f), 0) << "boarders guard it";
+		EXPECT_TRUE(bomb.armAtSite());
+		note(run, tick, "docked, aboard, charge armed", target->pos);
+		int walked = bomb.walkBackToFighter(me, BombRun::hangarDoor(game.interior), -game.missionState);
+		EXPECT_GT(walked, 0);
+		EXPECT_TRUE(bomb.takeOff(me));
+		char what[64];
+		snprintf(what, sizeof(what), "walked back in %d ticks, took off", walked);
+		note(run, tick, what, me->pos);
+		return game.player.body.missionEvent;
+	}
+
 	MissionRun fly() {
 		SolarSystem& level = game.solarSystem;
 		Ship* me = game.player.ship;
 		MissionRun run;
 		if (!me) return run;
+		// A marker waiting for a bomb armed aboard: the ship that carries the
+		// bomb site.
+		Ship* bombTarget = nullptr;
+		for (Trigger* t = level.triggerList; t; t = t->next)
+			if (t->condition == TRIG_BOMB_ARMED) bombTarget = BombRun::bombTarget(level);
 		run.enemiesAtStart = enemiesLeft(level);
 		int startAmmo = me->missileAmmo;
 		Vector spawn = me->pos;
@@ -280,7 +308,7 @@ protected:
 		std::vector<char> fired;
 		for (Trigger* t = level.triggerList; t; t = t->next) fired.push_back(0);
 		const void* heading = nullptr;
-		int phase = -1;		// 0 fight, 1 marker, 2 flee, 3 missile break
+		int phase = -1;		// 0 fight, 1 marker, 2 flee, 3 missile break, 4 to a bay
 		int extend = 0;		// ticks left of flying on past a target
 		int missileRest = 0;	// ticks until the next missile
 		bool holdFire = false;	// letting the guns recharge
@@ -318,8 +346,24 @@ protected:
 				if (!threat)
 					for (Trigger* t = level.triggerList; t && !next; t = t->next)
 						if (!t->fired && level.triggerConditionHolds(t, event)) next = t;
-				Ship* target = next ? nullptr : pickTarget(level, me);
-				if (next) {
+				// Nothing flying to fight and no marker to fly to: on to the
+				// bomb target's bay mouth, and aboard from there.
+				bool guarded = false;
+				for (const Ship* s = level.shipList; s && !guarded; s = s->nextShip) guarded = activeEnemy(s);
+				bool boarding = !guarded && !next && bombTarget && event == TRIG_EVENT_NONE &&
+				                bombTarget->shipState != SHIP_INACTIVE;
+				Ship* target = next || boarding ? nullptr : pickTarget(level, me);
+				if (boarding) {
+					Vector bay = bombTarget->modifyVector(bombTarget->dockingStations->offset);
+					Vector mouth = bay + bombTarget->forward * (bombTarget->shipRadius + 200.0f);
+					if ((mouth - me->pos).magnitude() < 150.0f) {
+						event = boardAndArm(&run, tick, bombTarget);
+					} else {
+						steer(me, mouth - me->pos, true);
+						if (phase != 4) note(&run, tick, "fly to the bomb target's bay", mouth);
+						phase = 4;
+					}
+				} else if (next) {
 					steer(me, next->pos - me->pos, false);
 					if (phase != 1 || heading != next) {
 						char what[64];

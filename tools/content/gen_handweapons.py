@@ -16,7 +16,9 @@ Model units are those of the view model; the origin is the hand.
 
 Pickups, in interior units (a body is 3.5 tall), standing on y = 0:
 pickup_health, pickup_ammo_plasma, pickup_ammo_chaingun, pickup_plasmagun,
-pickup_chaingun and pickup_keycard.  No name is part of another, since the
+pickup_chaingun, pickup_keycard and pickup_charge (the demolition charge a
+bomb site shows: a ghost of it until armed, then the charge itself).  No
+name is part of another, since the
 interior shares pickup models by a substring test on their paths.
 
 Material names are unique and none contains another (the game matches
@@ -284,6 +286,20 @@ def keycard():
     return m
 
 
+def charge():
+    """Two charge tubes strapped to a detonator box with its red lamp."""
+    m = ml.Mesh(uv_scale=2.0)
+    m.add(box((-0.7, 0.0, -0.45), (0.7, 0.12, 0.45)), "padBase", crease=10)
+    for z in (-0.22, 0.22):
+        m.add(cyl((-0.62, 0.34, z), (0.62, 0.34, z), 0.2, segs=16), "crateBox", crease=40)
+    for x in (-0.4, 0.4):
+        m.add(box((x - 0.06, 0.12, -0.46), (x + 0.06, 0.56, 0.46)), "crateStripe", crease=10)
+    m.add(box((-0.28, 0.5, -0.2), (0.28, 0.82, 0.2)), "cardStripe", crease=10)
+    m.add(cyl((0.0, 0.82, 0.0), (0.0, 0.94, 0.0), 0.08, segs=12), "medkitCross", crease=40)
+    m.add(box((-0.2, 0.6, 0.2), (0.2, 0.72, 0.21)), "cardGlow", crease=10)
+    return m
+
+
 def make(root):
     textures(root)
     pistol, plasma, chain = laser_pistol(), plasma_gun(), chain_gun()
@@ -298,6 +314,7 @@ def make(root):
     emit(root, "pickup_chaingun", pickup_gun(chain.transformed(ml.rot_y(math.pi / 2) @ ml.rot_z(math.pi)),
                                              0.06, 0.8))
     emit(root, "pickup_keycard", keycard())
+    emit(root, "pickup_charge", charge())
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Ship interiors: the fighter's cockpit (Levels/FighterInterior.txt) and the
-carrier Talvok-1's decks (Levels/Talvok1Interior.txt), with their models.
+"""Ship interiors: the fighter's cockpit (Levels/FighterInterior.txt), the
+carrier Talvok-1's decks (Levels/Talvok1Interior.txt), with their models, and
+the decks of the raiders' tender Corvina (Levels/CorvinaInterior.txt): the
+carrier's hull and rooms, with the raiders' boarding crew, their log on the
+panel by the hangar door and the bomb site a mission arms.
 
 A fighter's interior is laid out with x along the ship's nose, z across and
 y up; the carrier's in the hull's own model coordinates, so the hangar deck
@@ -144,8 +147,11 @@ def f6(x):
     return "%f" % x
 
 
+BOMB_SITE = 7	# the pickup kind the dock key arms
+
+
 def level_text(pilot, exit_, docking, models, platforms, lights, blooms, parent, flipped, enemies=(), pickups=(),
-               panel_kind=0):
+               panel_kind=0, pages=()):
     lines = ["pilotMarker: " + "\t".join(f6(c) for c in pilot),
              "exitMarker: " + "\t".join(f6(c) for c in exit_)]
     for d in docking:
@@ -165,12 +171,22 @@ def level_text(pilot, exit_, docking, models, platforms, lights, blooms, parent,
     for pos, size, inten, col in blooms:
         lines.append("\t".join(f6(c) for c in tuple(pos) + (size, inten) + tuple(col)))
     for model, pos, key, kind, name in pickups:
-        lines.append("pickUp: %s\t" % model + "\t".join(f6(c) for c in pos) + "\t%d\t1\t%d\t" % (key, kind) +
+        # A bomb site stands still; what can be carried turns.
+        rotating = 0 if kind == BOMB_SITE else 1
+        lines.append("pickUp: %s\t" % model + "\t".join(f6(c) for c in pos) + "\t%d\t%d\t%d\t" % (key, rotating, kind) +
                      "\t".join(f6(c) for c in (0, 0, 0, 1, 1, 1)) + "\t" + name)
     for file, pos, side in enemies:
         lines.append("Enemy: %s\t" % file + "\t".join(f6(c) for c in pos) + "\t%d" % side)
     lines.append("parentShipModel: %s" % parent)
     lines.append("Log: %d" % panel_kind)
+    for page in pages:
+        for line in page:
+            # The reader takes a line holding a key word as that record,
+            # and skips lines of two characters or fewer.
+            assert len(line) <= 99 and ":" not in line, line
+            # An empty line would vanish on reading: a blank keeps its place.
+            lines.append(line if len(line) > 2 else "   ")
+        lines.append("NewPage:")
     return "\n".join(lines) + "\n"
 
 
@@ -303,7 +319,10 @@ def carrier_hangar():
     slab(m, (-41.0, HANGAR_TOP, 71.0), (-3.0, 0.0, 72.0))
     slab(m, (3.0, HANGAR_TOP, 71.0), (41.0, 0.0, 72.0))
     slab(m, (-3.0, HANGAR_TOP + 5.5, 71.0), (3.0, 0.0, 72.0))
-    slab(m, (-3.4, HANGAR_TOP, 72.0), (3.4, HANGAR_TOP + 6.0, 72.4), "trim")
+    # Its frame: two posts and a lintel (a whole panel here would shut it).
+    for x0, x1 in ((-3.4, -3.0), (3.0, 3.4)):
+        slab(m, (x0, HANGAR_TOP, 72.0), (x1, HANGAR_TOP + 6.0, 72.4), "trim")
+    slab(m, (-3.4, HANGAR_TOP + 5.5, 72.0), (3.4, HANGAR_TOP + 6.0, 72.4), "trim")
     # Launch guide lines on the deck.
     for x in (-22.0, 22.0):
         slab(m, (x - 0.3, HANGAR_TOP, 78.0), (x + 0.3, HANGAR_TOP + 0.05, 218.0), "glow")
@@ -434,7 +453,10 @@ def ladder_model(y0, y1):
     return m
 
 
-def carrier_level(models):
+def carrier_decks(models):
+    """The rooms of the carrier's hull, whoever crews it: markers, platforms
+    (the last one the panel by the hangar door, left of the exit), lights and
+    blooms."""
     hangar, stairs, upper, room, ladder_a, ladder_b, panel = models
     # The bridge chair is the helm; leaving a docked fighter needs no exit
     # marker here, it sits by the hangar door.
@@ -448,7 +470,6 @@ def carrier_level(models):
                  (3, (0, 0, 150.0), (0, 0, 0), (1, 1, 1), 0),
                  (4, (0, 0, 38.0), (0, 0, 0), (1, 1, 1), 1),
                  (5, (0, 0, 152.5), (0, 0, 0), (1, 1, 1), 1),
-                 # The ship shop's panel by the hangar door, left of the exit.
                  (6, (-8.0, HANGAR_TOP, 74.0), (0, 0, 0), (1, 1, 1), 0)]
     lights = []
     for z in (90.0, 130.0, 170.0, 205.0):
@@ -465,28 +486,73 @@ def carrier_level(models):
     for z in np.arange(80.0, 220.0, 16.0):
         for x in (-24.0, 0.0, 24.0):
             blooms.append(((x, -2.5, z + 0.6), 3.0, 0.25, (0.85, 0.9, 1.0)))
-    # Boarders on the hangar deck (walkers stand 1.5 above it, in the middle
-    # of a plate: a seam would let their floor test through) and a turret
-    # hanging from its ceiling.
-    # None of them may see the spot beside the docked fighters where a pilot
-    # steps out (their guns kill in seconds, and the hangar is open): the
-    # walkers and the floater wait in the stairwell behind the door, the
-    # turret hangs where the ceiling beams hide that spot from it.
-    enemies = [("Enemies/walker.enemy", (-6.0, HANGAR_TOP + 1.6, 26.0), 0),
-               ("Enemies/walker.enemy", (6.0, HANGAR_TOP + 1.6, 62.0), 0),
-               ("Enemies/floater.enemy", (0.0, HANGAR_TOP + 15 * STEP + 6.0, 38.0), 0),
-               ("Enemies/turret.enemy", (0.0, -0.05, 124.0), 1),
-               # More hold the way to the bridge.
-               ("Enemies/walker.enemy", (1.0, UPPER_TOP + 0.2 + 1.6, 129.0), 0),
-               ("Enemies/floater.enemy", (-10.0, UPPER_TOP + 6.0, 198.0), 0)]
-    # A plasma gun by the door to fight them with, a medical kit on the
-    # stair landing, and the datapad the traitor left on the bridge (the
-    # key item a mission asks for).
-    pickups = [("Models/pickup_plasmagun.obj", (6.0, HANGAR_TOP + 1.0, 80.0), 0, 3, "plasma gun"),
-               ("Models/pickup_health.obj", (4.0, HANGAR_TOP + 15 * STEP + 1.0, 38.0), 0, 4, "medical kit"),
+    return pilot, exit_, docking, platforms, lights, blooms
+
+
+# Boarders on the hangar deck (walkers stand 1.5 above it, in the middle of a
+# plate: a seam would let their floor test through) and a turret hanging from
+# its ceiling. None of them may see the spot beside the docked fighters where
+# a pilot steps out (their guns kill in seconds, and the hangar is open): the
+# walkers and the floater wait in the stairwell behind the door, the turret
+# hangs where the ceiling beams hide that spot from it.
+STAIRWELL_BOARDERS = [("Enemies/walker.enemy", (-6.0, HANGAR_TOP + 1.6, 26.0), 0),
+                      ("Enemies/walker.enemy", (6.0, HANGAR_TOP + 1.6, 62.0), 0),
+                      ("Enemies/floater.enemy", (0.0, HANGAR_TOP + 15 * STEP + 6.0, 38.0), 0)]
+HANGAR_BOARDERS = STAIRWELL_BOARDERS + [("Enemies/turret.enemy", (0.0, -0.05, 124.0), 1)]
+# More hold the way to the bridge.
+UPPER_BOARDERS = [("Enemies/walker.enemy", (1.0, UPPER_TOP + 0.2 + 1.6, 129.0), 0),
+                  ("Enemies/floater.enemy", (-10.0, UPPER_TOP + 6.0, 198.0), 0)]
+MEDICAL_KIT = ("Models/pickup_health.obj", (4.0, HANGAR_TOP + 15 * STEP + 1.0, 38.0), 0, 4, "medical kit")
+
+
+def carrier_level(models):
+    pilot, exit_, docking, platforms, lights, blooms = carrier_decks(models)
+    # A plasma gun by the door to fight the boarders with, a medical kit on
+    # the stair landing, and the datapad the traitor left on the bridge (the
+    # key item a mission asks for). The panel by the door is the ship shop.
+    pickups = [("Models/pickup_plasmagun.obj", (6.0, HANGAR_TOP + 1.0, 80.0), 0, 3, "plasma gun"), MEDICAL_KIT,
                ("Models/pickup_keycard.obj", (12.0, UPPER_TOP + 1.2, 200.0), 1, 1, "Maren's datapad")]
-    return level_text(pilot, exit_, docking, [hangar, stairs, upper, room, ladder_a, ladder_b, panel], platforms,
-                      lights, blooms, "Models/Talvok-1.obj", 0, enemies, pickups, 1)
+    return level_text(pilot, exit_, docking, models, platforms, lights, blooms, "Models/Talvok-1.obj", 0,
+                      HANGAR_BOARDERS + UPPER_BOARDERS, pickups, 1)
+
+
+# The raiders' fuel log on the tender's panel by the hangar door.
+CORVINA_LOG = [
+    ["CORVINA - FUEL LOG",
+     "",
+     "Day 212. Topped up four Eris",
+     "and three Cobras off the tanks.",
+     "The fuel line junction behind",
+     "the hangar door runs hot again.",
+     "Crew sleeps up top, far from it.",
+     "",
+     "Maren's packet came in. The",
+     "grain convoy runs in two days."],
+    ["Day 215. Service patrol at the",
+     "edge of the depot field. Lights",
+     "off, drives cold. They flew by.",
+     "",
+     "Bought three boarding drones",
+     "from the Xel traders. They do",
+     "not sleep and ask for no share.",
+     "",
+     "Captain says the Service will",
+     "never come aboard a fuel ship."],
+]
+
+
+def tender_level(models):
+    """The raiders' tender: the carrier's decks with a third walker in the
+    stairwell and no turret over the hangar (from its ceiling one sees most
+    of the bay, where a pilot steps out), the fuel log on the panel, and the
+    bomb site at the fuel line junction in the stairwell behind the hangar's
+    rear door, among the walkers."""
+    pilot, exit_, docking, platforms, lights, blooms = carrier_decks(models)
+    enemies = STAIRWELL_BOARDERS + [("Enemies/walker.enemy", (2.0, HANGAR_TOP + 1.6, 30.0), 0)] + UPPER_BOARDERS
+    pickups = [("Models/pickup_plasmagun.obj", (-14.0, HANGAR_TOP + 1.0, 110.0), 0, 3, "plasma gun"), MEDICAL_KIT,
+               ("Models/pickup_charge.obj", (2.0, HANGAR_TOP, 54.0), 0, BOMB_SITE, "fuel line charge")]
+    return level_text(pilot, exit_, docking, models, platforms, lights, blooms, "Models/Talvok-1.obj", 0,
+                      enemies, pickups, 0, CORVINA_LOG)
 
 
 def main():
@@ -512,6 +578,8 @@ def main():
              emit(models, "wall_panel", wall_panel(), report)]
     with open(os.path.join(levels, "Talvok1Interior.txt"), "w", newline="\n") as f:
         f.write(carrier_level(names))
+    with open(os.path.join(levels, "CorvinaInterior.txt"), "w", newline="\n") as f:
+        f.write(tender_level(names))
     for name, n in report:
         print("%-24s %6d triangles" % (name, n))
 

@@ -13,8 +13,9 @@ place.
 
 The story: raiders in stolen Service fighters strike the Talvok supply
 lane, fed with flight plans by a traitor on the station.  The carrier's
-pilots clear the lane, break the raiders' nest, survive a siege, blow the
-pirates' fuel depot, and bring down the frigate the traitor fled in.  His
+pilots clear the lane, break the raiders' nest, survive a siege, board the
+raiders' fuel tender and blow her up from within, and bring down the frigate
+the traitor fled in.  His
 logs lead past the outer buoys to the Xel, who paid him for the lane's
 secrets; the Service's heavy fighters go out after them, and the last
 mission carries the fight into the Xel hive itself.
@@ -42,7 +43,7 @@ AI_NONE, AI_ON, AI_DORMANT = 0, 1, 2
 STANDARD, STANDARD_ALT, PERSISTENT, CLOSE_GUARD, ESCORT = 0, 1, 2, 3, 4
 
 # Trigger conditions and actions.
-IN_RANGE, KEY_ITEM, NO_ENEMIES, NO_ENEMIES_NEAR = 0, 1, 2, 3
+IN_RANGE, KEY_ITEM, NO_ENEMIES, NO_ENEMIES_NEAR, BOMB_ARMED = 0, 1, 2, 3, 5
 NO_ACTION, END_MISSION, ATTACK_NEAR, ALL_WANDER, LAUNCH_PARKED, START_COUNTDOWN = 0, 1, 2, 3, 4, 5
 
 # Objectives.
@@ -226,42 +227,49 @@ MISSIONS = [
         ],
     ),
     dict(
-        node=5, name="Reactor Run", sky=GREEN, objective=OBJ_NONE,
-        commander="The raiders fuel up at an old mining depot. Our engineers rigged its reactor last night. "
-                  "Fly to the depot to start the clock, then get well clear before it blows.",
+        node=5, name="Reactor Run", sky=GREEN, objective=OBJ_DESTROY_ALL,
+        commander="The raiders fuel up from the Corvina, a tender they stole from our yards. She is moored at the old "
+                  "mining depot. Guns will not sink her. Dock in her bay, get aboard, and blow her fuel line.",
         briefing=[
             "MISSION 5 - REACTOR RUN",
             "",
-            "The raiders fuel their fighters at an abandoned",
-            "mining depot. Last night a Service engineer slipped",
-            "aboard and rigged its reactor to overload.",
+            "The raiders fuel their fighters from the Corvina, a",
+            "Service tender they stole two years ago. She lies",
+            "moored by the old mining depot, under guard.",
             "",
-            "Fly to the depot and send the arming code from close",
-            "range. From then on you have sixty three seconds.",
-            "Everything near the depot when it goes goes with it,",
-            "and that includes you.",
+            "Her armour shrugs off fighter guns. Clear the guard,",
+            "dock in her bay (Shift), leave your fighter (Tab)",
+            "and fight past her boarding drones to the fuel line",
+            "junction by the hangar's rear door. Arm the charge",
+            "there (Shift).",
             "",
-            "Guards patrol the depot. Do not let them hold you",
-            "inside the blast zone.",
+            "Then run. You have fifteen seconds to get back in",
+            "your fighter, undock and clear her bay. Her reserve",
+            "will launch when the alarm goes.",
             "",
-            "OBJECTIVE - arm the reactor and be clear of the blast.",
+            "OBJECTIVE - blow up the Corvina, destroy every",
+            "raider.",
         ],
         ships=[ship("Talvok1.ship", (0.0, 0.0, 0.0)),
-               ship("asteroidcol.ship", (0.0, -100.0, 3000.0), S, NEUTRAL)]
+               ship("corvina.ship", (0.0, -100.0, 3000.0), S, PIRATE),
+               ship("asteroidcol.ship", (-600.0, -150.0, 3400.0), S, NEUTRAL)]
         + wing("Fighter1.ship", (0.0, 20.0, 320.0), 2, N, SERVICE, AI_ON, STANDARD, 90.0)
-        + wing("erispirate.ship", (300.0, 50.0, 2900.0), 2, W, PIRATE, AI_ON, CLOSE_GUARD)
-        + [ship("cobraInterceptor", (-250.0, -40.0, 3150.0), E, PIRATE, AI_ON, CLOSE_GUARD)]
+        + wing("erispirate.ship", (300.0, 50.0, 2900.0), 2, W, HOSTILE, AI_ON, CLOSE_GUARD)
+        + [ship("cobraInterceptor", (-250.0, -40.0, 3150.0), E, HOSTILE, AI_ON, CLOSE_GUARD)]
+        + wing("cobraInterceptor", (-600.0, 100.0, 3500.0), 2, S, HOSTILE, AI_DORMANT, PERSISTENT)
         + [ship("asteroid2.ship", (-200.0, 80.0, 2700.0), alleg=NEUTRAL, spin=(0.0002, 0.0, 0.0001)),
            ship("icecrys2.ship", (250.0, -180.0, 3250.0), alleg=NEUTRAL, spin=(0.0, 0.0002, 0.0))],
         planets=[("neptune", (-1600.0, 500.0, 4200.0), (0.0, 0.02, 0.0), 2.0),
                  ("uranus", (1800.0, -600.0, 1200.0), (0.0, 0.02, 0.0), 1.6)],
         nebula=(90, 380.0, 500.0, 160.0, (0.0, 0.0, 3300.0), (0.04, 0.08, 0.06), 0.05),
         triggers=[
-            trig((0.0, -100.0, 3000.0), 700.0, HALE,
-                 "Code sent. The reactor is going critical. Sixty three seconds. Get out of there, pilot!",
-                 START_COUNTDOWN),
-            trig((0.0, -50.0, 2100.0), 1000.0, VESSA, "Depot guards are scrambling. Do not let them pin you down in there.",
+            trig((0.0, -50.0, 2100.0), 1000.0, VESSA, "Tender guards are scrambling. Clear them before you dock.",
                  ATTACK_NEAR),
+            trig((0.0, -100.0, 3200.0), 800.0, HALE, "Guard is down. Her bay is open, pilot. Dock, and get aboard.",
+                 NO_ACTION, NO_ENEMIES),
+            # Armed aboard: the reserve behind the depot rock scrambles.
+            trig((0.0, -100.0, 3000.0), 1000.0, HALE, "Charge armed. Fifteen seconds! Back to your fighter and "
+                 "out of that bay. Her reserve is launching!", LAUNCH_PARKED, BOMB_ARMED),
         ],
     ),
     dict(
@@ -272,7 +280,7 @@ MISSIONS = [
             "MISSION 6 - TURNCOAT",
             "",
             "The leak is found. Dock officer Maren sold our flight",
-            "plans to the raiders for two years. When the depot",
+            "plans to the raiders for two years. When the tender",
             "blew she ran in the old frigate Kestrel, and she let",
             "raider boarders into our hangar on her way out.",
             "",

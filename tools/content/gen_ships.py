@@ -970,6 +970,15 @@ def main():
                                                      primaryThrust=0.01, secondaryThrust=0.005, rotationSpeed=0.0006,
                                                      laserCooldown=12, hudSpeed=1.0, spaceFriction=1.02),
               docked, "Ships/Talvok1.seg")
+    # The raiders' tender Corvina: a stolen carrier of the same build, her
+    # turrets and craft gone, her decks crewed by boarders, and a hull that
+    # fighter guns barely scratch (she goes down from within). Same model,
+    # same collision grid.
+    ship_file(sp("corvina.ship"), model, info, dict(maxHull=40000, maxShield=0, shipName="Corvina", hasInterior=1,
+                                                     interiorLevel="Levels/CorvinaInterior.txt", primaryThrust=0.01,
+                                                     secondaryThrust=0.005, rotationSpeed=0.0006, laserCooldown=12,
+                                                     hudSpeed=1.0, spaceFriction=1.02),
+              (), "Ships/Talvok1.seg")
     # The mission map's marker: the carrier on its own, without bays, turrets or craft.
     ship_file(sp("Talvok2.ship"), model, dict(exhausts=info["exhausts"]),
               dict(maxHull=8000, shipName="Talvok-1", primaryThrust=0.05, rotationSpeed=0.002, hudSpeed=1.0))
