@@ -291,6 +291,9 @@ public:
 	// The square of the window the panel screen is drawn in and copied
 	// from: at most 512 pixels, never outside the window.
 	int panelScreenSize() const;
+	// Whether this tick redraws the shop screen: a shop level whose first
+	// panel was seen in the last frame, while the editor is off.
+	bool shopScreenDue(bool editing) const;
 	// Reads the weapon lines of a save slot into the local body; false
 	// when the file did not open.
 	bool loadProgress(const char* path);

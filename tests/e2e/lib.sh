@@ -262,6 +262,33 @@ wait_until() {
 	fail "no $name screen within $((30 * SLOW)) s"
 }
 
+# view_at_rest NAME [SHARE [Y0 Y1 [X0 X1]]]: screenshots until two in a row
+# differ in at most SHARE (0.001) of the pixels of the rows Y0..Y1 and the
+# columns X0..X1 (fractions of the height and width; the whole picture by
+# default): the view has come to rest there. The last shot stays in
+# $shots/NAME.png. Bounded by shots, not by time: a slow machine gets as
+# many looks as a fast one. Returns 1 when the view never rested or the
+# game ended meanwhile.
+view_at_rest() {
+	local name=$1 share=${2:-0.001} prev=$shots/$1-prev.png n=0 d
+	shift
+	[ $# -gt 0 ] && shift
+	screenshot "$prev" || return 1
+	while screenshot "$shots/$name.png"; do
+		d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$prev" "$shots/$name.png" "$@")
+		[ -n "$d" ] || return 1
+		if awk -v d="$d" -v s="$share" 'BEGIN { exit !(d <= s) }'; then
+			rm -f "$prev"
+			return 0
+		fi
+		n=$((n + 1))
+		[ $n -lt 200 ] && game_alive || break
+		cp "$shots/$name.png" "$prev"
+	done
+	echo "the view did not come to rest ($name, $d of the pixels still moving)" >&2
+	return 1
+}
+
 # The campaign's text screens (see campaign_picture.py).
 campaign_picture() { /usr/bin/python3 "$E2E_DIR/campaign_picture.py" "$@"; }
 not_grid() { ! campaign_picture grid "$1"; }
