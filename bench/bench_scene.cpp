@@ -392,6 +392,9 @@ bool boardHangarDeck(benchmark::State& state) {
 	static Body crew[2];
 	static bool aboard = false;
 	if (aboard) return true;
+	// As the game's first tick does: the player steps into the interior
+	// (without it the hatch changes the ship but not the interior).
+	game.player.setLevel(&game.solarSystem, &game.interior);
 	game.solarSystem.destinationNodeID = 1;
 	game.loadMission("Levels/Intro.txt");
 	Ship* fighter = game.player.ship;
