@@ -458,12 +458,14 @@ void BM_InteriorTickShopScreen(benchmark::State& state) {
 	unsigned int seen = panel->visibleLastFrame;
 	// No frame is drawn here, so nothing asks the panel's query again.
 	panel->visibleLastFrame = state.range(0) ? 1 : 0;
+	in.framesDrawn++;
 	in.Update(false);	// the texture takes its size
 	glFinish();
 	double cpuStart = cpuMs(RUSAGE_SELF), mainStart = cpuMs(RUSAGE_THREAD);
 	long long before = allocations.load();
 	long ticks = 0;
 	for (auto _ : state) {
+		in.framesDrawn++;	// as if a frame had been drawn since
 		in.Update(false);
 		glFinish();
 		ticks++;

@@ -154,6 +154,9 @@ int ShipInterior::panelScreenSize() const {
 
 bool ShipInterior::shopScreenDue(bool editing) const {
 	if (editing || panelKind == PANEL_LOG || !panels || !panels->object) return false;
+	// A slow renderer runs several ticks per frame, of which only one
+	// screen is ever shown: one redraw per frame is enough.
+	if (framesDrawn == shopScreenFrame) return false;
 	// The panels are platforms; the first one's occlusion answer tells
 	// whether the screen was in view.
 	return static_cast<const Platform*>(panels->object)->visibleLastFrame != 0;

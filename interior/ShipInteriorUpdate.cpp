@@ -49,8 +49,11 @@ void ShipInterior::Update(bool editing) {
 	// A free-running countdown that only the body's pain sets again.
 	if (painVoiceTimer > -1000000) painVoiceTimer--;
 	// The shop's ship turns and its chosen option pulses with that count,
-	// so the screen is drawn again every tick it is seen.
-	if (shopScreenDue(editing)) drawTextures();
+	// so the screen is drawn again while it is seen.
+	if (shopScreenDue(editing)) {
+		drawTextures();
+		shopScreenFrame = framesDrawn;
+	}
 }
 
 void ShipInterior::updatePickups() {

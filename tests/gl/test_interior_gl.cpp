@@ -25,10 +25,10 @@ GLuint screenTexture(unsigned char r, unsigned char g, unsigned char b) {
 	return t;
 }
 
-// One frame of the interior from eye along look, finished (as the
-// window's swap finishes it), so the next frame finds the answers of its
-// occlusion queries.
-void interiorFrame(ShipInterior* in, Vector eye, Vector look) {
+// One frame of the interior from eye along look, its tick first (the
+// editor on when editing), finished (as the window's swap finishes it), so
+// the next frame finds the answers of its occlusion queries.
+void interiorFrame(ShipInterior* in, Vector eye, Vector look, bool editing = false) {
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	setPerspective(45.0f, W, H, 0.1f, 2000.0f);
 	glMatrixMode(GL_MODELVIEW);
@@ -38,7 +38,7 @@ void interiorFrame(ShipInterior* in, Vector eye, Vector look) {
 	glEnable(GL_LIGHTING);
 	glEnable(GL_DEPTH_TEST);
 	glColor3f(1, 1, 1);
-	in->Update(false);	// the nearest of the level's many lights
+	in->Update(editing);	// the nearest of the level's many lights
 	in->Draw();
 	glFinish();
 }
@@ -292,12 +292,12 @@ int changedPixels(const std::vector<unsigned char>& a, const std::vector<unsigne
 
 }  // namespace
 
-// The tick draws the shop screen again every tick while the panel was seen
-// in the last frame: the ship turns and the chosen option pulses, so the
-// screen two ticks apart differs, below the ship's name at its top, which
-// stands still; and the tick leaves the caller's GL state whole. While the
-// editor is on, or once the panel was out of view, the screen stays as it
-// was.
+// The tick draws the shop screen again while the panel was seen in the
+// last frame: the ship turns and the chosen option pulses, so the screen
+// two frames apart differs, below the ship's name at its top, which stands
+// still; and the tick leaves the caller's GL state whole. Ticks caught up
+// without a frame between draw it once. While the editor is on, or once
+// the panel was out of view, the screen stays as it was.
 TEST_F(InteriorGL, ShopScreenTurnsWhileInView) {
 	GLuint screens[3] = {screenTexture(40, 200, 90), screenTexture(40, 120, 220), screenTexture(220, 160, 40)};
 	int missionState = 0, difficulty = 1;
@@ -333,13 +333,16 @@ TEST_F(InteriorGL, ShopScreenTurnsWhileInView) {
 	expectSameState(before, "the tick");
 	std::vector<unsigned char> first = panelPixels(in, &n);
 	ASSERT_EQ(n, 512);
-	in->Update(false);
+	for (int frame = 0; frame < 2; frame++) interiorFrame(in, stand, toScreen);
 	in->Update(false);
 	std::vector<unsigned char> later = panelPixels(in, &m);
 	ASSERT_EQ(m, n);
 	const int nameRows = 40;	// the ship's name stands in the top rows
-	EXPECT_GT(changedPixels(first, later, n, 0, n - nameRows), 50) << "the screen did not move in two ticks";
+	EXPECT_GT(changedPixels(first, later, n, 0, n - nameRows), 50) << "the screen did not move in two frames";
 	EXPECT_EQ(changedPixels(first, later, n, n - nameRows, n), 0) << "the ship's name moved";
+	in->Update(false);
+	in->Update(false);
+	EXPECT_EQ(changedPixels(later, panelPixels(in, &m), n, 0, n), 0) << "ticks without a frame between";
 
 	struct Still {
 		const char* what;
@@ -351,8 +354,9 @@ TEST_F(InteriorGL, ShopScreenTurnsWhileInView) {
 			for (int frame = 0; frame < 3; frame++) interiorFrame(in, stand, Vector() - toScreen);
 			ASSERT_EQ(panel->visibleLastFrame, 0u) << "the panel behind the view was seen";
 		}
+		Vector look = s.lookAway ? Vector() - toScreen : toScreen;
 		std::vector<unsigned char> a = panelPixels(in, &m);
-		for (int t = 0; t < 3; t++) in->Update(s.editing);
+		for (int frame = 0; frame < 3; frame++) interiorFrame(in, stand, look, s.editing);
 		std::vector<unsigned char> b = panelPixels(in, &m);
 		EXPECT_EQ(changedPixels(a, b, n, 0, n), 0) << s.what;
 	}
