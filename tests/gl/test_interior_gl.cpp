@@ -157,6 +157,28 @@ void expectSameState(const std::vector<std::vector<float>>& before, const char* 
 			EXPECT_FLOAT_EQ(before[i][k], after[i][k]) << what << ": " << callerState[i].name << " [" << k << "]";
 }
 
+// The carrier's interior loaded at the window's size, its screens plain
+// colours: the level with the ship shop panel.
+struct CarrierShop {
+	GLuint screens[3];
+	int missionState = 0, difficulty = 1;
+	Body body;
+	ShipInterior* in;
+
+	CarrierShop()
+		: screens{screenTexture(40, 200, 90), screenTexture(40, 120, 220), screenTexture(220, 160, 40)},
+		  in(new ShipInterior()) {
+		in->Init(&screens[0], &screens[1], &screens[2], nullptr, &missionState, &difficulty);
+		in->viewWidth = W;
+		in->viewHeight = H;
+		in->Load("Levels/Talvok1Interior.txt", &body, "", 0);
+	}
+	~CarrierShop() {
+		delete in;
+		glDeleteTextures(3, screens);
+	}
+};
+
 }  // namespace
 
 // The carrier's ship shop panel by the hangar door. Its screen is drawn at
@@ -168,14 +190,9 @@ void expectSameState(const std::vector<std::vector<float>>& before, const char* 
 // shows the shop on its screen and is within reading reach. Kept as
 // interior-shop-panel.png.
 TEST_F(InteriorGL, ShopPanelDrawnAtLoadLeavesTheFrameWhole) {
-	GLuint screens[3] = {screenTexture(40, 200, 90), screenTexture(40, 120, 220), screenTexture(220, 160, 40)};
-	int missionState = 0, difficulty = 1;
-	ShipInterior* in = new ShipInterior();
-	in->Init(&screens[0], &screens[1], &screens[2], nullptr, &missionState, &difficulty);
-	in->viewWidth = W;
-	in->viewHeight = H;
-	Body body;
-	in->Load("Levels/Talvok1Interior.txt", &body, "", 0);
+	CarrierShop carrier;
+	ShipInterior* in = carrier.in;
+	Body& body = carrier.body;
 	ASSERT_NE(in->panels, nullptr) << "the carrier has no wall panel";
 	EXPECT_NE(in->panelKind, PANEL_LOG) << "the carrier's panel is the shop";
 
@@ -258,8 +275,6 @@ TEST_F(InteriorGL, ShopPanelDrawnAtLoadLeavesTheFrameWhole) {
 		}
 	EXPECT_GT(blue, 80 * 80 / 2) << "the shop's screen";
 	snapshot("interior-shop-panel.png");
-	delete in;
-	glDeleteTextures(3, screens);
 }
 
 namespace {
@@ -299,14 +314,9 @@ int changedPixels(const std::vector<unsigned char>& a, const std::vector<unsigne
 // without a frame between draw it once. While the editor is on, or once
 // the panel was out of view, the screen stays as it was.
 TEST_F(InteriorGL, ShopScreenTurnsWhileInView) {
-	GLuint screens[3] = {screenTexture(40, 200, 90), screenTexture(40, 120, 220), screenTexture(220, 160, 40)};
-	int missionState = 0, difficulty = 1;
-	ShipInterior* in = new ShipInterior();
-	in->Init(&screens[0], &screens[1], &screens[2], nullptr, &missionState, &difficulty);
-	in->viewWidth = W;
-	in->viewHeight = H;
-	Body body;
-	in->Load("Levels/Talvok1Interior.txt", &body, "", 0);
+	CarrierShop carrier;
+	ShipInterior* in = carrier.in;
+	Body& body = carrier.body;
 	ASSERT_NE(in->panels, nullptr) << "the carrier has no wall panel";
 	ASSERT_NE(in->panelKind, PANEL_LOG) << "the carrier's panel is the shop";
 	Platform* panel = static_cast<Platform*>(in->panels->object);
@@ -361,8 +371,6 @@ TEST_F(InteriorGL, ShopScreenTurnsWhileInView) {
 		EXPECT_EQ(changedPixels(a, b, n, 0, n), 0) << s.what;
 	}
 	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
-	delete in;
-	glDeleteTextures(3, screens);
 }
 
 // The interior as the editor draws it, in the perspective view and in a
