@@ -21,6 +21,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "CountingNew.h"
+
 namespace {
 
 using namespace freeplay;
@@ -383,48 +385,102 @@ void BM_LaunchDeckFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchDeckFrame)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
 
+// Takes the player out of the docked fighter onto the carrier's hangar
+// deck, once, with two other players' crew beside it; false (the state
+// told why) when the level does not lead there.
+bool boardHangarDeck(benchmark::State& state) {
+	static Body crew[2];
+	static bool aboard = false;
+	if (aboard) return true;
+	// As the game's first tick does: the player steps into the interior
+	// (without it the hatch changes the ship but not the interior).
+	game.player.setLevel(&game.solarSystem, &game.interior);
+	game.solarSystem.destinationNodeID = 1;
+	game.loadMission("Levels/Intro.txt");
+	Ship* fighter = game.player.ship;
+	if (!fighter || !fighter->carrier || fighter->shipState != SHIP_DOCKED) {
+		state.SkipWithError("the fighter is not docked in the carrier");
+		return false;
+	}
+	// Up from the seat, back to the hatch, out onto the deck.
+	for (int t = 0; t < 30; t++) game.Update();
+	game.pilotSwitch();
+	// At the hatch (the game's keyboard is the display's here, so the
+	// walk there is a step, not held keys).
+	game.player.body.pos = game.player.body.prevPos = game.interior.exitMarker.pos;
+	for (int t = 0; t < 5; t++) game.Update();
+	game.contextAction();
+	game.keyPress(KEY_BOOST, false);
+	for (int t = 0; t < 30; t++) game.Update();
+	if (game.player.ship != fighter->carrier || game.player.mode != PLAYER_WALKING) {
+		state.SkipWithError("the hatch did not lead onto the hangar deck");
+		return false;
+	}
+	Vector p = game.player.body.pos;
+	for (int i = 0; i < 2; i++) {
+		crew[i].Init(i + 1, nullptr);
+		crew[i].isRemote = true;
+		crew[i].pos = crew[i].netPos = p + Vector(-6.0f - 4.0f * i, 0.0f, -8.0f + 3.0f * i);
+		crew[i].walkedDistance = 1.3f * (float)i;
+		crew[i].currentWeapon = i == 0 ? &crew[i].laserPistol : &crew[i].chaingun;
+		game.interior.addBodyToList(&crew[i]);
+	}
+	aboard = true;
+	return true;
+}
+
 // On foot on the carrier's hangar deck with two other players' crew beside
 // the player, as a client aboard draws it (runs after the launch deck: it
 // takes the player out of the fighter). Read its cpu_ms against free play's.
 void BM_HangarDeckFrame(benchmark::State& state) {
-	static Body crew[2];
-	static bool aboard = false;
-	if (sceneReady && !aboard) {
-		game.solarSystem.destinationNodeID = 1;
-		game.loadMission("Levels/Intro.txt");
-		Ship* fighter = game.player.ship;
-		if (!fighter || !fighter->carrier || fighter->shipState != SHIP_DOCKED) {
-			state.SkipWithError("the fighter is not docked in the carrier");
-			return;
-		}
-		// Up from the seat, back to the hatch, out onto the deck.
-		for (int t = 0; t < 30; t++) game.Update();
-		game.pilotSwitch();
-		// At the hatch (the game's keyboard is the display's here, so the
-		// walk there is a step, not held keys).
-		game.player.body.pos = game.player.body.prevPos = game.interior.exitMarker.pos;
-		for (int t = 0; t < 5; t++) game.Update();
-		game.contextAction();
-		game.keyPress(KEY_BOOST, false);
-		for (int t = 0; t < 30; t++) game.Update();
-		if (game.player.ship != fighter->carrier || game.player.mode != PLAYER_WALKING) {
-			state.SkipWithError("the hatch did not lead onto the hangar deck");
-			return;
-		}
-		Vector p = game.player.body.pos;
-		for (int i = 0; i < 2; i++) {
-			crew[i].Init(i + 1, nullptr);
-			crew[i].isRemote = true;
-			crew[i].pos = crew[i].netPos = p + Vector(-6.0f - 4.0f * i, 0.0f, -8.0f + 3.0f * i);
-			crew[i].walkedDistance = 1.3f * (float)i;
-			crew[i].currentWeapon = i == 0 ? &crew[i].laserPistol : &crew[i].chaingun;
-			game.interior.addBodyToList(&crew[i]);
-		}
-		aboard = true;
-	}
+	if (sceneReady && !boardHangarDeck(state)) return;
 	runFrames(state, Case(), "hangar-deck");
 }
 BENCHMARK(BM_HangarDeckFrame)->Args({W, H})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchMinTime(3.0));
+
+// The interior's tick on the hangar deck alone, finished with glFinish,
+// with the carrier's shop panel out of view (0, the baseline) and in view
+// (1: the tick draws the shop screen again and copies it to its texture).
+// Read the two cpu_ms side by side, and against the hangar deck's frame;
+// "allocations" counts operator new while ticking.
+void BM_InteriorTickShopScreen(benchmark::State& state) {
+	if (!sceneReady) {
+		state.SkipWithError("no GL context or no free-play level");
+		return;
+	}
+	if (!boardHangarDeck(state)) return;
+	ShipInterior& in = game.interior;
+	if (!in.panels || !in.panels->object || in.panelKind == PANEL_LOG) {
+		state.SkipWithError("the carrier has no shop panel");
+		return;
+	}
+	Platform* panel = static_cast<Platform*>(in.panels->object);
+	unsigned int seen = panel->visibleLastFrame;
+	// No frame is drawn here, so nothing asks the panel's query again.
+	panel->visibleLastFrame = state.range(0) ? 1 : 0;
+	in.framesDrawn++;
+	in.Update(false);	// the texture takes its size
+	glFinish();
+	double cpuStart = cpuMs(RUSAGE_SELF), mainStart = cpuMs(RUSAGE_THREAD);
+	long long before = allocations.load();
+	long ticks = 0;
+	for (auto _ : state) {
+		in.framesDrawn++;	// as if a frame had been drawn since
+		in.Update(false);
+		glFinish();
+		ticks++;
+	}
+	long long made = allocations.load() - before;
+	double allCpu = cpuMs(RUSAGE_SELF) - cpuStart, mainCpu = cpuMs(RUSAGE_THREAD) - mainStart;
+	panel->visibleLastFrame = seen;
+	if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while ticking");
+	state.counters["allocations"] = (double)made;
+	if (ticks) {
+		state.counters["cpu_ms"] = allCpu / (double)ticks;
+		state.counters["main_ms"] = mainCpu / (double)ticks;
+	}
+}
+BENCHMARK(BM_InteriorTickShopScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(benchMinTime(2.0));
 
 }  // namespace
 

@@ -33,7 +33,8 @@ ShipInterior::ShipInterior()
 	  selectType(0), clipboard(nullptr), glowTexture(0), explosionTexture1(nullptr), explosionTexture3(nullptr),
 	  panelTexture(nullptr), enemyFireTexture(nullptr), enemyShieldTexture(nullptr), fontLoaded(false), heroModel(nullptr),
 	  heroSkin(0), heroHandVertex(0), body(nullptr), sound(nullptr), missionState(nullptr),
-	  difficulty(nullptr), menu(nullptr), socket(nullptr), painVoiceTimer(0) {
+	  difficulty(nullptr), menu(nullptr), socket(nullptr), painVoiceTimer(0),
+	  framesDrawn(0), shopScreenFrame(0) {
 	parentShipModel[0] = 0;
 	memset(logPages, 0, sizeof(logPages));
 	shopShipModels[0] = shopShipModels[1] = nullptr;

@@ -176,6 +176,8 @@ public:
 	Menu* menu;			// set by Game::Init
 	wxSocketBase* socket;		// the client socket, null offline
 	int painVoiceTimer;		// ticks until the next pain voice
+	unsigned int framesDrawn;	// frames of Draw so far (wraps)
+	unsigned int shopScreenFrame;	// framesDrawn when the tick last drew the shop screen
 	Vector rayHitPoint;		// hit point of the last checkForRayCollision
 
 	ShipInterior();
@@ -322,6 +324,10 @@ public:
 	// The square of the window the panel screen is drawn in and copied
 	// from: at most 512 pixels, never outside the window.
 	int panelScreenSize() const;
+	// Whether this tick redraws the shop screen: a shop level whose first
+	// panel was seen in the last frame, while the editor is off, once for
+	// each frame drawn (ticks caught up between two frames draw it once).
+	bool shopScreenDue(bool editing) const;
 	// Reads the weapon lines of a save slot into the local body; false
 	// when the file did not open.
 	bool loadProgress(const char* path);

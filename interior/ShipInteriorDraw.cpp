@@ -129,6 +129,7 @@ void ShipInterior::AddLight(int kind) {
 }
 
 void ShipInterior::Draw() {
+	framesDrawn++;
 	// An empty interior (a ship without one) leaves the scene's lights as
 	// the space level set them.
 	if (!platforms && !pickups && !blooms && !enemies) return;

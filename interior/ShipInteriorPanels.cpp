@@ -152,6 +152,16 @@ int ShipInterior::panelScreenSize() const {
 	return s > 0 ? s : 0;
 }
 
+bool ShipInterior::shopScreenDue(bool editing) const {
+	if (editing || panelKind == PANEL_LOG || !panels || !panels->object) return false;
+	// A slow renderer runs several ticks per frame, of which only one
+	// screen is ever shown: one redraw per frame is enough.
+	if (framesDrawn == shopScreenFrame) return false;
+	// The panels are platforms; the first one's occlusion answer tells
+	// whether the screen was in view.
+	return static_cast<const Platform*>(panels->object)->visibleLastFrame != 0;
+}
+
 void ShipInterior::drawPowerLevel(float level) {
 	glBindTexture(GL_TEXTURE_2D, 0);
 	drawCircle();
@@ -301,9 +311,19 @@ void ShipInterior::drawTextures() {
 		}
 	}
 	glPopMatrix();
-	// Only the square inside the window is copied.
+	// Only the square inside the window is copied. The tick copies it on
+	// every frame the shop is seen: a texture of that size and kind (no
+	// alpha, which the cleared window would leave at 0) keeps its storage,
+	// where a new image would make the driver allocate again.
 	glBindTexture(GL_TEXTURE_2D, *panelTexture);
-	glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w / 2 - size / 2, h / 2 - size / 2, size, size, 0);
+	GLint tw = 0, th = 0, format = 0;
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+	if (tw == size && th == size && (format == GL_RGB || format == GL_RGB8))
+		glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w / 2 - size / 2, h / 2 - size / 2, size, size);
+	else
+		glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w / 2 - size / 2, h / 2 - size / 2, size, size, 0);
 	// One level only: a filter that wants mipmaps would leave it incomplete.
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 	// The window is left black for the next frame.

@@ -48,6 +48,12 @@ void ShipInterior::Update(bool editing) {
 	for (lightCursor = lights; lightCursor; lightCursor = lightCursor->next) lightCursor->update();
 	// A free-running countdown that only the body's pain sets again.
 	if (painVoiceTimer > -1000000) painVoiceTimer--;
+	// The shop's ship turns and its chosen option pulses with that count,
+	// so the screen is drawn again while it is seen.
+	if (shopScreenDue(editing)) {
+		drawTextures();
+		shopScreenFrame = framesDrawn;
+	}
 }
 
 void ShipInterior::updatePickups() {

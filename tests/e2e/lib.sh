@@ -262,6 +262,33 @@ wait_until() {
 	fail "no $name screen within $((30 * SLOW)) s"
 }
 
+# view_at_rest NAME [SHARE [Y0 Y1 [X0 X1]]]: screenshots until two in a row
+# differ in at most SHARE (0.001) of the pixels of the rows Y0..Y1 and the
+# columns X0..X1 (fractions of the height and width; the whole picture by
+# default): the view has come to rest there. The last shot stays in
+# $shots/NAME.png. Bounded by shots, not by time: a slow machine gets as
+# many looks as a fast one. Returns 1 when the view never rested or the
+# game ended meanwhile.
+view_at_rest() {
+	local name=$1 share=${2:-0.001} prev=$shots/$1-prev.png n=0 d
+	shift
+	[ $# -gt 0 ] && shift
+	screenshot "$prev" || return 1
+	while screenshot "$shots/$name.png"; do
+		d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$prev" "$shots/$name.png" "$@")
+		[ -n "$d" ] || return 1
+		if awk -v d="$d" -v s="$share" 'BEGIN { exit !(d <= s) }'; then
+			rm -f "$prev"
+			return 0
+		fi
+		n=$((n + 1))
+		[ $n -lt 200 ] && game_alive || break
+		cp "$shots/$name.png" "$prev"
+	done
+	echo "the view did not come to rest ($name, $d of the pixels still moving)" >&2
+	return 1
+}
+
 # The campaign's text screens (see campaign_picture.py).
 campaign_picture() { /usr/bin/python3 "$E2E_DIR/campaign_picture.py" "$@"; }
 not_grid() { ! campaign_picture grid "$1"; }
@@ -281,19 +308,6 @@ changed() {
 	d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1} ${6:-0} ${7:-1})
 	[ -n "$d" ] || fail "could not compare $1 and $2"
 	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
-}
-
-# wait_for_rest NAME: screenshots into $shots/NAME.png (after the one there,
-# if any) until two in a row hardly differ: an easing view has come to rest.
-wait_for_rest() {
-	local n=0 prev=$shots/$1-prev.png
-	cp "$shots/$1.png" "$prev" 2>/dev/null || screenshot "$prev"
-	until screenshot "$shots/$1.png" && ! changed "$prev" "$shots/$1.png" 0.001; do
-		n=$((n + 1))
-		[ $n -lt 100 ] || fail "the view did not come to rest ($1)"
-		cp "$shots/$1.png" "$prev"
-	done
-	rm -f "$prev"
 }
 
 # walk_until KEY NAME TEST...: short steps with KEY held, a screenshot after

@@ -47,6 +47,10 @@
                                ship's hull fills (grey or lit hull, not the
                                dark sky); exit status 0 when it is at least
                                SHARE (default one half)
+  picture.py shop FILE         exit status 0 when the ship shop's screen
+                               (its dark blue ground) fills most of the
+                               view's middle: the view rests on a panel
+                               being read
   picture.py watch-menu SECS [PNG]
                                polls the screen of $DISPLAY until a window
                                named "Talvok-1" shows its menu, then prints
@@ -263,6 +267,17 @@ def combat_seen(path, rows=1.0):
     return seen
 
 
+def shop_shown(path):
+    px = load(path)
+    h, w, _ = px.shape
+    box = px[int(h * 0.3):int(h * 0.7), int(w * 0.3):int(w * 0.7)]
+    r, g, b = box[..., 0], box[..., 1], box[..., 2]
+    # The screen's ground is (0.1, 0.3, 0.4) under the panel's light; the
+    # ship's wire frame over it is far paler, the walls grey.
+    ground = (b > r + 40) & (g > r + 20) & (b < 170)
+    return ground.mean() >= 0.6
+
+
 def find_window(d, name):
     pending = [d.screen().root]
     while pending:
@@ -301,7 +316,7 @@ def watch_menu(seconds, keep):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near", "status", "tapes", "ammo", "bars"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("menu", "watch-menu", "textdiff", "settled", "hud", "diff", "prompt", "combat", "near", "status", "tapes", "ammo", "bars", "shop"):
         sys.exit(2)
     try:
         if sys.argv[1] == "near":
@@ -311,6 +326,8 @@ if __name__ == "__main__":
         if sys.argv[1] == "combat":
             print(" ".join(combat_seen(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 1.0)))
             sys.exit(0)
+        if sys.argv[1] == "shop":
+            sys.exit(0 if shop_shown(sys.argv[2]) else 1)
         if sys.argv[1] == "bars":
             sys.exit(0 if bars_shown(sys.argv[2]) else 1)
         if sys.argv[1] == "ammo":

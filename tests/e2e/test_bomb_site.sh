@@ -33,7 +33,7 @@ wait_until site bomb_prompt
 bars "$shots/site.png" || fail "no health bar on foot"
 # The view eases onto the deck: the reference for the clock is taken once
 # two shots in a row hardly differ.
-wait_for_rest site
+view_at_rest site || fail "the view on the deck did not come to rest"
 bomb_prompt "$shots/site.png" || fail "the bomb prompt went while the view settled"
 press shift
 armed() { ! bomb_prompt "$1" && clock_started "$1"; }

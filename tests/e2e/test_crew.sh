@@ -41,18 +41,9 @@ changed() {
 	[ -n "$d" ] || net_fail "could not compare $1 and $2"
 	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
 }
-# rested NAME: screenshots of the current client until two in a row hardly
-# differ (the view eases onto the deck); the last stays in $shots/NAME.png.
-rested() {
-	local n=0 prev=$shots/$1-prev.png
-	screenshot "$prev"
-	until screenshot "$shots/$1.png" && ! changed "$prev" "$shots/$1.png" 0.001; do
-		n=$((n + 1))
-		[ $n -lt 100 ] || net_fail "the view did not come to rest ($1)"
-		cp "$shots/$1.png" "$prev"
-	done
-	rm -f "$prev"
-}
+# rested NAME: the current client's view has come to rest (it eases onto
+# the deck); the last shot stays in $shots/NAME.png.
+rested() { view_at_rest "$1" || net_fail "the view did not come to rest ($1)"; }
 
 # aboard N: client N, seated in its docked fighter, stands up and leaves
 # by the hatch onto the carrier's hangar deck.

@@ -7,7 +7,9 @@
 # player, within reading reach. Tab opens the panel (the view turns down
 # onto its screen), Right turns to the next ship, Tab closes it again. The
 # boarders are taken out of the copy: they would hunt the player while it
-# reads. The screenshots are kept in build*/test-artifacts/shop_panel.
+# reads. While the panel is in view its screen is drawn anew every tick
+# (the shop's ship turns): two looks at it differ there and only there.
+# The screenshots are kept in build*/test-artifacts/shop_panel.
 set -u
 source "$(dirname "$0")/lib.sh"
 prepare_game "$1" "$2"
@@ -39,12 +41,6 @@ launch_game
 wait_for_menu 60 || fail "the main menu was not drawn"
 start_creative
 
-# changed A B SHARE: more than SHARE of the picture's blocks differ.
-changed() {
-	local d
-	d=$(/usr/bin/python3 "$E2E_DIR/picture.py" diff "$1" "$2" ${4:-0} ${5:-1})
-	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
-}
 # shoot_until NAME TEST...: screenshots until TEST holds (bounded by rounds:
 # a slow machine gets as many looks as a fast one).
 shoot_until() {
@@ -54,28 +50,19 @@ shoot_until() {
 		n=$((n + 1))
 		[ $n -lt 200 ] || fail "waiting for $name"
 		game_alive || fail "the game ended waiting for $name"
-		sleep 0.2
 	done
-}
-# settle NAME: screenshots until two in a row hardly differ where the
-# panel and the prompts are (the view has come to rest); the last stays in
-# $shots/NAME.png. The walls above may flicker with the boarders' lights.
-settle() {
-	local n=0
-	screenshot "$shots/$1-prev.png"
-	while screenshot "$shots/$1.png" && changed "$shots/$1-prev.png" "$shots/$1.png" 0.02 0.7 1; do
-		n=$((n + 1))
-		[ $n -lt 200 ] || fail "the view did not come to rest ($1)"
-		game_alive || fail "the game ended waiting for $1"
-		cp "$shots/$1.png" "$shots/$1-prev.png"
-		sleep 0.2
-	done
-	rm -f "$shots/$1-prev.png"
 }
 hud() { /usr/bin/python3 "$E2E_DIR/picture.py" hud "$1"; }
+shop() { /usr/bin/python3 "$E2E_DIR/picture.py" shop "$1"; }
 # The panel prompts ("TO READ PANEL", "TO STOP READING") sit below the
 # pilot and dock prompts.
 prompt() { /usr/bin/python3 "$E2E_DIR/picture.py" prompt "$1" 0.93 0.995; }
+# Places of the view while it rests on the screen: the wall left of the
+# screen, which moves only with the view; the ship's name at the screen's
+# top left; the wire-frame ship turning in its middle.
+WALL="0 1 0 0.1"
+NAME="0.12 0.19 0.25 0.38"
+SHIP="0.3 0.62 0.3 0.7"
 
 # In the cockpit first: the flight instruments are drawn.
 shoot_until cockpit hud "$shots/cockpit.png"
@@ -85,27 +72,28 @@ press Tab
 walk_until s hatch leave_prompt
 press shift
 shoot_until deck eval '! hud "$shots/deck.png" && prompt "$shots/deck.png"'
-settle deck
-prompt "$shots/deck.png" || fail "no prompt to read the panel on the deck"
-# The view eases down onto the panel's screen: the picture changes, and
-# comes to rest on the shop with the prompt to stop reading.
+# The view eases down onto the panel: the shop's screen fills its middle,
+# with the prompt to stop reading; then the view comes to rest (the wall
+# beside the screen stands still: the screen itself never does).
 press Tab
-shoot_until reading changed "$shots/deck.png" "$shots/reading.png" 0.3
-settle reading
-prompt "$shots/reading.png" || fail "no prompt to stop reading"
-# The next ship of the shop: its name and prices change (a small share
-# of the picture).
+shoot_until reading eval 'shop "$shots/reading.png" && prompt "$shots/reading.png"'
+view_at_rest reading 0.001 $WALL || fail "the view did not come to rest on the panel"
+# The screen is drawn anew while it is in view: the ship turns, while the
+# wall and the ship's name stand still.
+shoot_until turned changed "$shots/reading.png" "$shots/turned.png" 0.01 $SHIP
+changed "$shots/reading.png" "$shots/turned.png" 0.001 $WALL && fail "the view moved while reading"
+changed "$shots/reading.png" "$shots/turned.png" 0.001 $NAME && fail "the shop's page changed by itself"
+# The next ship of the shop: its name changes.
 press Right
-shoot_until page changed "$shots/reading.png" "$shots/page.png" 0.0005
-settle page
+shoot_until page changed "$shots/turned.png" "$shots/page.png" 0.05 $NAME
+shop "$shots/page.png" || fail "the shop's screen is gone after turning the page"
 # Tab again: back to the deck's view, with the prompt to read.
 press Tab
-shoot_until closed changed "$shots/page.png" "$shots/closed.png" 0.3
-settle closed
-prompt "$shots/closed.png" || fail "no prompt to read the panel after closing it"
+shoot_until closed eval 'changed "$shots/page.png" "$shots/closed.png" 0.3 && prompt "$shots/closed.png"'
+shop "$shots/closed.png" && fail "the view still rests on the screen after closing it"
 
 game_alive || fail "the game ended aboard"
 mkdir -p "${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/shop_panel"
 cp "$shots"/*.png "${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/shop_panel/" 2>/dev/null
 expect_clean_exit
-echo "PASS: off the fighter, the shop panel opened, turned a page and closed"
+echo "PASS: off the fighter, the shop panel opened, its ship turned, it turned a page and closed"

@@ -53,7 +53,7 @@ wait_until deck on_deck
 changed "$shots/hatch-again.png" "$shots/deck.png" 0.3 || fail "leaving by the hatch did not change the scene"
 # The view eases onto the deck: the reference for the shots is taken once
 # two in a row hardly differ.
-wait_for_rest deck
+view_at_rest deck || fail "the view on the deck did not come to rest"
 # The pistol, at the hangar's wall ahead: screenshots while the button is
 # held until bullets show above the gun and the ammunition bar is lower.
 full=$(ammo "$shots/deck.png")

@@ -25,10 +25,10 @@ GLuint screenTexture(unsigned char r, unsigned char g, unsigned char b) {
 	return t;
 }
 
-// One frame of the interior from eye along look, finished (as the
-// window's swap finishes it), so the next frame finds the answers of its
-// occlusion queries.
-void interiorFrame(ShipInterior* in, Vector eye, Vector look) {
+// One frame of the interior from eye along look, its tick first (the
+// editor on when editing), finished (as the window's swap finishes it), so
+// the next frame finds the answers of its occlusion queries.
+void interiorFrame(ShipInterior* in, Vector eye, Vector look, bool editing = false) {
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	setPerspective(45.0f, W, H, 0.1f, 2000.0f);
 	glMatrixMode(GL_MODELVIEW);
@@ -38,7 +38,7 @@ void interiorFrame(ShipInterior* in, Vector eye, Vector look) {
 	glEnable(GL_LIGHTING);
 	glEnable(GL_DEPTH_TEST);
 	glColor3f(1, 1, 1);
-	in->Update(false);	// the nearest of the level's many lights
+	in->Update(editing);	// the nearest of the level's many lights
 	in->Draw();
 	glFinish();
 }
@@ -157,6 +157,28 @@ void expectSameState(const std::vector<std::vector<float>>& before, const char* 
 			EXPECT_FLOAT_EQ(before[i][k], after[i][k]) << what << ": " << callerState[i].name << " [" << k << "]";
 }
 
+// The carrier's interior loaded at the window's size, its screens plain
+// colours: the level with the ship shop panel.
+struct CarrierShop {
+	GLuint screens[3];
+	int missionState = 0, difficulty = 1;
+	Body body;
+	ShipInterior* in;
+
+	CarrierShop()
+		: screens{screenTexture(40, 200, 90), screenTexture(40, 120, 220), screenTexture(220, 160, 40)},
+		  in(new ShipInterior()) {
+		in->Init(&screens[0], &screens[1], &screens[2], nullptr, &missionState, &difficulty);
+		in->viewWidth = W;
+		in->viewHeight = H;
+		in->Load("Levels/Talvok1Interior.txt", &body, "", 0);
+	}
+	~CarrierShop() {
+		delete in;
+		glDeleteTextures(3, screens);
+	}
+};
+
 }  // namespace
 
 // The carrier's ship shop panel by the hangar door. Its screen is drawn at
@@ -168,14 +190,9 @@ void expectSameState(const std::vector<std::vector<float>>& before, const char* 
 // shows the shop on its screen and is within reading reach. Kept as
 // interior-shop-panel.png.
 TEST_F(InteriorGL, ShopPanelDrawnAtLoadLeavesTheFrameWhole) {
-	GLuint screens[3] = {screenTexture(40, 200, 90), screenTexture(40, 120, 220), screenTexture(220, 160, 40)};
-	int missionState = 0, difficulty = 1;
-	ShipInterior* in = new ShipInterior();
-	in->Init(&screens[0], &screens[1], &screens[2], nullptr, &missionState, &difficulty);
-	in->viewWidth = W;
-	in->viewHeight = H;
-	Body body;
-	in->Load("Levels/Talvok1Interior.txt", &body, "", 0);
+	CarrierShop carrier;
+	ShipInterior* in = carrier.in;
+	Body& body = carrier.body;
 	ASSERT_NE(in->panels, nullptr) << "the carrier has no wall panel";
 	EXPECT_NE(in->panelKind, PANEL_LOG) << "the carrier's panel is the shop";
 
@@ -258,8 +275,102 @@ TEST_F(InteriorGL, ShopPanelDrawnAtLoadLeavesTheFrameWhole) {
 		}
 	EXPECT_GT(blue, 80 * 80 / 2) << "the shop's screen";
 	snapshot("interior-shop-panel.png");
-	delete in;
-	glDeleteTextures(3, screens);
+}
+
+namespace {
+
+// The panel texture's pixels, RGB, rows from the bottom; size gets its side.
+std::vector<unsigned char> panelPixels(const ShipInterior* in, int* size) {
+	GLint bound = 0, w = 0, h = 0;
+	glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+	glBindTexture(GL_TEXTURE_2D, *in->panelTexture);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+	std::vector<unsigned char> px((size_t)w * h * 3 + 4);
+	glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+	glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+	*size = w == h ? w : 0;
+	return px;
+}
+
+// Pixels that clearly differ between two panel textures of side n, in
+// its rows y0..y1 (from the bottom).
+int changedPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int n, int y0, int y1) {
+	int changed = 0;
+	for (int y = y0; y < y1; y++)
+		for (int x = 0; x < n; x++) {
+			size_t k = ((size_t)y * n + x) * 3;
+			changed += abs(a[k] - b[k]) + abs(a[k + 1] - b[k + 1]) + abs(a[k + 2] - b[k + 2]) > 40;
+		}
+	return changed;
+}
+
+}  // namespace
+
+// The tick draws the shop screen again while the panel was seen in the
+// last frame: the ship turns and the chosen option pulses, so the screen
+// two frames apart differs, below the ship's name at its top, which stands
+// still; and the tick leaves the caller's GL state whole. Ticks caught up
+// without a frame between draw it once. While the editor is on, or once
+// the panel was out of view, the screen stays as it was.
+TEST_F(InteriorGL, ShopScreenTurnsWhileInView) {
+	CarrierShop carrier;
+	ShipInterior* in = carrier.in;
+	Body& body = carrier.body;
+	ASSERT_NE(in->panels, nullptr) << "the carrier has no wall panel";
+	ASSERT_NE(in->panelKind, PANEL_LOG) << "the carrier's panel is the shop";
+	Platform* panel = static_cast<Platform*>(in->panels->object);
+	const Vector stand = panel->pos + Vector(0, 2.7f, 2.0f);
+	Vector toScreen = panel->pos + Vector(0, 1.2f, 0.02f) - stand;
+	toScreen.normalize();
+	body.pos = stand;
+	body.shipViewDir = toScreen;
+	while (glGetError() != GL_NO_ERROR) {}
+	for (int frame = 0; frame < 3; frame++) interiorFrame(in, stand, toScreen);
+	ASSERT_NE(panel->visibleLastFrame, 0u) << "the panel right ahead was not seen";
+
+	// Ticks in the middle of a frame, as the scene's own state stands.
+	setPerspective(45.0f, W, H, 0.1f, 2000.0f);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glEnable(GL_LIGHTING);
+	glEnable(GL_DEPTH_TEST);
+	glColor4f(0.3f, 0.6f, 0.9f, 0.5f);
+	std::vector<std::vector<float>> before = readCallerState();
+	int n = 0, m = 0;
+	in->Update(false);
+	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+	expectSameState(before, "the tick");
+	std::vector<unsigned char> first = panelPixels(in, &n);
+	ASSERT_EQ(n, 512);
+	for (int frame = 0; frame < 2; frame++) interiorFrame(in, stand, toScreen);
+	in->Update(false);
+	std::vector<unsigned char> later = panelPixels(in, &m);
+	ASSERT_EQ(m, n);
+	const int nameRows = 40;	// the ship's name stands in the top rows
+	EXPECT_GT(changedPixels(first, later, n, 0, n - nameRows), 50) << "the screen did not move in two frames";
+	EXPECT_EQ(changedPixels(first, later, n, n - nameRows, n), 0) << "the ship's name moved";
+	in->Update(false);
+	in->Update(false);
+	EXPECT_EQ(changedPixels(later, panelPixels(in, &m), n, 0, n), 0) << "ticks without a frame between";
+
+	struct Still {
+		const char* what;
+		bool editing;
+		bool lookAway;
+	} stills[] = {{"while the editor is on", true, false}, {"once the panel was out of view", false, true}};
+	for (const Still& s : stills) {
+		if (s.lookAway) {
+			for (int frame = 0; frame < 3; frame++) interiorFrame(in, stand, Vector() - toScreen);
+			ASSERT_EQ(panel->visibleLastFrame, 0u) << "the panel behind the view was seen";
+		}
+		Vector look = s.lookAway ? Vector() - toScreen : toScreen;
+		std::vector<unsigned char> a = panelPixels(in, &m);
+		for (int frame = 0; frame < 3; frame++) interiorFrame(in, stand, look, s.editing);
+		std::vector<unsigned char> b = panelPixels(in, &m);
+		EXPECT_EQ(changedPixels(a, b, n, 0, n), 0) << s.what;
+	}
+	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
 }
 
 // The interior as the editor draws it, in the perspective view and in a

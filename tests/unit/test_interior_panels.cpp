@@ -158,6 +158,44 @@ TEST_F(Panels, ShopBuysSellsAndFlies) {
 	EXPECT_EQ(account.score, 500000);
 }
 
+// The tick redraws the screen only for a shop whose first panel was seen
+// in the last frame, once for each frame drawn, and never while the
+// editor is on.
+TEST_F(Panels, ShopScreenRedrawnWhileTheFirstPanelIsSeen) {
+	Platform second;
+	objectList tail;
+	tail.object = &second;
+	objectList head;
+	head.object = &panel;
+	head.next = &tail;
+	struct Case {
+		const char* what;
+		int kind;
+		bool listed;
+		unsigned int firstSeen, secondSeen;
+		bool editing;
+		bool frameSinceRedraw;
+		bool due;
+	} cases[] = {
+		{"a shop in view", PANEL_SHOP, true, 1, 1, false, true, true},
+		{"any kind but the log is the shop", 7, true, 250, 0, false, true, true},
+		{"log pages stand still", PANEL_LOG, true, 1, 1, false, true, false},
+		{"the editor is on", PANEL_SHOP, true, 1, 1, true, true, false},
+		{"the first panel hidden, another seen", PANEL_SHOP, true, 0, 1, false, true, false},
+		{"no panels", PANEL_SHOP, false, 1, 1, false, true, false},
+		{"no frame drawn since the last redraw", PANEL_SHOP, true, 1, 1, false, false, false},
+	};
+	for (const Case& c : cases) {
+		level.panelKind = (unsigned char)c.kind;
+		level.panels = c.listed ? &head : nullptr;
+		panel.visibleLastFrame = c.firstSeen;
+		second.visibleLastFrame = c.secondSeen;
+		level.shopScreenFrame = 41;
+		level.framesDrawn = c.frameSinceRedraw ? 42 : 41;
+		EXPECT_EQ(level.shopScreenDue(c.editing), c.due) << c.what;
+	}
+}
+
 TEST_F(Panels, WeaponLinesOfTheSaveSlots) {
 	const std::string map = "mapProgress: 3\nnodeDone: 1\t1\n";
 	writeFile("slot.txt", map);
