@@ -4,7 +4,11 @@
 # -DTALVOK_BENCH=ON), which logs every buffer swap and every repaint request
 # (one per tick). Once the main menu is up it counts both over SECONDS and
 # prints frames and ticks per second against the nominal 33.33 of a 30 ms
-# tick. Pin it to fewer cores with taskset (Xvfb is pinned with it):
+# tick, the frame intervals' spread, and where the long ones (50 ms and
+# more) went: waiting in the swap for the rasteriser and the X server,
+# waiting in depth or colour reads in the middle of the frame, and the rest
+# (the game's drawing and ticks, and time the busy cores gave to others).
+# Pin it to fewer cores with taskset (Xvfb is pinned with it):
 #   taskset -c 0,1 scripts/measure-tickrate.sh
 # Usage: scripts/measure-tickrate.sh [build/talvok] [seconds] [runs]
 set -euo pipefail
@@ -36,7 +40,7 @@ path, seconds, win, fly = sys.argv[1], float(sys.argv[2]), sys.argv[3], sys.argv
 nominal = 1000.0 / 30.0
 
 def read(since, until):
-    times = {"S": [], "R": []}
+    times = {"S": [], "R": [], "s": [], "P": [], "p": []}
     try:
         with open(path) as f:
             for line in f:
@@ -90,6 +94,36 @@ print("ticks per second:  %.2f (%.1f%% of %.2f)" % (rate(ticks), 100 * rate(tick
 if gaps:
     print("frame interval ms: median %.1f, 99th percentile %.1f, longest %.1f"
           % (gaps[len(gaps) // 2], gaps[min(len(gaps) - 1, int(len(gaps) * 0.99))], gaps[-1]))
+    bins = {}
+    for g in gaps:
+        b = min(int(g // 25) * 25, 200)
+        bins[b] = bins.get(b, 0) + 1
+    print("frame intervals by 25 ms: " + ", ".join("%s%d: %d" % ("" if b < 200 else ">=", b, bins[b]) for b in sorted(bins)))
+
+def waited(starts, ends, a, b):
+    # Time inside calls that began in [a, b): starts and ends pair up in order.
+    total = 0
+    for t0, t1 in zip(starts, ends):
+        if a <= t0 < b:
+            total += t1 - t0
+    return total / 1e6
+
+# The frame that ends with swap i runs from the return of swap i - 1.
+ends = times["s"]
+longs = []
+for i in range(1, len(swaps)):
+    if (swaps[i] - swaps[i - 1]) / 1e6 < 50 or i >= len(ends):
+        continue
+    a = ends[i - 1] if i - 1 < len(ends) else swaps[i - 1]
+    swap = waited(swaps, ends, swaps[i], swaps[i] + 1)
+    reads = waited(times["P"], times["p"], a, swaps[i])
+    ticks_in = sum(1 for t in ticks if a <= t < swaps[i])
+    longs.append(((ends[i] - a) / 1e6, swap, reads, ticks_in))
+if longs:
+    n = len(longs)
+    total, swap, reads = (sum(x[k] for x in longs) / n for k in range(3))
+    print("frames of 50 ms and more: %d, on average %.1f ms: swap %.1f, reads %.1f, the rest %.1f; %.1f ticks each"
+          % (n, total, swap, reads, total - swap - reads, sum(x[3] for x in longs) / n))
 EOF
 	/usr/bin/python3 tests/e2e/wmclose.py "$win" 2>/dev/null || kill $pid 2>/dev/null || true
 	wait $pid 2>/dev/null || true
