@@ -40,15 +40,23 @@ path, seconds, win, fly = sys.argv[1], float(sys.argv[2]), sys.argv[3], sys.argv
 nominal = 1000.0 / 30.0
 
 def read(since, until):
-    times = {"S": [], "R": [], "s": [], "P": [], "p": []}
+    # Times of each kind in [since, until), and of every call and return by
+    # its count (a call counted just inside the window may return after it).
+    times = {"S": [], "R": []}
+    calls = {"S": {}, "s": {}, "P": {}, "p": {}}
     try:
         with open(path) as f:
             for line in f:
                 parts = line.split()
-                if len(parts) == 3 and parts[0] in times and since <= int(parts[2]) < until:
+                if len(parts) != 3:
+                    continue
+                if parts[0] in calls:
+                    calls[parts[0]][int(parts[1])] = int(parts[2])
+                if parts[0] in times and since <= int(parts[2]) < until:
                     times[parts[0]].append(int(parts[2]))
     except FileNotFoundError:
         pass
+    times["calls"] = calls
     return times
 
 give_up = time.monotonic() + 300
@@ -100,30 +108,30 @@ if gaps:
         bins[b] = bins.get(b, 0) + 1
     print("frame intervals by 25 ms: " + ", ".join("%s%d: %d" % ("" if b < 200 else ">=", b, bins[b]) for b in sorted(bins)))
 
-def waited(starts, ends, a, b):
-    # Time inside calls that began in [a, b): starts and ends pair up in order.
-    total = 0
-    for t0, t1 in zip(starts, ends):
-        if a <= t0 < b:
-            total += t1 - t0
-    return total / 1e6
+calls = times["calls"]
+swap_at = {t: n for n, t in calls["S"].items()}
 
-# The frame that ends with swap i runs from the return of swap i - 1.
-ends = times["s"]
+def waited(kind, a, b):
+    # Time inside the calls of a kind that began in [a, b).
+    begun, returned = calls[kind.upper()], calls[kind]
+    return sum(returned[n] - t for n, t in begun.items() if a <= t < b and n in returned) / 1e6
+
+# A frame runs from the return of the previous swap to the return of its own.
 longs = []
-for i in range(1, len(swaps)):
-    if (swaps[i] - swaps[i - 1]) / 1e6 < 50 or i >= len(ends):
+for prev, cur in zip(swaps, swaps[1:]):
+    if (cur - prev) / 1e6 < 50:
         continue
-    a = ends[i - 1] if i - 1 < len(ends) else swaps[i - 1]
-    swap = waited(swaps, ends, swaps[i], swaps[i] + 1)
-    reads = waited(times["P"], times["p"], a, swaps[i])
-    ticks_in = sum(1 for t in ticks if a <= t < swaps[i])
-    longs.append(((ends[i] - a) / 1e6, swap, reads, ticks_in))
+    n = swap_at[cur]
+    if n - 1 not in calls["s"] or n not in calls["s"]:
+        continue
+    a, b = calls["s"][n - 1], calls["s"][n]
+    longs.append(((b - a) / 1e6, waited("s", cur, cur + 1), waited("p", a, b),
+                  sum(1 for t in ticks if a <= t < b)))
 if longs:
-    n = len(longs)
-    total, swap, reads = (sum(x[k] for x in longs) / n for k in range(3))
+    k = len(longs)
+    total, swap, reads = (sum(x[i] for x in longs) / k for i in range(3))
     print("frames of 50 ms and more: %d, on average %.1f ms: swap %.1f, reads %.1f, the rest %.1f; %.1f ticks each"
-          % (n, total, swap, reads, total - swap - reads, sum(x[3] for x in longs) / n))
+          % (k, total, swap, reads, total - swap - reads, sum(x[3] for x in longs) / k))
 EOF
 	/usr/bin/python3 tests/e2e/wmclose.py "$win" 2>/dev/null || kill $pid 2>/dev/null || true
 	wait $pid 2>/dev/null || true
