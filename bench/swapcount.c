@@ -1,10 +1,14 @@
 /* Frame counter for the real game, loaded with LD_PRELOAD: it wraps
- * glXSwapBuffers (one call per painted frame) and gdk_window_invalidate_rect
- * (the toolkit's repaint request, one per tick of the main loop), forwards
- * both to the real functions and appends one line per call to the file
- * named by TALVOK_SWAP_LOG:
- *     S <swap count> <CLOCK_MONOTONIC ns>
+ * glXSwapBuffers (one call per painted frame), gdk_window_invalidate_rect
+ * (the toolkit's repaint request, one per tick of the main loop) and
+ * glReadPixels (a read that waits for the rasteriser), forwards them to the
+ * real functions and appends one line per event to the file named by
+ * TALVOK_SWAP_LOG:
+ *     S <swap count> <CLOCK_MONOTONIC ns>          swap called
+ *     s <swap count> <CLOCK_MONOTONIC ns>          swap returned
  *     R <refresh-request count> <CLOCK_MONOTONIC ns>
+ *     P <read count> <CLOCK_MONOTONIC ns>          read called
+ *     p <read count> <CLOCK_MONOTONIC ns>          read returned
  * Without TALVOK_SWAP_LOG it only forwards. Each line is one write(2) to an
  * O_APPEND descriptor, so a game that is killed loses nothing.
  * Used by scripts/measure-tickrate.sh; the game itself knows nothing of it. */
@@ -18,10 +22,12 @@
 
 typedef void (*SwapFn)(void* display, unsigned long drawable);
 typedef void (*InvalidateFn)(void* window, const void* rect, int children);
+typedef void (*ReadFn)(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels);
 
 static int logFd = -2; /* -2 not opened yet, -1 no log */
 static unsigned long swaps;
 static unsigned long refreshes;
+static unsigned long reads;
 
 static void logLine(char kind, unsigned long count) {
 	if (logFd == -2) {
@@ -45,6 +51,15 @@ void glXSwapBuffers(void* display, unsigned long drawable) {
 	/* Counted when the frame is handed over, timed before the copy. */
 	logLine('S', ++swaps);
 	if (real) real(display, drawable);
+	logLine('s', swaps);
+}
+
+void glReadPixels(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels) {
+	static ReadFn real;
+	if (!real) real = (ReadFn)dlsym(RTLD_NEXT, "glReadPixels");
+	logLine('P', ++reads);
+	if (real) real(x, y, width, height, format, type, pixels);
+	logLine('p', reads);
 }
 
 void gdk_window_invalidate_rect(void* window, const void* rect, int children) {

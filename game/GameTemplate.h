@@ -41,7 +41,10 @@ void editorFileName(const char* path, char* out, size_t size);
 
 // The main loop's period in milliseconds (the simulation step), and the
 // lag in periods past which missed ticks are dropped instead of made up.
-enum { TICK_PERIOD_MS = 30, MAX_LAG_TICKS = 4 };
+// On two busy cores under the software renderer a play frame can take up
+// to 300 ms: ticks held up that long are still made up, so game time keeps
+// pace; a load or a suspended process lags further.
+enum { TICK_PERIOD_MS = 30, MAX_LAG_TICKS = 10 };
 
 // Main loop timing: for a tick that starts at `now` and was due at `due`,
 // returns when the next tick is due and sets *waitMs to the timer delay

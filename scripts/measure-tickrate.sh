@@ -4,7 +4,11 @@
 # -DTALVOK_BENCH=ON), which logs every buffer swap and every repaint request
 # (one per tick). Once the main menu is up it counts both over SECONDS and
 # prints frames and ticks per second against the nominal 33.33 of a 30 ms
-# tick. Pin it to fewer cores with taskset (Xvfb is pinned with it):
+# tick, the frame intervals' spread, and where the long ones (50 ms and
+# more) went: waiting in the swap for the rasteriser and the X server,
+# waiting in depth or colour reads in the middle of the frame, and the rest
+# (the game's drawing and ticks, and time the busy cores gave to others).
+# Pin it to fewer cores with taskset (Xvfb is pinned with it):
 #   taskset -c 0,1 scripts/measure-tickrate.sh
 # Usage: scripts/measure-tickrate.sh [build/talvok] [seconds] [runs]
 set -euo pipefail
@@ -36,15 +40,23 @@ path, seconds, win, fly = sys.argv[1], float(sys.argv[2]), sys.argv[3], sys.argv
 nominal = 1000.0 / 30.0
 
 def read(since, until):
+    # Times of each kind in [since, until), and of every call and return by
+    # its count (a call counted just inside the window may return after it).
     times = {"S": [], "R": []}
+    calls = {"S": {}, "s": {}, "P": {}, "p": {}}
     try:
         with open(path) as f:
             for line in f:
                 parts = line.split()
-                if len(parts) == 3 and parts[0] in times and since <= int(parts[2]) < until:
+                if len(parts) != 3:
+                    continue
+                if parts[0] in calls:
+                    calls[parts[0]][int(parts[1])] = int(parts[2])
+                if parts[0] in times and since <= int(parts[2]) < until:
                     times[parts[0]].append(int(parts[2]))
     except FileNotFoundError:
         pass
+    times["calls"] = calls
     return times
 
 give_up = time.monotonic() + 300
@@ -90,6 +102,36 @@ print("ticks per second:  %.2f (%.1f%% of %.2f)" % (rate(ticks), 100 * rate(tick
 if gaps:
     print("frame interval ms: median %.1f, 99th percentile %.1f, longest %.1f"
           % (gaps[len(gaps) // 2], gaps[min(len(gaps) - 1, int(len(gaps) * 0.99))], gaps[-1]))
+    bins = {}
+    for g in gaps:
+        b = min(int(g // 25) * 25, 200)
+        bins[b] = bins.get(b, 0) + 1
+    print("frame intervals by 25 ms: " + ", ".join("%s%d: %d" % ("" if b < 200 else ">=", b, bins[b]) for b in sorted(bins)))
+
+calls = times["calls"]
+swap_at = {t: n for n, t in calls["S"].items()}
+
+def waited(kind, a, b):
+    # Time inside the calls of a kind that began in [a, b).
+    begun, returned = calls[kind.upper()], calls[kind]
+    return sum(returned[n] - t for n, t in begun.items() if a <= t < b and n in returned) / 1e6
+
+# A frame runs from the return of the previous swap to the return of its own.
+longs = []
+for prev, cur in zip(swaps, swaps[1:]):
+    if (cur - prev) / 1e6 < 50:
+        continue
+    n = swap_at[cur]
+    if n - 1 not in calls["s"] or n not in calls["s"]:
+        continue
+    a, b = calls["s"][n - 1], calls["s"][n]
+    longs.append(((b - a) / 1e6, waited("s", cur, cur + 1), waited("p", a, b),
+                  sum(1 for t in ticks if a <= t < b)))
+if longs:
+    k = len(longs)
+    total, swap, reads = (sum(x[i] for x in longs) / k for i in range(3))
+    print("frames of 50 ms and more: %d, on average %.1f ms: swap %.1f, reads %.1f, the rest %.1f; %.1f ticks each"
+          % (k, total, swap, reads, total - swap - reads, sum(x[3] for x in longs) / k))
 EOF
 	/usr/bin/python3 tests/e2e/wmclose.py "$win" 2>/dev/null || kill $pid 2>/dev/null || true
 	wait $pid 2>/dev/null || true

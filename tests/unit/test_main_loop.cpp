@@ -62,7 +62,8 @@ TEST(MainLoopTiming, NextDeadlineAndTimerDelay) {
 		{30, 30, 1},		// due now: once the toolkit has had a turn
 		{100, 30, 1},		// behind: made up at once
 		{120, 30, 1},		// four periods behind: still made up
-		{120.5, 150.5, 30},	// further: the missed ticks are dropped
+		{300, 30, 1},		// ten, a slow frame on two busy cores: still made up
+		{300.5, 330.5, 30},	// further: the missed ticks are dropped
 		{5000, 5030, 30},
 	};
 	Time due = at(1000);
@@ -88,15 +89,18 @@ TEST(MainLoopTiming, TicksDoNotDriftWithWorkOrTimerLatency) {
 }
 
 TEST(MainLoopTiming, ShortStallIsMadeUpLongStallIsDropped) {
-	// Tick 10 takes 100 ms: the three ticks it held up follow as soon as
-	// possible and the loop is back on its 30 ms grid.
-	std::vector<double> starts = runLoop(40, 1.0, [](int i) { return i == 10 ? 100.0 : 5.0; });
-	EXPECT_LT(starts[12] - starts[11], 10.0);
-	EXPECT_NEAR(starts[39] - starts[0], 39 * 30.0, 2.0);
+	// Tick 10 takes 100 ms, or 250 ms (a slow frame on a busy machine):
+	// the ticks it held up follow as soon as possible and the loop is back
+	// on its 30 ms grid.
+	for (double held : {100.0, 250.0}) {
+		std::vector<double> starts = runLoop(40, 1.0, [&](int i) { return i == 10 ? held : 5.0; });
+		EXPECT_LT(starts[12] - starts[11], 10.0) << held;
+		EXPECT_NEAR(starts[39] - starts[0], 39 * 30.0, 2.0) << held;
+	}
 
 	// Tick 10 takes 500 ms: no burst of sixteen ticks afterwards; the loop
 	// goes on 30 ms apart from where it is.
-	starts = runLoop(40, 1.0, [](int i) { return i == 10 ? 500.0 : 5.0; });
+	std::vector<double> starts = runLoop(40, 1.0, [](int i) { return i == 10 ? 500.0 : 5.0; });
 	for (int i = 12; i < 40; i++) EXPECT_NEAR(starts[i] - starts[i - 1], 30.0, 1.5) << "tick " << i;
 	EXPECT_NEAR(starts[11] - starts[10], 500.0, 1.0);
 }
