@@ -16,6 +16,30 @@ wait_picture() {
 	done
 }
 
+# open_editor, close_editor: F1, and the editor's bars shown in
+# $shots/editor.png, or gone in $shots/back.png.
+open_editor() {
+	focus_game
+	press F1
+	wait_picture editor "F1 opened the editor's tool bars" pic bars
+}
+no_bars() { ! pic bars "$1"; }
+close_editor() {
+	press F1
+	wait_picture back "F1 closed the editor" no_bars
+}
+# jump_to_player: Ctrl+J, the camera behind the player's ship, in
+# $shots/jumped.png.
+jump_to_player() {
+	ctrl_key j
+	wait_picture jumped "Ctrl+J moved the camera" pic diff "$shots/editor.png"
+}
+# TALVOK_EDITOR_SHOTS keeps the pictures of a passing run for a look.
+keep_editor_shots() {
+	[ -n "${TALVOK_EDITOR_SHOTS:-}" ] || return 0
+	mkdir -p "$TALVOK_EDITOR_SHOTS" && cp "$shots"/*.png "$TALVOK_EDITOR_SHOTS"/
+}
+
 # click_button X Y: a click on the tool bar button at window X, Y once it
 # is lit under the pointer: a press before the toolkit has seen the
 # pointer come in can go unheard.

@@ -16,9 +16,7 @@ source "$(dirname "$0")/editor_lib.sh"
 # Most of the canvas changes: more than blinking and turning objects do.
 changed_from() { pic diff "$1" "$2" 0.12; }
 
-focus_game
-press F1
-wait_picture editor "F1 opened the editor's tool bars" pic bars
+open_editor
 ctrl_key j
 wait_picture jumped "Ctrl+J moved the camera behind the player's ship" changed_from "$shots/editor.png"
 read -r cx cy < <(pic canvas-centre "$shots/jumped.png")
@@ -205,7 +203,6 @@ diff <(placed "$edited") <(placed "$WORKDIR/Levels/Reloaded.txt") >&2 ||
 diff <(nodes "$edited") <(nodes "$WORKDIR/Levels/Reloaded.txt") >&2 || fail "the loaded level saves its nodes differently"
 game_alive || fail "the game ended while editing"
 
-# TALVOK_EDITOR_SHOTS keeps the pictures of a passing run for a look.
-[ -n "${TALVOK_EDITOR_SHOTS:-}" ] && mkdir -p "$TALVOK_EDITOR_SHOTS" && cp "$shots"/*.png "$TALVOK_EDITOR_SHOTS"/
+keep_editor_shots
 expect_clean_exit
 echo "editor edit test passed"

@@ -32,9 +32,7 @@ wait_until seat /usr/bin/python3 "$E2E_DIR/picture.py" hud
 press Tab
 wait_until standing standing
 
-focus_game
-press F1
-wait_picture editor "F1 opened the editor's tool bars" pic bars
+open_editor
 read -r cx cy < <(pic canvas-centre "$shots/editor.png")
 # drawn NAME: waits for a frame drawn after the last input (the cabin's
 # light glow moves, so every new frame differs from the one before).
@@ -126,12 +124,7 @@ save_level "$saved" "$shots/bar-700.png"
 [ "$(crates_in "$saved")" = 3 ] || fail "after the resize the last model's tool added no crate: $(tr '\n' ';' <"$saved")"
 
 # F1 closes the editor: the canvas takes the whole window, play goes on.
-press F1
-deadline=$((SECONDS + 30 * SLOW))
-while screenshot "$shots/back.png" && pic bars "$shots/back.png"; do
-	[ $SECONDS -lt $deadline ] || fail "F1 did not close the editor"
-	sleep 0.2
-done
+close_editor
 wait_until on-foot /usr/bin/python3 "$E2E_DIR/picture.py" bars
 game_alive || fail "the game ended after the editor"
 art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/editor-interior

@@ -9,19 +9,8 @@ wait_for_menu 60 || fail "the main menu was not drawn"
 start_creative
 source "$(dirname "$0")/editor_lib.sh"
 
-focus_game
-press F1
-deadline=$((SECONDS + 30 * SLOW))
-until screenshot "$shots/editor.png" && pic bars "$shots/editor.png"; do
-	[ $SECONDS -lt $deadline ] || fail "F1 did not open the editor's tool bars"
-	sleep 0.2
-done
-ctrl_key j
-deadline=$((SECONDS + 20 * SLOW))
-until screenshot "$shots/jumped.png" && pic diff "$shots/editor.png" "$shots/jumped.png"; do
-	[ $SECONDS -lt $deadline ] || fail "Ctrl+J did not move the camera"
-	sleep 0.2
-done
+open_editor
+jump_to_player
 ships_in() { /usr/bin/python3 -c '
 import sys
 n, inside = 0, False
@@ -43,7 +32,6 @@ ships=$(ships_in "$WORKDIR/Levels/Edited.txt")
 ls "$WORKDIR"/Levels/*.tmp 2>/dev/null && fail "a save left its temporary file"
 game_alive || fail "the game ended while editing"
 
-# TALVOK_EDITOR_SHOTS keeps the pictures of a passing run for a look.
-[ -n "${TALVOK_EDITOR_SHOTS:-}" ] && mkdir -p "$TALVOK_EDITOR_SHOTS" && cp "$shots"/*.png "$TALVOK_EDITOR_SHOTS"/
+keep_editor_shots
 expect_clean_exit
 echo "editor save test passed"
