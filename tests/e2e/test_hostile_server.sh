@@ -35,20 +35,26 @@ start_server_on "$PORT" --hostile --frames "${HOSTILE_FRAMES:-20000}"
 wait_for_settle "$shots/multi-again.png" || net_fail "the multiplayer page did not settle after the refusal"
 click 0.5 0.3	# Connect
 
-# While the server rages, the window keeps changing: the level behind the
-# menu flies on, or play runs, or the client is back at the menu. A frozen
-# window shows the same picture for ten seconds.
+# While the server rages, the client keeps going: the level behind the
+# menu flies on, or play runs, or the client is back at the menu, or it
+# reads frames. A frozen client shows the same picture and reads nothing
+# for ten seconds. (A well jump stops the drawing on purpose while the
+# client waits for its area; on a slow machine the rest of the stream
+# takes longer than that to read.)
 n=0
 same=0
+lines=0
 screenshot "$shots/hostile-0.png"
 until [ "$(grep -c '^net: end' "$GAME_LOG")" -ge 2 ]; do
 	game_alive || net_fail "the client ended during the hostile run"
 	sleep 1
 	n=$((n + 1))
 	screenshot "$shots/hostile-$n.png"
-	if cmp -s "$shots/hostile-$((n - 1)).png" "$shots/hostile-$n.png"; then
+	was=$lines
+	lines=$(wc -l <"$GAME_LOG")
+	if cmp -s "$shots/hostile-$((n - 1)).png" "$shots/hostile-$n.png" && [ "$lines" = "$was" ]; then
 		same=$((same + 1))
-		[ $same -ge $((10 * SLOW)) ] && net_fail "the window froze during the hostile run"
+		[ $same -ge $((10 * SLOW)) ] && net_fail "the client froze during the hostile run"
 	else
 		same=0
 	fi
