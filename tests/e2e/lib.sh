@@ -29,6 +29,14 @@ keep_artifacts() {
 	echo "artefacts of the failed test: $dir" >&2
 }
 
+# keep_shots NAME: a passing test's screenshots, for a look, in
+# $TALVOK_ARTIFACTS/NAME (an older run's copy replaced); the place is left
+# in $art for the test's other keepsakes.
+keep_shots() {
+	art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/$1
+	rm -rf "$art" && mkdir -p "$art" && cp "$shots"/*.png "$art"/ 2>/dev/null
+}
+
 fail() {
 	echo "FAIL: $*" >&2
 	[ -f "${GAME_LOG:-}" ] && sed 's/^/  game: /' "$GAME_LOG" >&2

@@ -40,8 +40,6 @@ armed() { ! bomb_prompt "$1" && clock_started "$1"; }
 wait_until armed armed
 
 game_alive || fail "the game ended arming the bomb"
-art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/bomb-site
-mkdir -p "$art"
-cp "$shots"/*.png "$art"/ 2>/dev/null
+keep_shots bomb-site
 expect_clean_exit
 echo "PASS: left the fighter onto the deck, the bomb prompt showed, the dock key armed the site and started the clock"

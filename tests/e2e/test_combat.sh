@@ -215,8 +215,7 @@ hold space 1.5
 # The player holds: the instruments are still there once it is over.
 /usr/bin/python3 "$E2E_DIR/picture.py" hud "$shots/now.png" || fail "no instruments after the fight"
 
-art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/combat
-rm -rf "$art" && mkdir -p "$art" && cp "$shots"/*.png "$art"/ 2>/dev/null
+keep_shots combat
 expect_clean_exit
 
 # The sound of the fight.

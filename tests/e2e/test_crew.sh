@@ -81,9 +81,7 @@ C_PID[1]=
 use_client 0
 traced "^net: 66 ok text $B_SLOT\$" 30 || net_fail "client 0 was not told client 1 left"
 rested gone
-art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/crew
-mkdir -p "$art"
-cp "$shots"/*.png "$art"/ 2>/dev/null
+keep_shots crew
 changed "$shots/with.png" "$shots/gone.png" 0.005 0.1 0.9 0.2 0.8 || net_fail "client 0's picture did not change when client 1 left"
 # Only there: the sides of the view stayed as they were (client 0 did not
 # turn).

@@ -127,8 +127,6 @@ save_level "$saved" "$shots/bar-700.png"
 close_editor
 wait_until on-foot /usr/bin/python3 "$E2E_DIR/picture.py" bars
 game_alive || fail "the game ended after the editor"
-art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/editor-interior
-mkdir -p "$art"
-cp "$shots"/*.png "$art"/ 2>/dev/null
+keep_shots editor-interior
 expect_clean_exit
 echo "PASS: the crate imported in the interior editor stands ahead of the camera, named in the model list, copied into Models/; its tool in the top bar adds crates at 950x650 and at 700x600"

@@ -145,7 +145,6 @@ press Insert
 wait_until 10-cockpit cockpit
 game_alive || fail "the game ended in flight"
 
-art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/flying
-mkdir -p "$art" && cp "$shots"/*.png "$art"/ 2>/dev/null
+keep_shots flying
 expect_clean_exit
 echo "flying test passed; screenshots in $art"

@@ -74,8 +74,6 @@ xdotool mouseup 1
 walk_until s beside-the-fighter seat_prompt
 
 game_alive || fail "the game ended aboard"
-art=${TALVOK_ARTIFACTS:-/tmp/talvok-artifacts}/walk
-mkdir -p "$art"
-cp "$shots"/*.png "$art"/ 2>/dev/null
+keep_shots walk
 expect_clean_exit
 echo "PASS: stood up, walked, sat down, left by the hatch onto the hangar deck and fired the pistol"
