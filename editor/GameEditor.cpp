@@ -9,6 +9,7 @@
 
 #include "Game.h"
 #include "Globals.h"
+#include "KeyInput.h"
 #include "LevelMarker.h"
 #include "Light.h"
 #include "PlayerControls.h"
@@ -24,8 +25,12 @@ bool (*keyboardDown)(int) = nullptr;	// the live keyboard the game had
 // The live keyboard is the whole display's: while the editor's panel or
 // one of its dialogs (the toolkit's own file chooser among them) has the
 // keyboard, the letters typed there must not also fly the editor camera.
+// The focus alone does not tell: a busy game reads the keyboard before it
+// has read that the focus went to a dialog. So a key counts only once the
+// canvas itself has seen it go down.
 bool canvasKeyDown(int code) {
 	if (game.editorActive) {
+		if (code < 0 || code >= KeyRepeatFilter::CODES || !canvasKeys.down[code]) return false;
 		wxWindow* focus = wxWindow::FindFocus();
 		if (!focus || !wxDynamicCast(focus, wxGLCanvas)) return false;
 		wxWindow* top = wxGetTopLevelParent(focus);

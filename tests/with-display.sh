@@ -19,16 +19,16 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # -displayfd: the server picks a free display number and writes it once it
-# accepts connections.
+# accepts connections. A busy machine may take long to start it: the wait
+# ends when it writes or dies (the test's own time limit catches a hang).
 Xvfb -displayfd 3 -screen 0 2048x1200x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 600); do
-	[ "$(wc -l < "$ready")" -ge 1 ] && break
+until [ "$(wc -l < "$ready")" -ge 1 ]; do
 	kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
 	sleep 0.05
 done
 number=$(tr -dc '0-9' < "$ready")
-[ -n "$number" ] || { echo "Xvfb gave no display within 30 s" >&2; exit 1; }
+[ -n "$number" ] || { echo "Xvfb wrote no display number" >&2; exit 1; }
 export DISPLAY=:$number
 unset XAUTHORITY
 

@@ -2,12 +2,15 @@
 # pictures (editor_picture.py), Ctrl keys, waits for a picture, and the
 # tool bar's buttons and file dialogs. Needs $shots and for the dialogs a
 # picture of the editor with its bars ($shots/jumped.png).
+# Every wait ends on its event; HANG (seconds) only ends a hang. On two
+# busy cores a file dialog has taken half a minute to open.
+HANG=$((120 * SLOW))
 pic() { /usr/bin/python3 "$E2E_DIR/editor_picture.py" "$@"; }
 ctrl_key() { xdotool keydown --window "$WINDOW" ctrl key --window "$WINDOW" "$1" keyup --window "$WINDOW" ctrl; }
 # wait_picture NAME WHAT TEST...: screenshots into $shots/NAME.png until
 # the test holds for the shot.
 wait_picture() {
-	local name=$1 what=$2 deadline=$((SECONDS + 30 * SLOW))
+	local name=$1 what=$2 deadline=$((SECONDS + HANG))
 	shift 2
 	until screenshot "$shots/$name.png" && "$@" "$shots/$name.png"; do
 		game_alive || fail "the game ended waiting until $what"
@@ -60,7 +63,7 @@ file_dialog() {
 	local bx by dialog
 	read -r bx by < <(pic tool-button "${4:-$shots/jumped.png}" "$1")
 	click_button "$bx" "$by"
-	dialog=$(timeout $((30 * SLOW)) xdotool search --sync --onlyvisible --name "^$2\$" | head -1)
+	dialog=$(timeout "$HANG" xdotool search --sync --onlyvisible --name "^$2\$" | head -1)
 	[ -n "$dialog" ] || fail "the button opened no '$2' dialog"
 	xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 	xdotool key --clearmodifiers ctrl+a
@@ -76,7 +79,7 @@ file_dialog() {
 		mv "$shots/typed-b.png" "$shots/typed-a.png"
 	done
 	xdotool key Return
-	deadline=$((SECONDS + 30 * SLOW))
+	deadline=$((SECONDS + HANG))
 	while xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do
 		game_alive || fail "the game ended in the '$2' dialog"
 		[ $SECONDS -lt $deadline ] || fail "the '$2' dialog did not close"
@@ -89,7 +92,7 @@ file_dialog() {
 save_level() {
 	rm -f "$1"
 	file_dialog 0 "Level File" "$1" "${2:-}"
-	wait_for_file "$1" $((30 * SLOW)) || fail "the level was not written to $1"
+	wait_for_file "$1" "$HANG" || fail "the level was not written to $1"
 }
 
 # filter N: the Ctrl+right-click pop-up's entry N (0 "All", 1 "Ships" in
@@ -97,7 +100,7 @@ save_level() {
 # ($cx, $cy).
 filter() {
 	xdotool mousemove --window "$WINDOW" "$cx" "$cy" keydown ctrl click 3 keyup ctrl
-	local deadline=$((SECONDS + 20 * SLOW)) menu=
+	local deadline=$((SECONDS + HANG)) menu=
 	while [ -z "$menu" ]; do
 		for w in $(xdotool search --onlyvisible --name '^talvok$' 2>/dev/null); do
 			h=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')

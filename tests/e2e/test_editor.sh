@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The live editor over free play: F1 opens the tool bars and the property
 # panel beside a smaller canvas, the camera jumps to the player's ship, a
-# click on it selects it (the tool is drawn on it), T shows four views, and
-# F1 again gives the canvas the whole window back with play going on.
+# click on it selects it (the tool is drawn on it), T shows four views, W
+# flies the camera, and F1 again gives the canvas the whole window back
+# with play going on.
 set -u
 source "$(dirname "$0")/lib.sh"
 start_game "$1" "$2"
@@ -27,6 +28,16 @@ wait_picture selected "a click on the ship showed the tool" pic tool
 press t
 wait_picture four "T showed four views with the tool in the perspective quarter" pic four
 press t
+
+# W held (a real key, as the live keyboard reads it) flies the camera
+# forward, four units a tick: it soon passes the still ship, and the tool
+# on it leaves the view.
+wait_picture one-view "T again showed one view with the tool" pic tool
+no_tool() { ! pic tool "$1"; }
+focus_game
+xdotool keydown w
+wait_picture flown "holding W flew the camera past the ship" no_tool
+xdotool keyup w
 
 close_editor
 game_alive || fail "the game ended leaving the editor"

@@ -51,7 +51,7 @@ pointer_away() {
 }
 # wait_field N TEXT: until field N shows TEXT.
 wait_field() {
-	local deadline=$((SECONDS + 20 * SLOW)) seen=
+	local deadline=$((SECONDS + HANG)) seen=
 	while [ $SECONDS -lt $deadline ]; do
 		seen=$(field_text "$1")
 		[ "$seen" = "$2" ] && return 0
@@ -67,7 +67,7 @@ type_field() {
 	xdotool key --clearmodifiers ctrl+a
 	xdotool type --delay 30 -- "$2"
 	# The field holds what was typed before Return is pressed.
-	local deadline=$((SECONDS + 20 * SLOW))
+	local deadline=$((SECONDS + HANG))
 	until [ "$(field_text "$1")" = "$2" ]; do
 		[ $SECONDS -lt $deadline ] || fail "field $1 did not take the typed '$2'"
 		sleep 0.2
@@ -143,7 +143,7 @@ xdotool mousemove --window "$WINDOW" "$nx" "$ny" click 1
 filter 0
 xdotool mousemove --window "$WINDOW" "$cx" "$cy" click 1
 pointer_away
-deadline=$((SECONDS + 20 * SLOW))
+deadline=$((SECONDS + HANG))
 until [ "$(caption_text 3)" = "Locked" ]; do
 	[ $SECONDS -lt $deadline ] || fail "a click on the new node did not show it in the panel"
 	sleep 0.2
