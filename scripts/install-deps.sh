@@ -27,11 +27,21 @@ I386_PKGS=(
 want_i386=0
 [ "${1:-}" = "--i386" ] && want_i386=1
 
+# installed NAME[:ARCH]: dpkg has the package for ARCH (the machine's own
+# when none is named) or for all. (dpkg -s refuses a name installed for two
+# architectures, as the i386 libraries are, which sent every run to apt.)
+native=$(dpkg --print-architecture)
+installed() {
+  local name=${1%%:*} arch=$native
+  [ "$name" != "$1" ] && arch=${1#*:}
+  dpkg-query -W -f='${db:Status-Abbrev}${Architecture}\n' "$name" 2>/dev/null | grep -Eq "^ii +($arch|all)\$"
+}
+
 missing=()
-for p in "${PKGS[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+for p in "${PKGS[@]}"; do installed "$p" || missing+=("$p"); done
 if [ $want_i386 = 1 ]; then
   dpkg --print-foreign-architectures | grep -qx i386 || { $SUDO dpkg --add-architecture i386; need_update=1; }
-  for p in "${I386_PKGS[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  for p in "${I386_PKGS[@]}"; do installed "$p" || missing+=("$p"); done
 fi
 if [ ${#missing[@]} -gt 0 ] || [ -n "${need_update:-}" ]; then
   $SUDO apt-get update -q
