@@ -1,3 +1,6 @@
+#include <GL/glew.h>
+#include <GL/glx.h>
+
 #include "RenderGlobals.h"
 
 int useShader = 1;
@@ -14,3 +17,9 @@ int tangent2Attrib = 0;
 int lightEnabledParam = 0;
 int sphereMapParam = 0;
 unsigned int defaultNormal = 0;
+
+bool glContextCurrent() { return glXGetCurrentContext() != nullptr; }
+
+void useProgram(bool on) {
+	if (useShader && glUseProgramObjectARB) glUseProgramObjectARB(on ? programObject : 0);
+}

@@ -27,4 +27,10 @@ extern int lightEnabledParam;	// uniform location of "lightEnabled"; GL light n 
 extern int sphereMapParam;	// uniform location of "sphereMap"
 extern unsigned int defaultNormal;	// GL texture bound on unit 1 for materials without a normal map
 
+// Display lists and textures are only made with a context: the data side
+// of ships, levels and interiors is also set up in headless tests.
+bool glContextCurrent();
+// Binds the lighting program (on) or none, when shaders are in use.
+void useProgram(bool on);
+
 #endif

@@ -217,3 +217,10 @@ bool loadTextFile(const char* path, size_t maxBytes, char** text, size_t* len) {
 	*len = n;
 	return true;
 }
+
+const char* baseName(const char* path) {
+	const char* s = strrchr(path, '/');
+	s = s ? s + 1 : path;
+	const char* b = strrchr(s, '\\');
+	return b ? b + 1 : s;
+}

@@ -68,4 +68,7 @@ bool saveFileAtomically(const char* path, bool (*write)(FILE* f, void* context),
 // larger.
 bool loadTextFile(const char* path, size_t maxBytes, char** text, size_t* len);
 
+// The text after the last '/' and then after the last '\' of path.
+const char* baseName(const char* path);
+
 #endif

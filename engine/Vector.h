@@ -44,4 +44,7 @@ public:
 	}
 };
 
+// All three parts are numbers (a peer's frame may carry NaNs).
+inline bool finite3(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 #endif

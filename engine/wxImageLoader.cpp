@@ -1,6 +1,8 @@
+#include <GL/glew.h>
+#include <GL/glu.h>
+
 #include "wxImageLoader.h"
 
-#include <GL/glu.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

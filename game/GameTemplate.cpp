@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 #include "GameTemplate.h"
 
 #include "Game.h"

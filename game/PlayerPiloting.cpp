@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 
-static const Vector weaponLowered(0, -12, 10);
 
 void Player::switchPiloting() {
 	body.lookOffset = Vector();

@@ -10,7 +10,7 @@
 #include "ShipInterior.h"
 #include "SoundSystem.h"
 
-static const Vector weaponLowered(0, -12, 10);
+const Vector weaponLowered(0, -12, 10);
 
 static float shakeDraw(float amount) { return (float)((rand() % 100) - 50) / 50.0f * amount; }
 

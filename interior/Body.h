@@ -23,6 +23,9 @@ enum {
 // pilot seat: the local player's own and those of remote players aboard.
 // Its pos, velocity, acceleration, worldEyePos and shakeAmount are the
 // playerBase fields the ships read of their viewer.
+// The held weapon's offset while it is lowered (climbing, piloting).
+extern const Vector weaponLowered;
+
 class Body : public playerBase {
 public:
 	Vector lookOffset;			// mouse stick offset while piloting (x, y)

@@ -6,13 +6,13 @@
 
 #include "Body.h"
 
+#include "RenderGlobals.h"
 #include "ShipInterior.h"
 #include "SoundSystem.h"
 #include "wxImageLoader.h"
 
 // Remote players are equipped as they join, also in headless runs: the
 // files that need GL are loaded only when a context is current.
-static bool glContextCurrent() { return glXGetCurrentContext() != nullptr; }
 
 void Body::Init(int id, SoundSystem* sound) {
 	playerId = id;

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-static bool finite3(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void Body::netStep() {
 	// A NaN or infinity in the copy would spread into the body: start the

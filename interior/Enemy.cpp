@@ -2,27 +2,21 @@
 // Runs headless; drawing is in EnemyDraw.cpp.
 #include "Enemy.h"
 
-#include <GL/glx.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "Platform.h"
+#include "RenderGlobals.h"
 #include "ShipInterior.h"
 #include "SoundSystem.h"
 #include "TextFields.h"
 
 namespace {
 
-// Display lists are only built with a context; the data side of an enemy
-// is also set up in headless tests.
-bool glContextCurrent() { return glXGetCurrentContext() != nullptr; }
-
 float clampUnit(float v) { return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v); }
 
-bool finite3(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Turns a and b about axis by angle (radians).
 void turnPair(Vector axis, float angle, Vector* a, Vector* b) {

@@ -3,10 +3,10 @@
 #include <climits>
 
 #include "GameBase.h"
+#include "HWeapon.h"
 
 // The cooldown falls without end while a gun is idle; held far below any
 // threshold so that a long session cannot overflow it.
-static const int idleFloor = INT_MIN / 2;
 
 bool EnemyGun::Fire(Vector start, Vector direction, float range, Vector impact) {
 	cooldown = fireDelay;

@@ -10,7 +10,6 @@
 
 // Counters fall without end while a weapon is idle; held far below any
 // threshold they read so that a long session cannot overflow them.
-static const int idleFloor = INT_MIN / 2;
 
 bool HWeapon::Fire(Vector start, Vector direction, float range, Vector impact) {
 	cooldown = fireDelay;

@@ -1,6 +1,8 @@
 #ifndef TALVOK_HWEAPON_H
 #define TALVOK_HWEAPON_H
 
+#include <climits>
+
 #include "Model.h"
 #include "Shot.h"
 
@@ -12,6 +14,8 @@ public:
 };
 
 const int HWEAPON_BULLETS = 20;
+// Idle countdowns stop here, far from wrapping.
+const int idleFloor = INT_MIN / 2;
 
 // A hand-held gun: the three every body carries and each gun of an interior
 // enemy. The holder decides when to fire and supplies the shot; the weapon

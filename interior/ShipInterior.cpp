@@ -238,14 +238,6 @@ pickUp* ShipInterior::AddPickup(const char* modelFile) {
 
 namespace {
 
-// The text after the last '/' and then after the last '\'.
-const char* baseName(const char* path) {
-	const char* s = strrchr(path, '/');
-	s = s ? s + 1 : path;
-	const char* b = strrchr(s, '\\');
-	return b ? b + 1 : s;
-}
-
 }  // namespace
 
 void ShipInterior::setInteriorParent(const char* path) {

@@ -70,14 +70,6 @@ struct Export {
 	std::vector<int> usedMaterials;	// in order of first use
 };
 
-// The text after the last '/' and then after the last '\'.
-const char* baseName(const char* path) {
-	const char* s = strrchr(path, '/');
-	s = s ? s + 1 : path;
-	const char* b = strrchr(s, '\\');
-	return b ? b + 1 : s;
-}
-
 bool writeMaterials(FILE* f, void* context) {
 	const Export& x = *static_cast<const Export*>(context);
 	for (int m : x.usedMaterials) {

@@ -12,15 +12,10 @@
 #include "Lazers.h"
 #include "Light.h"
 #include "Model.h"
+#include "RenderGlobals.h"
 #include "SolarSystem.h"
 
 namespace {
-
-// Display lists are only built with a context: the data side of a ship
-// (file, markers, shield planes, grid) is also set up in headless tests.
-bool glContextCurrent() {
-	return glXGetCurrentContext() != nullptr;
-}
 
 // Ships whose file names no model share this empty mesh, so every user of
 // mesh finds a model with no faces rather than a null pointer.

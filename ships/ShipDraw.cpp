@@ -29,10 +29,6 @@ unsigned int querySamples(unsigned int query) {
 	return samples;
 }
 
-void useProgram(bool on) {
-	if (useShader && glUseProgramObjectARB) glUseProgramObjectARB(on ? programObject : 0);
-}
-
 // A query box counts samples only: no texture to read and no lighting to
 // work out for pixels that are never written.
 void drawQueryBox(const Ship& s) {

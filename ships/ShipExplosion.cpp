@@ -111,10 +111,6 @@ bool fireRayMatrix(const Ship& s, int k, Vector eye, float rayLength, float out[
 
 namespace {
 
-void useProgram(bool on) {
-	if (useShader && glUseProgramObjectARB) glUseProgramObjectARB(on ? programObject : 0);
-}
-
 void spriteQuad(float s) {
 	glBegin(GL_QUADS);
 	glTexCoord2f(0, 0); glVertex3f(-s, -s, 0);

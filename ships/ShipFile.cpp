@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Light.h"
+#include "TextFields.h"
 #include "SolarSystem.h"
 
 namespace {
@@ -29,15 +30,6 @@ const int MAX_DOCK_DEPTH = 8;
 // line naming one of them would load it again for ever.
 char loadChain[MAX_DOCK_DEPTH][SHIP_LINE_BUFFER];
 int loadDepth = 0;
-
-const char* baseName(const char* path) {
-	const char* b = path;
-	const char* s = strrchr(b, '/');
-	if (s) b = s + 1;
-	s = strrchr(b, '\\');
-	if (s) b = s + 1;
-	return b;
-}
 
 bool copyText(char* dst, size_t size, const char* src) {
 	size_t n = strlen(src);

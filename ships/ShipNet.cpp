@@ -8,7 +8,6 @@
 
 #include "CurveValue.h"
 
-static bool finite3(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Axes that have collapsed (a zeroed or corrupt record) get fixed defaults.
 // A lost side axis is rebuilt from the other two rather than set to a fixed

@@ -10,10 +10,10 @@
 
 #include "Model.h"
 #include "OggLoader.h"
+#include "RenderGlobals.h"
 
 namespace {
 
-bool glContextCurrent() { return glXGetCurrentContext() != nullptr; }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "MissionNode.h"
 #include "Nebulae.h"
 #include "Planet.h"
+#include "RenderGlobals.h"
 #include "Ship.h"
 #include "SoundSystem.h"
 #include "SpaceBillboard.h"
@@ -23,12 +24,6 @@
 #include "wxImageLoader.h"
 
 namespace {
-
-bool glContextCurrent() { return glXGetCurrentContext() != nullptr; }
-
-// Deepest carrier chain setAllegiance follows; a chain this long can only
-// be a loop made in the editor.
-const int MAX_CARRIER_DEPTH = 64;
 
 void stopSource(ALuint s) {
 	if (s) alSourceStop(s);

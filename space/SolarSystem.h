@@ -75,6 +75,9 @@ enum {
 
 
 const int BRIEFING_LINES = 30;
+// Deepest chain of carriers the level follows (allegiance, destruction,
+// respawn). Only a loop made in the editor gets this deep.
+const int MAX_CARRIER_DEPTH = 64;
 const int BRIEFING_LINE_SIZE = 255;
 const int LEVEL_PATH_SIZE = 256;
 

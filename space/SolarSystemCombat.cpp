@@ -14,10 +14,6 @@
 
 namespace {
 
-// Deepest chain of carriers a destruction or respawn follows. Only a loop
-// made in the editor gets this deep.
-const int MAX_CARRIER_DEPTH = 64;
-
 bool onChain(Ship* const* chain, int depth, const Ship* s) {
 	for (int i = 0; i < depth; i++)
 		if (chain[i] == s) return true;

@@ -18,10 +18,6 @@
 
 namespace {
 
-void useProgram(bool on) {
-	if (useShader && programObject) glUseProgramObjectARB(on ? programObject : 0);
-}
-
 void bindHandle(const unsigned int* t) { glBindTexture(GL_TEXTURE_2D, t ? *t : 0); }
 
 // A quad facing the camera at p, half-size s, through the view matrix m.
