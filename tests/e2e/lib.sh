@@ -318,19 +318,66 @@ changed() {
 	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
 }
 
+# step_key KEY: one short step: KEY down for 60 ms, a tick or two. One
+# xdotool process sends both events: between two processes a busy machine
+# can spend far longer, and a long step runs past a marker.
+step_key() { xdotool keydown --window "$WINDOW" "$1" sleep 0.06 keyup --window "$WINDOW" "$1"; }
+
+# rest_step KEY NAME: one short step with KEY held; its view is taken once
+# it has come to rest ($shots/NAME.png). Returns 0 when the floor in view
+# moved from the last step's view ($shots/NAME-before.png, made when
+# missing), which the new view then replaces.
+rest_step() {
+	local key=$1 name=$2 before=$shots/$2-before.png
+	[ -f "$before" ] || screenshot "$before" || fail "no screenshot walking ($key)"
+	game_alive || fail "the game ended walking ($key)"
+	step_key "$key"
+	view_at_rest "$name" 0.005 0.62 1 0.15 0.5 2>/dev/null
+	changed "$before" "$shots/$name.png" 0.002 0.62 1 0.15 0.5 || return 1
+	cp "$shots/$name.png" "$before"
+}
+
+# walk_to_wall KEY NAME: steps with KEY until three in a row no longer move
+# the floor in view: the body stands against a wall. walk_steps KEY NAME N:
+# steps with KEY until N of them moved the view. A busy machine walks fewer
+# ticks per step, a step may even fall between two ticks: it only takes
+# more steps.
+walk_to_wall() { walk_counted "$1" "$2" still 3 || fail "walking ($1) never met a wall"; }
+walk_steps() { walk_counted "$1" "$2" moved "$3" || fail "walking ($1) hardly moved the view"; }
+
+# walk_counted KEY NAME moved|still N: steps until N of them moved the view,
+# or N in a row did not; 1 when 80 steps did not get there.
+walk_counted() {
+	local n=0 count=0
+	focus_game
+	rm -f "$shots/$2-before.png"
+	while [ $n -lt 80 ]; do
+		n=$((n + 1))
+		if rest_step "$1" "$2"; then
+			if [ "$3" = moved ]; then count=$((count + 1)); else count=0; fi
+		elif [ "$3" = still ]; then
+			count=$((count + 1))
+		fi
+		[ $count -ge "$4" ] && return 0
+	done
+	return 1
+}
+
 # walk_until KEY NAME TEST...: short steps with KEY held, a screenshot after
 # each, until the test holds for it ($shots/NAME.png). Bounded by steps, not
 # by time: a slow machine walks as far per step as a fast one takes shots.
+# The body coasts on for a few ticks after the key is up, and a shot may
+# catch it passing through a marker's edge: the place counts once the
+# floor in view has stopped moving and the test still holds there.
 walk_until() {
 	local key=$1 name=$2 n=0
 	shift 2
 	focus_game
-	until screenshot "$shots/$name.png" && "$@" "$shots/$name.png"; do
+	until screenshot "$shots/$name.png" && "$@" "$shots/$name.png" &&
+		{ view_at_rest "$name" 0.005 0.62 1 0.15 0.5 2>/dev/null; "$@" "$shots/$name.png"; }; do
 		n=$((n + 1))
 		[ $n -lt 150 ] || fail "walking ($key) never reached $name"
 		game_alive || fail "the game ended walking to $name"
-		xdotool keydown --window "$WINDOW" "$key"
-		sleep 0.08
-		xdotool keyup --window "$WINDOW" "$key"
+		step_key "$key"
 	done
 }

@@ -67,10 +67,11 @@ traced "^net: 70 ok slot $B_SLOT\$" 30 || net_fail "client 0 was not told client
 use_client 1
 traced "^net: 69 ok slots $A_SLOT\$" 30 || net_fail "client 1 was not told client 0 is aboard"
 
-# Both came out of the hatch at the same place. Client 0 steps back: client
-# 1 stands ahead of it, in its view, and client 0 draws its crew model.
+# Both came out of the hatch at the same place. Client 0 steps back (six
+# steps that move its view, however busy the machine): client 1 stands
+# ahead of it, in its view, and client 0 draws its crew model.
 use_client 0
-hold s 0.5
+walk_steps s back 6
 rested with
 # Client 1's window is closed (no pointer moves: client 0 looks with the
 # mouse): the server tells client 0 it left, and its crew model is gone

@@ -36,9 +36,11 @@ wait_until standing standing
 walk_until s hatch leave_prompt
 changed "$shots/standing.png" "$shots/hatch.png" 0.2 || fail "walking to the hatch did not change the picture"
 bars "$shots/hatch.png" || fail "no health bar on foot"
-# Forward again beside the seat (its back stands in the aisle's middle):
-# Tab there sits down, and the instruments come back.
-hold a 0.3
+# Forward again beside the seat: its back stands in the aisle's middle, and
+# the cabin widens past the seat's marker further on. So first left to the
+# wall by the hatch, however far each step goes, then straight on along
+# that line. Tab there sits down, and the instruments come back.
+walk_to_wall a by-the-side
 walk_until w by-the-seat seat_prompt
 press Tab
 wait_until seated-again seated
