@@ -363,6 +363,28 @@ walk_counted() {
 	return 1
 }
 
+# seek KEY BACK NAME TEST...: steps with KEY, each seen at rest, until the
+# test holds for the view ($shots/NAME.png); where three steps in a row no
+# longer move the view (a wall) it turns round: KEY and BACK swap. A busy
+# machine runs the ticks it missed with the key still down, so one step may
+# cross a whole marker: the walk goes back and forth until a step ends in
+# it.
+seek() {
+	local key=$1 back=$2 name=$3 n=0 still=0 turn
+	shift 3
+	focus_game
+	rm -f "$shots/$name-before.png"
+	while [ $n -lt 150 ]; do
+		n=$((n + 1))
+		if rest_step "$key" "$name"; then still=0; else still=$((still + 1)); fi
+		"$@" "$shots/$name.png" && return 0
+		if [ $still -ge 3 ]; then
+			turn=$key key=$back back=$turn still=0
+		fi
+	done
+	fail "walking ($key and $back) never reached $name"
+}
+
 # walk_until KEY NAME TEST...: short steps with KEY held, a screenshot after
 # each, until the test holds for it ($shots/NAME.png). Bounded by steps, not
 # by time: a slow machine walks as far per step as a fast one takes shots.

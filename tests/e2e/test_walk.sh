@@ -39,9 +39,10 @@ bars "$shots/hatch.png" || fail "no health bar on foot"
 # Forward again beside the seat: its back stands in the aisle's middle, and
 # the cabin widens past the seat's marker further on. So first left to the
 # wall by the hatch, however far each step goes, then straight on along
-# that line. Tab there sits down, and the instruments come back.
+# that line (and back, from the console, if a step went past the seat).
+# Tab there sits down, and the instruments come back.
 walk_to_wall a by-the-side
-walk_until w by-the-seat seat_prompt
+seek w s by-the-seat seat_prompt
 press Tab
 wait_until seated-again seated
 
@@ -58,8 +59,12 @@ changed "$shots/hatch-again.png" "$shots/deck.png" 0.3 || fail "leaving by the h
 view_at_rest deck || fail "the view on the deck did not come to rest"
 # The pistol, at the hangar's wall ahead: screenshots while the button is
 # held until bullets show above the gun and the ammunition bar is lower.
+# A slow screenshot on a busy machine can miss every bullet of a clip: once
+# the bar is all but empty, the button is let go until the clip has grown
+# back, and held again.
 full=$(ammo "$shots/deck.png")
 [ "${full:-0}" -gt 50 ] || fail "no ammunition bar on foot"
+ammo_full() { [ "$(ammo "$1")" -ge $((full - 10)) ]; }
 fired() {
 	changed "$shots/deck.png" "$1" 0.002 0.15 0.6 0.25 0.75 && [ "$(ammo "$1")" -lt $((full - 10)) ]
 }
@@ -68,8 +73,18 @@ xdotool mousedown 1
 n=0
 until screenshot "$shots/firing.png" && fired "$shots/firing.png"; do
 	n=$((n + 1))
-	[ $n -lt 100 ] || { xdotool mouseup 1; fail "firing the pistol showed no bullets"; }
+	[ $n -lt 300 ] || { xdotool mouseup 1; fail "firing the pistol showed no bullets"; }
 	game_alive || { xdotool mouseup 1; fail "the game ended firing"; }
+	if [ "$(ammo "$shots/firing.png")" -lt $((full / 5)) ]; then
+		xdotool mouseup 1
+		# Bounded by shots, not time: the clip grows back in game ticks.
+		until screenshot "$shots/regrown.png" && ammo_full "$shots/regrown.png"; do
+			n=$((n + 1))
+			[ $n -lt 300 ] || fail "the pistol's clip did not grow back"
+			game_alive || fail "the game ended waiting for the clip"
+		done
+		xdotool mousedown 1
+	fi
 done
 xdotool mouseup 1
 # The fighter stands behind: a few steps back, the prompt to board it.
