@@ -318,6 +318,11 @@ changed() {
 	awk -v d="$d" -v s="$3" 'BEGIN { exit !(d > s) }'
 }
 
+# The floor in view below the horizon, clear of the bars, the gun and the
+# console's radar (rows, then columns, for view_at_rest and changed): where
+# a step shows whether the body moved.
+FLOOR_VIEW="0.62 1 0.15 0.5"
+
 # step_key KEY: one short step: KEY down for 60 ms, a tick or two. One
 # xdotool process sends both events: between two processes a busy machine
 # can spend far longer, and a long step runs past a marker.
@@ -332,8 +337,8 @@ rest_step() {
 	[ -f "$before" ] || screenshot "$before" || fail "no screenshot walking ($key)"
 	game_alive || fail "the game ended walking ($key)"
 	step_key "$key"
-	view_at_rest "$name" 0.005 0.62 1 0.15 0.5 2>/dev/null
-	changed "$before" "$shots/$name.png" 0.002 0.62 1 0.15 0.5 || return 1
+	view_at_rest "$name" 0.005 $FLOOR_VIEW 2>/dev/null
+	changed "$before" "$shots/$name.png" 0.002 $FLOOR_VIEW || return 1
 	cp "$shots/$name.png" "$before"
 }
 
@@ -396,7 +401,7 @@ walk_until() {
 	shift 2
 	focus_game
 	until screenshot "$shots/$name.png" && "$@" "$shots/$name.png" &&
-		{ view_at_rest "$name" 0.005 0.62 1 0.15 0.5 2>/dev/null; "$@" "$shots/$name.png"; }; do
+		{ view_at_rest "$name" 0.005 $FLOOR_VIEW 2>/dev/null; "$@" "$shots/$name.png"; }; do
 		n=$((n + 1))
 		[ $n -lt 150 ] || fail "walking ($key) never reached $name"
 		game_alive || fail "the game ended walking to $name"
