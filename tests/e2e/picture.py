@@ -240,6 +240,41 @@ def beam_pixels(mask, length=20):
     return int((run >= length).sum())
 
 
+def pieces(mask):
+    """The 8-connected pieces of a sparse mask, each an array of (row, col)."""
+    left = set(zip(*np.nonzero(mask)))
+    out = []
+    while left:
+        todo = [left.pop()]
+        piece = list(todo)
+        while todo:
+            y, x = todo.pop()
+            for n in ((y + dy, x + dx) for dy in (-1, 0, 1) for dx in (-1, 0, 1)):
+                if n in left:
+                    left.remove(n)
+                    todo.append(n)
+                    piece.append(n)
+        out.append(np.array(piece))
+    return out
+
+
+def streak_pixels(mask, length=15):
+    """Pixels of mask in streaks: pieces at least length long along their
+    main axis and at least twice as long as wide, at any angle. Bolts fired
+    from the wing guns converge on the target and show as slanted streaks;
+    a lit window or an engine glow is a round blob."""
+    if mask.sum() > 20000:
+        return 0
+    n = 0
+    for p in pieces(mask):
+        if len(p) < 8:
+            continue
+        wide, long = np.linalg.eigvalsh(np.cov(p.T.astype(float)))
+        if np.sqrt(12 * long) >= length and long >= 4 * max(wide, 0.25):
+            n += len(p)
+    return n
+
+
 def combat_seen(path, rows=1.0):
     """What of a fight FILE shows in its top rows (a fraction of the
     height; the deck of a docked view has warm stripes of its own)."""
@@ -247,13 +282,15 @@ def combat_seen(path, rows=1.0):
     px = px[:max(1, int(rows * px.shape[0]))]
     r, g, b = px[..., 0], px[..., 1], px[..., 2]
     seen = []
-    # Bolts: beams, long runs along a row of bolt colour. Red ones must be
-    # three pixels thick, so the one-pixel outline of a red target marker
-    # is no bolt; blue ones are the fighters' light blue glow.
+    # Bolts. Red ones: long runs along a row, three pixels thick, so the
+    # one-pixel outline of a red target marker is no bolt. Blue ones, the
+    # fighters' light blue glow: streaks at any angle, down to the dim
+    # ends of a bolt caught mid-flight (the sky's purple has little green,
+    # stars are white).
     red = (r > 200) & (g < 140) & (b < 140) & (r - g > 90)
     red = red & np.roll(red, 1, axis=0) & np.roll(red, -1, axis=0)
-    blue = (b >= 220) & (g >= 160) & (b - r >= 50)
-    if beam_pixels(red) >= 50 or beam_pixels(blue) >= 50:
+    blue = (b >= 190) & (g >= 130) & (b - r >= 50) & (g - r >= 25)
+    if beam_pixels(red) >= 50 or streak_pixels(blue) >= 30:
         seen.append("bolts")
     # A hit: a glow wider than any star (stars are a texel with a faint
     # halo and vanish in the erosion). An explosion: a large one, the

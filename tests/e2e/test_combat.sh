@@ -17,7 +17,9 @@ prepare_game "$1" "$2"
 # test reloads the level once in play (Ctrl+K) and meets it from where the
 # file puts it, however long a busy machine took to reach the menu. It has
 # no pilot, so it is still there when the player comes out. Its hull
-# is cut to what two missiles break and its shield taken away, and it has
+# is cut to what two missiles break (a missile takes 250 to 299), some
+# sixty bolts, and its shield taken away: the guns fire until a look has
+# caught a bolt, and on a slow machine that can take many bursts. It has
 # no guns, so that nothing loud hides its explosion. The player's fighter
 # gets a hull and shield that take a ram, and an engine a sixth as strong
 # (top speed about 33 units a second): the keys act once a frame drawn,
@@ -43,7 +45,7 @@ out[at:at] = [frigate]
 open(path, "w", encoding="latin-1").write("\n".join(out))
 path = root + "/Ships/icarus.ship"
 text = open(path, encoding="latin-1").read()
-for key, value in (("maxHull", "300"), ("maxShield", "0")):
+for key, value in (("maxHull", "500"), ("maxShield", "0")):
     text = re.sub(r"^%s: .*$" % key, "%s: %s" % (key, value), text, flags=re.M)
 text = re.sub(r"^gunPosition: [^\n]*\n", "", text, flags=re.M)
 open(path, "w", encoding="latin-1").write(text)
