@@ -280,7 +280,8 @@ void NetServer::checkClients() {
 			if (c->shutAt == 0) {
 				shutdown(c->fd, SHUT_WR);
 				c->shutAt = now;
-			} else if (now - c->shutAt > lingerMs && now - c->lastProgress > lingerMs) {
+			} else if ((now - c->shutAt > lingerMs && now - c->lastProgress > lingerMs) ||
+			           now - c->shutAt > SERVER_LINGER_ROUNDS * lingerMs) {
 				dropClient(c, "closed by server");
 			}
 		}
@@ -379,6 +380,10 @@ void NetServer::readClient(ServerClient* c, int budget) {
 			budget--;
 			c->framesIn++;
 			completed = true;
+			// A closing peer that still sends is still working through
+			// what it was sent: once the whole rest sits in its system's
+			// buffer the send queue no longer shows its reading.
+			if (c->state == CLIENT_CLOSING) c->lastProgress = now;
 			if (c->state == CLIENT_HOSTILE || c->state == CLIENT_CLOSING) continue;
 			c->tokens -= 1.0;
 			handleFrame(c, f);

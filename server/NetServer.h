@@ -18,6 +18,7 @@ const int SERVER_AREA_SHIPS = 48;			// ships an area can hold
 const int SERVER_ID_STEP = 20;				// ids left free after a ship for the ships it carries
 const int SERVER_SEND_FRAMES = 4096;		// per-client send queue (1 MB): seconds of play, never one burst
 const int SERVER_LINGER_MS = 5000;			// a closing peer's time to read the rest and close, without progress
+const int SERVER_LINGER_ROUNDS = 10;		// a closing peer that keeps talking is closed after this many lingers
 const int SERVER_BACKLOG = 1024;			// pending connections: a connect flood stalls nobody
 
 // Fair service: what one client may take of the server.

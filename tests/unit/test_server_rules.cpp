@@ -140,6 +140,43 @@ TEST_F(ServerRules, TimeOutsCloseWhoDoesNotTalk) {
 	}
 }
 
+// A closing peer has its sending side ended and is closed once it has read
+// the rest. Once all of that sits in the peer's system buffer the send queue
+// shows nothing more, so a peer that still sends frames is still working
+// through it and keeps its slot; a silent one goes after a linger, and a
+// talking one after a bounded number of them.
+TEST_F(ServerRules, ClosingPeerKeepsItsSlotWhileItStillSends) {
+	ServerClient* silent = connect();
+	ServerClient* talking = connect();
+	ASSERT_NE(nullptr, silent);
+	ASSERT_NE(nullptr, talking);
+	int silentSlot = silent->slot, talkingSlot = talking->slot;
+	for (ServerClient* c : {silent, talking}) {
+		c->state = CLIENT_CLOSING;
+		c->stateSince = c->lastProgress = now;
+	}
+	server.checkClients();	// both sending sides ended now
+	NetFrame f;
+	NetSmall::WriteKind(f, NET_TEXT);
+	long long shut = now;
+	while (server.clients[talkingSlot] && now - shut <= SERVER_LINGER_MS * 2) {
+		advance(1000);
+		ASSERT_EQ(NET_FRAME_SIZE, send(peers[talkingSlot], f.bytes, NET_FRAME_SIZE, MSG_NOSIGNAL));
+		server.readClient(talking, SERVER_ROUND_FRAMES);
+		server.checkClients();
+	}
+	EXPECT_EQ(nullptr, server.clients[silentSlot]) << "a silent closing peer lingers one linger";
+	EXPECT_EQ(talking, server.clients[talkingSlot]) << "a peer still sending was closed";
+	while (server.clients[talkingSlot] && now - shut <= SERVER_LINGER_ROUNDS * SERVER_LINGER_MS + 2000) {
+		advance(1000);
+		ASSERT_EQ(NET_FRAME_SIZE, send(peers[talkingSlot], f.bytes, NET_FRAME_SIZE, MSG_NOSIGNAL));
+		server.readClient(talking, SERVER_ROUND_FRAMES);
+		server.checkClients();
+	}
+	EXPECT_EQ(nullptr, server.clients[talkingSlot]) << "a closing peer that keeps talking is closed at the cap";
+	EXPECT_GT(now - shut, (long long)SERVER_LINGER_ROUNDS * SERVER_LINGER_MS);
+}
+
 TEST_F(ServerRules, PartialFrameClockRestartsWithProgress) {
 	ServerClient* c = connect();
 	ASSERT_NE(nullptr, c);
