@@ -188,6 +188,7 @@ void MyFrame::OnWaitTimer(wxTimerEvent& event) {
 	}
 	if (modeInitStartMs == 0) modeInitStartMs = nowMs();
 	if (nowMs() - modeInitStartMs >= NET_WAIT_TIMEOUT_MS) {
+		if (trace) fprintf(stderr, "net: no area from the server within %d s\n", NET_WAIT_TIMEOUT_MS / 1000);
 		game.PrintMessage("The server did not answer.");
 		endConnection(NET_END_LOST);
 	}

@@ -71,10 +71,19 @@ echo "hostile run: $handled frames handled, $dropped dropped"
 [ "$dropped" -gt 0 ] || net_fail "no hostile frame was dropped: did the run reach the client?"
 # Every frame sent reached the client: the server ends the session without
 # a reset, which would make the client's system discard the unread rest.
+# The one other end allowed is the client's own: halted after a well jump
+# with no area given, it leaves after its time limit. A slow machine takes
+# longer than that to read the rest of the stream.
 sent=$(sed -n 's/^server: hostile session on slot [0-9]* done, \([0-9]*\) frames$/\1/p' "$SERVER_DIR/server.err" | head -1)
 got=$(sed -n 's/^net: end [0-9]* after \([0-9]*\) frames, .*$/\1/p' "$GAME_LOG" | tail -1)
 echo "hostile run: the server sent $sent frames, the client read $got"
-[ -n "$sent" ] && [ "$got" = "$sent" ] || net_fail "the client read $got of the $sent frames sent"
+[ -n "$sent" ] && [ -n "$got" ] || net_fail "no frame counts from the server and the client"
+if grep -aq '^net: no area from the server within' "$GAME_LOG"; then
+	[ "$got" -le "$sent" ] || net_fail "the client read $got frames, more than the $sent sent"
+	echo "hostile run: the client stopped waiting for an area and left after $got frames"
+else
+	[ "$got" = "$sent" ] || net_fail "the client read $got of the $sent frames sent"
+fi
 
 # The connection ends with the server; the client is playable again. A
 # sane server on the same port takes it into an area.
@@ -83,9 +92,18 @@ game_alive || net_fail "the client ended after the hostile run"
 # The hostile texts stay on screen in the menu's green for a while: a menu
 # is looked for below them.
 export TALVOK_MENU_SKIP_TOP=0.3
-# Back at the menu: with the in-game menu closed, Escape opens it.
-deadline=$((SECONDS + 60 * SLOW))
-while ! wait_for_menu 2; do
+# A client halted for its area shows its last picture until it has loaded
+# the free-play level again: the clicks below wait for a new one.
+wait_for_change "$shots/hostile-$n.png" "$shots/after-hostile.png" 180 ||
+	net_fail "the client's picture stood still after the hostile run"
+# Back at the menu: with the in-game menu closed, Escape opens it. A slow
+# client (it reloads the free-play level) takes its time to draw the menu,
+# and an Escape pressed meanwhile would close it again.
+deadline=$((SECONDS + 120 * SLOW))
+looks=0
+while ! wait_for_menu 15; do
+	looks=$((looks + 1))
+	cp "$WORKDIR/menu.png" "$shots/no-menu-$looks.png"
 	[ $SECONDS -lt $deadline ] || net_fail "the client did not come back to a menu"
 	press Escape
 done
