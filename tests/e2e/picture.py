@@ -86,7 +86,12 @@ def menu_in(px):
     h, w, _ = px.shape
     if h == 0 or w == 0:
         return False
-    return text_mask(px).sum() * 1000 >= w * h
+    text = text_mask(px)
+    # The HUD's half-alpha green over a bright nebula comes near the text's
+    # colour, enough of it to pass for a menu; but only the text has many
+    # pixels of full green (its letters' cores).
+    core = text & (px[..., 1] >= 245)
+    return text.sum() * 1000 >= w * h and core.sum() * 2000 >= w * h
 
 
 def load(path):
