@@ -63,7 +63,7 @@ file_dialog() {
 	local bx by dialog
 	read -r bx by < <(pic tool-button "${4:-$shots/jumped.png}" "$1")
 	click_button "$bx" "$by"
-	dialog=$(timeout "$HANG" xdotool search --sync --onlyvisible --name "^$2\$" | head -1)
+	dialog=$(wait_window "$HANG" --onlyvisible --name "^$2\$")
 	[ -n "$dialog" ] || fail "the button opened no '$2' dialog"
 	xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 	xdotool key --clearmodifiers ctrl+a
@@ -80,7 +80,7 @@ file_dialog() {
 	done
 	xdotool key Return
 	deadline=$((SECONDS + HANG))
-	while xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do
+	while [ -n "$(find_windows --onlyvisible --name "^$2\$")" ]; do
 		game_alive || fail "the game ended in the '$2' dialog"
 		[ $SECONDS -lt $deadline ] || fail "the '$2' dialog did not close"
 		sleep 0.1
@@ -102,7 +102,7 @@ filter() {
 	xdotool mousemove --window "$WINDOW" "$cx" "$cy" keydown ctrl click 3 keyup ctrl
 	local deadline=$((SECONDS + HANG)) menu=
 	while [ -z "$menu" ]; do
-		for w in $(xdotool search --onlyvisible --name '^talvok$' 2>/dev/null); do
+		for w in $(find_windows --onlyvisible --name '^talvok$'); do
 			h=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
 			[ "${h:-0}" -gt 50 ] && menu=$w
 		done
@@ -113,7 +113,7 @@ filter() {
 	local i
 	for ((i = 0; i <= $1; i++)); do xdotool key Down; done
 	xdotool key Return
-	while xdotool search --onlyvisible --name '^talvok$' 2>/dev/null | grep -qx "$menu"; do
+	while find_windows --onlyvisible --name '^talvok$' | grep -qx "$menu"; do
 		[ $SECONDS -lt $deadline ] || fail "the pop-up did not close"
 		sleep 0.1
 	done

@@ -57,13 +57,41 @@ prepare_game() {
 	trap '[ -n "$GAME_PID" ] && kill -9 $GAME_PID 2>/dev/null; rm -rf "$WORKDIR"' EXIT
 }
 
+# find_windows ARGS...: the ids `xdotool search ARGS` prints. A window that
+# closes while xdotool walks the window tree (a tool tip, a dialog's helper
+# windows) kills it with an X error (BadWindow), which would read as "no
+# such window": the search is repeated then.
+find_windows() {
+	local out err n
+	err=$(mktemp)
+	for n in 1 2 3 4 5 6 7 8 9 10; do
+		out=$(xdotool search "$@" 2>"$err")
+		grep -q "X Error" "$err" || break
+	done
+	rm -f "$err"
+	[ -n "$out" ] && printf '%s\n' "$out"
+}
+
+# wait_window SECONDS ARGS...: waits until find_windows ARGS finds a window
+# and prints the first.
+wait_window() {
+	local deadline=$((SECONDS + $1)) w
+	shift
+	while [ $SECONDS -lt $deadline ]; do
+		w=$(find_windows "$@" | head -1)
+		[ -n "$w" ] && { echo "$w"; return 0; }
+		sleep 0.1
+	done
+	return 1
+}
+
 # launch_game: starts the game in $WORKDIR and waits for its window.
 launch_game() {
 	# Sound goes to openal-soft's null output: no device is needed.
 	# GAME_EMULATOR (e.g. "qemu-i386 -L /") runs a binary of another kind.
 	(cd "$WORKDIR" && ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} exec ${GAME_EMULATOR:-} "$GAME_BIN" >"$GAME_LOG" 2>&1) &
 	GAME_PID=$!
-	WINDOW=$(timeout $((60 * SLOW)) xdotool search --sync --onlyvisible --name '^Talvok-1$' | head -1)
+	WINDOW=$(wait_window $((60 * SLOW)) --onlyvisible --name '^Talvok-1$')
 	[ -n "$WINDOW" ] || fail "no Talvok-1 window appeared"
 }
 

@@ -127,7 +127,7 @@ start_client() {
 	CLIENT_PIDS+=("${C_PID[$n]}")
 	CLIENT_DIRS+=("$dir")
 	C_DIR[$n]=$dir
-	C_WIN[$n]=$(timeout $((60 * SLOW)) xdotool search --sync --all --onlyvisible --pid "${C_PID[$n]}" --name '^Talvok-1$' | head -1)
+	C_WIN[$n]=$(wait_window $((60 * SLOW)) --all --onlyvisible --pid "${C_PID[$n]}" --name '^Talvok-1$')
 	[ -n "${C_WIN[$n]}" ] || net_fail "client $n: no window"
 	# Loading ends with the window set to its saved size and place: wait
 	# for the menu, then place it.
