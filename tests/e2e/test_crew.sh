@@ -75,7 +75,10 @@ walk_steps s back 6
 rested with
 # Client 1's window is closed (no pointer moves: client 0 looks with the
 # mouse): the server tells client 0 it left, and its crew model is gone
-# from client 0's picture: where it stood, the picture changes.
+# from client 0's picture: where it stood, the picture changes. It stands
+# under the cross-hair, and small when a busy machine made client 0's steps
+# long: the middle of the view is compared, and a rested view that nothing
+# changed differs there not at all.
 use_client 1
 close_game || net_fail "client 1 did not end cleanly"
 C_PID[1]=
@@ -83,7 +86,7 @@ use_client 0
 traced "^net: 66 ok text $B_SLOT\$" 30 || net_fail "client 0 was not told client 1 left"
 rested gone
 keep_shots crew
-changed "$shots/with.png" "$shots/gone.png" 0.005 0.1 0.9 0.2 0.8 || net_fail "client 0's picture did not change when client 1 left"
+changed "$shots/with.png" "$shots/gone.png" 0.002 0.25 0.8 0.3 0.7 || net_fail "client 0's picture did not change when client 1 left"
 # Only there: the sides of the view stayed as they were (client 0 did not
 # turn).
 for x in "0 0.15" "0.85 1"; do
