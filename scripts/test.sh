@@ -9,6 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
+# Every build compiles its sources in batches of eight: the toolkit's and
+# gtest's headers are then read once a batch, not once a file, which takes
+# most of the compile time off a two-core machine.
+UNITY=-DCMAKE_UNITY_BUILD=ON
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 
 # Each step is announced with the time the previous one took.
@@ -26,7 +30,7 @@ step "install dependencies"
 scripts/install-deps.sh --i386
 
 step "x86-64 build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVOK_BENCH=ON
+cmake -S . -B build -G Ninja "$UNITY" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVOK_BENCH=ON
 cmake --build build -j"$JOBS"
 step "x86-64 tests"
 (cd build && ctest --output-on-failure -j"$JOBS" --timeout 600)
@@ -46,7 +50,7 @@ done
 unset TALVOK_BENCH_SMOKE
 
 step "sanitizer build (address, undefined)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVOK_SANITIZE=ON
+cmake -S . -B build-asan -G Ninja "$UNITY" -DCMAKE_BUILD_TYPE=Debug -DTALVOK_SANITIZE=ON
 cmake --build build-asan -j"$JOBS"
 step "sanitizer tests"
 # The toolkit and the GL driver keep process-lifetime allocations that the
@@ -60,7 +64,7 @@ step "sanitizer tests"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '^e2e_test_hostile_server$' --timeout 900)
 
 step "i386 build (talvok32)"
-cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake
+cmake -S . -B build-i386 -G Ninja "$UNITY" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake
 cmake --build build-i386 -j"$JOBS"
 step "i386 unit tests and the i386 game under qemu-i386"
 # The campaign-flow tests step whole missions, minutes each under the
@@ -68,7 +72,7 @@ step "i386 unit tests and the i386 game under qemu-i386"
 (cd build-i386 && ctest --output-on-failure -j"$JOBS" -L 'unit|e2e' -E '^Campaign\.' --timeout 600)
 
 step "fuzz targets (${FUZZ_SECONDS} s each)"
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+cmake -S . -B build-fuzz -G Ninja "$UNITY" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	-DCMAKE_CXX_COMPILER=clang++ -DTALVOK_FUZZ=ON -DTALVOK_TESTS=OFF -DTALVOK_FUZZ_SECONDS="$FUZZ_SECONDS"
 cmake --build build-fuzz -j"$JOBS"
 (cd build-fuzz/fuzz && ctest --output-on-failure -L fuzz -j"$JOBS")

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ftw.h>
 #include <string>
 
 namespace testfiles {
@@ -40,6 +41,10 @@ inline bool writeFile(const std::string& path, const std::string& text) {
 inline void putFile(const std::string& path, const std::string& text) {
 	ASSERT_TRUE(writeFile(path, text)) << path;
 }
+
+// Deletes a directory tree (or a file) and everything under it.
+inline int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
+inline void removeTree(const std::string& path) { nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 }  // namespace testfiles
 

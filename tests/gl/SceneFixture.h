@@ -31,7 +31,6 @@ namespace {
 const std::string DATA = TALVOK_DATA_DIR;
 const int W = 950, H = 650;
 
-inline int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
 
 using testfiles::putFile;
 
@@ -126,7 +125,7 @@ protected:
 		lightEnabledParam = saved[3];
 		programObject = savedProgram;
 		EXPECT_EQ(0, chdir(oldDir));
-		nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+		testfiles::removeTree(dir);
 	}
 	void SetUp() override {
 		glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);

@@ -28,10 +28,9 @@
 
 namespace {
 
-const std::string DATA = TALVOK_DATA_DIR;
-const int W = 950, H = 650;
+const std::string CAMPAIGN_DATA = TALVOK_DATA_DIR;
+const int CAMPAIGN_W = 950, CAMPAIGN_H = 650;
 
-int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
 
 using testfiles::putFile;
 using testfiles::readFile;
@@ -80,9 +79,9 @@ const char* creditsLevel =
 template <typename Test>
 int countPixels(const std::vector<unsigned char>& px, int x0, int y0, int x1, int y1, Test test) {
 	int n = 0;
-	for (int y = std::max(0, y0); y < std::min(H, y1); y++)
-		for (int x = std::max(0, x0); x < std::min(W, x1); x++)
-			if (test(&px[((size_t)y * W + x) * 3])) n++;
+	for (int y = std::max(0, y0); y < std::min(CAMPAIGN_H, y1); y++)
+		for (int x = std::max(0, x0); x < std::min(CAMPAIGN_W, x1); x++)
+			if (test(&px[((size_t)y * CAMPAIGN_W + x) * 3])) n++;
 	return n;
 }
 
@@ -104,18 +103,18 @@ protected:
 		ASSERT_NE(getcwd(oldDir, sizeof(oldDir)), nullptr);
 		ASSERT_EQ(0, chdir(dir.c_str()));
 		for (const char* d : {"Models", "Textures", "Planets", "Programs", "Ships", "Sounds", "Music", "Enemies"})
-			ASSERT_EQ(0, symlink((DATA + "/" + d).c_str(), d)) << d;
+			ASSERT_EQ(0, symlink((CAMPAIGN_DATA + "/" + d).c_str(), d)) << d;
 		ASSERT_EQ(0, mkdir("Levels", 0755));
-		ASSERT_EQ(0, symlink((DATA + "/Levels/Intro.txt").c_str(), "Levels/Intro.txt"));
+		ASSERT_EQ(0, symlink((CAMPAIGN_DATA + "/Levels/Intro.txt").c_str(), "Levels/Intro.txt"));
 		putFile("Levels/missionMap.mission", mapLevel);
 		putFile("Levels/m1.txt", missionLevel);
 		putFile("Levels/credits.txt", creditsLevel);
 
 		glPushAttrib(GL_ALL_ATTRIB_BITS);
-		ASSERT_TRUE(target.create(W, H));
+		ASSERT_TRUE(target.create(CAMPAIGN_W, CAMPAIGN_H));
 		glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-		glViewport(0, 0, W, H);
-		game.setWH(W, H);
+		glViewport(0, 0, CAMPAIGN_W, CAMPAIGN_H);
+		game.setWH(CAMPAIGN_W, CAMPAIGN_H);
 		mode = MODE_SPLASH;
 		game.gameModePtr = &mode;
 		game.Initialize(0);
@@ -146,7 +145,7 @@ protected:
 		glUseProgramObjectARB(0);
 		glPopAttrib();
 		EXPECT_EQ(0, chdir(oldDir));
-		nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+		testfiles::removeTree(dir);
 	}
 
 	// One main-loop tick and one paint, as the canvas runs them.
@@ -157,7 +156,7 @@ protected:
 	}
 	void paint() {
 		glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-		glViewport(0, 0, W, H);
+		glViewport(0, 0, CAMPAIGN_W, CAMPAIGN_H);
 		glClearColor(0, 0, 0, 1);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		glLoadIdentity();
@@ -167,7 +166,7 @@ protected:
 	void snapshot(const char* name) {
 		const char* d = getenv("TALVOK_SNAPSHOT_DIR");
 		if (!d || !d[0]) return;
-		EXPECT_TRUE(savePNG(std::string(d) + "/" + name, W, H)) << name;
+		EXPECT_TRUE(savePNG(std::string(d) + "/" + name, CAMPAIGN_W, CAMPAIGN_H)) << name;
 	}
 	// n frames of the main loop.
 	void runFrames(int n) {
@@ -193,11 +192,11 @@ protected:
 		runFrames(1);
 		MissionNode* n = game.solarSystem.currentNode;
 		ASSERT_NE(nullptr, n);
-		game.checkForMapClick(n->screenX, H - n->screenY, true);
+		game.checkForMapClick(n->screenX, CAMPAIGN_H - n->screenY, true);
 		ASSERT_EQ(MODE_BRIEFING, mode);
 		runFrames(30);
 		snapshot("campaign_briefing.png");
-		game.checkForMapClick(702, H - 36, true);
+		game.checkForMapClick(702, CAMPAIGN_H - 36, true);
 		ASSERT_EQ(MODE_PLAY, mode);
 	}
 	void destroyRaiders() {
@@ -225,9 +224,9 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	runFrames(250);
 	EXPECT_EQ(MODE_INTRO, mode);
 	snapshot("campaign_intro.png");
-	std::vector<unsigned char> px = readRGB(W, H);
+	std::vector<unsigned char> px = readRGB(CAMPAIGN_W, CAMPAIGN_H);
 	// The intro's text and the running points are near white on blue.
-	EXPECT_GT(countPixels(px, 0, 0, W, H, whiteish), 200);
+	EXPECT_GT(countPixels(px, 0, 0, CAMPAIGN_W, CAMPAIGN_H, whiteish), 200);
 
 	game.loadMap();	// a skip key
 	ASSERT_EQ(MODE_MISSION_MAP, mode);
@@ -248,10 +247,10 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 	ASSERT_EQ(MISSION_OVER, game.missionState);
 	runFrames(1);
 	snapshot("campaign_success.png");
-	px = readRGB(W, H);
+	px = readRGB(CAMPAIGN_W, CAMPAIGN_H);
 	EXPECT_TRUE(game.missionSuccess);
 	// "Mission Accomplished" in green across the upper third.
-	EXPECT_GT(countPixels(px, W / 2 - W / 3, H - H / 3 - 40, W, H - H / 3 + 5, greenText), 150);
+	EXPECT_GT(countPixels(px, CAMPAIGN_W / 2 - CAMPAIGN_W / 3, CAMPAIGN_H - CAMPAIGN_H / 3 - 40, CAMPAIGN_W, CAMPAIGN_H - CAMPAIGN_H / 3 + 5, greenText), 150);
 	int frames = 1 + framesIn(MODE_PLAY, 1000);
 	EXPECT_EQ(MISSION_SUCCESS_FRAMES - 1, frames);
 	ASSERT_EQ(MODE_MISSION_MAP, mode);
@@ -264,7 +263,7 @@ TEST_F(GameCampaignGL, NewGameToTheFirstWinAndItsUnlocks) {
 
 	// Fly to node 2, win there: its neighbours 3 and 4 open.
 	runFrames(1);
-	game.checkForMapClick(node(2)->screenX, H - node(2)->screenY, true);
+	game.checkForMapClick(node(2)->screenX, CAMPAIGN_H - node(2)->screenY, true);
 	EXPECT_EQ(2, game.solarSystem.currentNode->nodeId);
 	launchCurrentNode();
 	destroyRaiders();
@@ -320,13 +319,13 @@ TEST_F(GameCampaignGL, FailureContinuesInPlaceWithTheSameShip) {
 	runFrames(1);
 	snapshot("campaign_failure.png");
 	EXPECT_FALSE(game.missionSuccess);
-	std::vector<unsigned char> px = readRGB(W, H);
+	std::vector<unsigned char> px = readRGB(CAMPAIGN_W, CAMPAIGN_H);
 	// "Continue", "Exit" and the difficulty along the bottom.
-	EXPECT_GT(countPixels(px, W / 2 + W / 7, H / 9 - 30, W, H / 9 + 5, greenText), 80);
-	EXPECT_GT(countPixels(px, W / 13, H / 9 - 30, W / 2, H / 9 + 5, greenText), 80);
+	EXPECT_GT(countPixels(px, CAMPAIGN_W / 2 + CAMPAIGN_W / 7, CAMPAIGN_H / 9 - 30, CAMPAIGN_W, CAMPAIGN_H / 9 + 5, greenText), 80);
+	EXPECT_GT(countPixels(px, CAMPAIGN_W / 13, CAMPAIGN_H / 9 - 30, CAMPAIGN_W / 2, CAMPAIGN_H / 9 + 5, greenText), 80);
 	runFrames(20);
 	ASSERT_EQ(MODE_PLAY, mode);
-	game.checkForMapClick(700, H - 60, true);	// "Continue"
+	game.checkForMapClick(700, CAMPAIGN_H - 60, true);	// "Continue"
 	EXPECT_EQ(MISSION_IDLE, game.missionState);
 	EXPECT_EQ(own, game.player.ship);
 	EXPECT_NE(SHIP_INACTIVE, own->shipState);
@@ -347,8 +346,8 @@ TEST_F(GameCampaignGL, MenuOverTheFailureScreenHoldsIt) {
 	ASSERT_GT(state, MISSION_OVER);
 	// "Critical Mission Failure", left of the menu's column and under its logo.
 	auto titleText = [&]() {
-		std::vector<unsigned char> px = readRGB(W, H);
-		return countPixels(px, W / 6, H - H / 3 - 40, 2 * W / 5, H - H / 3 + 5, greenText);
+		std::vector<unsigned char> px = readRGB(CAMPAIGN_W, CAMPAIGN_H);
+		return countPixels(px, CAMPAIGN_W / 6, CAMPAIGN_H - CAMPAIGN_H / 3 - 40, 2 * CAMPAIGN_W / 5, CAMPAIGN_H - CAMPAIGN_H / 3 + 5, greenText);
 	};
 	EXPECT_GT(titleText(), 100);
 	game.toggleMenu();
@@ -360,7 +359,7 @@ TEST_F(GameCampaignGL, MenuOverTheFailureScreenHoldsIt) {
 	runFrames(1);
 	EXPECT_EQ(state - 1, game.missionState);
 	EXPECT_GT(titleText(), 100);
-	game.checkForMapClick(700, H - 60, true);	// "Continue"
+	game.checkForMapClick(700, CAMPAIGN_H - 60, true);	// "Continue"
 	EXPECT_EQ(MISSION_IDLE, game.missionState);
 }
 
@@ -381,8 +380,8 @@ TEST_F(GameCampaignGL, WinningTheFinaleRollsTheCreditsBackToTheMap) {
 	EXPECT_STREQ("Levels/credits.txt", game.solarSystem.levelPath);
 	runFrames(300);
 	snapshot("campaign_credits.png");
-	std::vector<unsigned char> px = readRGB(W, H);
-	EXPECT_GT(countPixels(px, 0, 0, W, H, whiteish), 200);
+	std::vector<unsigned char> px = readRGB(CAMPAIGN_W, CAMPAIGN_H);
+	EXPECT_GT(countPixels(px, 0, 0, CAMPAIGN_W, CAMPAIGN_H, whiteish), 200);
 	frames = 300 + framesIn(MODE_CREDITS, 3000);
 	EXPECT_EQ(CREDITS_FRAMES + 1, frames);
 	EXPECT_EQ(MODE_MISSION_MAP, mode);
@@ -394,25 +393,25 @@ TEST_F(GameCampaignGL, OverlaysChatLineAndDeathNotice) {
 	game.loadMap();
 	launchCurrentNode();
 	runFrames(5);
-	std::vector<unsigned char> plain = readRGB(W, H);
+	std::vector<unsigned char> plain = readRGB(CAMPAIGN_W, CAMPAIGN_H);
 	auto bluePanel = [](const unsigned char* p) { return p[2] > 200 && p[0] > 120 && p[0] < 190 && p[1] > 120 && p[1] < 190; };
-	int before = countPixels(plain, 200, 200, W - 200, H - 20, bluePanel);
+	int before = countPixels(plain, 200, 200, CAMPAIGN_W - 200, CAMPAIGN_H - 20, bluePanel);
 
 	// The score table: its tinted panel over the middle of the window.
 	snprintf(game.player.name, sizeof(game.player.name), "%s", "Hale");
 	game.overlay = OVERLAY_SCORE;
 	paint();
 	snapshot("campaign_score.png");
-	std::vector<unsigned char> px = readRGB(W, H);
-	EXPECT_GT(countPixels(px, 200, 200, W - 200, H - 20, bluePanel), before + (W - 400) * (H - 220) / 2);
+	std::vector<unsigned char> px = readRGB(CAMPAIGN_W, CAMPAIGN_H);
+	EXPECT_GT(countPixels(px, 200, 200, CAMPAIGN_W - 200, CAMPAIGN_H - 20, bluePanel), before + (CAMPAIGN_W - 400) * (CAMPAIGN_H - 220) / 2);
 	// The local row in green under the headings.
-	EXPECT_GT(countPixels(px, 250, H - 75, 400, H - 55, greenText), 5);
+	EXPECT_GT(countPixels(px, 250, CAMPAIGN_H - 75, 400, CAMPAIGN_H - 55, greenText), 5);
 	auto white = [](const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; };
-	EXPECT_GT(countPixels(px, 250, H - 45, 600, H - 25, white), 30);	// the headings
+	EXPECT_GT(countPixels(px, 250, CAMPAIGN_H - 45, 600, CAMPAIGN_H - 25, white), 30);	// the headings
 	game.overlay = OVERLAY_INVENTORY;
 	paint();
-	px = readRGB(W, H);
-	EXPECT_GT(countPixels(px, 200, 200, W - 200, H - 20, bluePanel), before + (W - 400) * (H - 220) / 2);
+	px = readRGB(CAMPAIGN_W, CAMPAIGN_H);
+	EXPECT_GT(countPixels(px, 200, 200, CAMPAIGN_W - 200, CAMPAIGN_H - 20, bluePanel), before + (CAMPAIGN_W - 400) * (CAMPAIGN_H - 220) / 2);
 	game.overlay = OVERLAY_NONE;
 
 	// The chat line with what is typed, ten log lines under the log's top
@@ -421,10 +420,10 @@ TEST_F(GameCampaignGL, OverlaysChatLineAndDeathNotice) {
 	for (int c : {'H', 'E', 'L', 'L', 'O'}) game.addChar(c, true);
 	paint();
 	snapshot("campaign_chat.png");
-	int top = game.player.cameraMode == CAMERA_COCKPIT ? H : 2 * H / 3;
-	float line = readableTextScale(10.0f, H);
-	int chatTop = (int)((float)top - 3.0f * (float)H / 650.0f - 10.0f * line);
-	px = readRGB(W, H);
+	int top = game.player.cameraMode == CAMERA_COCKPIT ? CAMPAIGN_H : 2 * CAMPAIGN_H / 3;
+	float line = readableTextScale(10.0f, CAMPAIGN_H);
+	int chatTop = (int)((float)top - 3.0f * (float)CAMPAIGN_H / 650.0f - 10.0f * line);
+	px = readRGB(CAMPAIGN_W, CAMPAIGN_H);
 	EXPECT_GT(countPixels(px, 0, chatTop - (int)line - 2, 300, chatTop + 2, greenText), 20);
 	game.switchCursor();
 
@@ -434,11 +433,11 @@ TEST_F(GameCampaignGL, OverlaysChatLineAndDeathNotice) {
 	int state = game.missionState;
 	paint();
 	snapshot("campaign_dead.png");
-	px = readRGB(W, H);
+	px = readRGB(CAMPAIGN_W, CAMPAIGN_H);
 	EXPECT_EQ(state, game.missionState);
 	// Glyphs hang below the point they are written at.
-	EXPECT_GT(countPixels(px, W / 2 - W / 4, H - H / 3 - 40, W, H - H / 3 + 5, greenText), 100);
-	EXPECT_GT(countPixels(px, W / 2 - W / 3, H / 9 - 25, W, H / 9 + 5, greenText), 100);
+	EXPECT_GT(countPixels(px, CAMPAIGN_W / 2 - CAMPAIGN_W / 4, CAMPAIGN_H - CAMPAIGN_H / 3 - 40, CAMPAIGN_W, CAMPAIGN_H - CAMPAIGN_H / 3 + 5, greenText), 100);
+	EXPECT_GT(countPixels(px, CAMPAIGN_W / 2 - CAMPAIGN_W / 3, CAMPAIGN_H / 9 - 25, CAMPAIGN_W, CAMPAIGN_H / 9 + 5, greenText), 100);
 	game.online = false;
 	game.missionState = MISSION_IDLE;
 }

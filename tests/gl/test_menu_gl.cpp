@@ -15,7 +15,7 @@
 
 namespace {
 
-const int W = 950, H = 650;
+const int MENU_W = 950, MENU_H = 650;
 
 // Draws into a 950 x 650 colour and depth buffer of its own, so pixels
 // and timings do not depend on the test window's size.
@@ -38,14 +38,14 @@ protected:
 		glGenRenderbuffers(1, &colour);
 		glGenRenderbuffers(1, &depth);
 		glBindRenderbuffer(GL_RENDERBUFFER, colour);
-		glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
+		glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, MENU_W, MENU_H);
 		glBindRenderbuffer(GL_RENDERBUFFER, depth);
-		glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, W, H);
+		glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, MENU_W, MENU_H);
 		glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
 		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
 		ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
-		glViewport(0, 0, W, H);
+		glViewport(0, 0, MENU_W, MENU_H);
 		glEnable(GL_TEXTURE_2D);
 		glEnable(GL_DEPTH_TEST);
 		glEnable(GL_LIGHTING);
@@ -68,12 +68,12 @@ protected:
 	}
 	void frame() {
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-		menu.Draw(W, H);
+		menu.Draw(MENU_W, MENU_H);
 	}
 	// Brightness of the pixel at a menu place (fractions, y from the bottom).
 	int brightness(float fx, float fy) {
 		unsigned char p[4] = {0, 0, 0, 0};
-		glReadPixels((int)(fx * W), (int)(fy * H), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+		glReadPixels((int)(fx * MENU_W), (int)(fy * MENU_H), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
 		return p[0] + p[1] + p[2];
 	}
 	double millisecondsPerFrame(int frames) {
@@ -153,7 +153,7 @@ TEST_F(MenuGL, FrameCost) {
 	menu.deleteMenu();
 	menu.buildPage(PAGE_CONTROLS);
 	double controls = millisecondsPerFrame(100);
-	printf("menu frame at %dx%d: main %.3f ms, options %.3f ms, controls %.3f ms\n", W, H, mainPage, options,
+	printf("menu frame at %dx%d: main %.3f ms, options %.3f ms, controls %.3f ms\n", MENU_W, MENU_H, mainPage, options,
 	       controls);
 	RecordProperty("main_ms", std::to_string(mainPage));
 	RecordProperty("options_ms", std::to_string(options));

@@ -17,14 +17,14 @@
 
 namespace {
 
-const std::string FIX = std::string(TALVOK_SOURCE_DIR) + "/tests/fixtures/models/";
-const std::string DATA = std::string(TALVOK_DATA_DIR) + "/";
+const std::string MODEL_FIXTURES = std::string(TALVOK_SOURCE_DIR) + "/tests/fixtures/models/";
+const std::string MODEL_DATA = std::string(TALVOK_DATA_DIR) + "/";
 
 bool finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 TEST(ModelGL, BuildDrawAndRebuildReplacesTheList) {
 	Model m;
-	m.Load((DATA + "Models/door.obj").c_str());
+	m.Load((MODEL_DATA + "Models/door.obj").c_str());
 	ASSERT_GT(m.numFaces, 0);
 	ASSERT_EQ(1, m.numMaterials);
 	EXPECT_TRUE(m.materials[0].hasTexture);	// the real image loader found door.png
@@ -109,7 +109,7 @@ TEST(ModelGL, EveryShippedModelBuildsAndDraws) {
 	for (const char* n : names) {
 		SCOPED_TRACE(n);
 		Model m;
-		m.Load((DATA + "Models/" + n + ".obj").c_str());
+		m.Load((MODEL_DATA + "Models/" + n + ".obj").c_str());
 		EXPECT_GT(m.numFaces, 0);
 		EXPECT_TRUE(glIsList(m.displayList));
 		for (int i = 0; i < m.numMaterials; i++) EXPECT_TRUE(m.materials[i].hasTexture);
@@ -192,7 +192,7 @@ TEST(GeometryGL, ApplyPlacementTranslatesThenRotatesAndScales) {
 class CubeMesh : public ::testing::Test {
 protected:
 	CollisionStructure cube;
-	void SetUp() override { cube.Load((FIX + "cube.obj").c_str()); }
+	void SetUp() override { cube.Load((MODEL_FIXTURES + "cube.obj").c_str()); }
 };
 
 struct HitCase {
@@ -256,7 +256,7 @@ TEST_F(CubeMesh, TransformedQueries) {
 	EXPECT_NEAR(3.0f, cube.collisionPoint.z, 1e-4);
 
 	Model box;
-	box.Load((FIX + "cube.obj").c_str());
+	box.Load((MODEL_FIXTURES + "cube.obj").c_str());
 	BoundaryCollision b;
 	b.Load(&box, Vector(2, 1, 1), Vector(0, 90, 0));
 	EXPECT_NEAR(-2.0f, b.vertices[1].z, 1e-5);	// (1, -1, -1) -> (-1, -1, -2)
@@ -324,7 +324,7 @@ TEST_F(CubeMesh, DebrisPiecesCoverEveryFaceOnceAndRebuildFreesLists) {
 
 TEST(DebrisGL, ModelWithoutMaterialsGivesEightEmptyFinitePieces) {
 	CollisionStructure s;
-	s.Load((FIX + "nomtl.obj").c_str());
+	s.Load((MODEL_FIXTURES + "nomtl.obj").c_str());
 	for (int p = 0; p < 8; p++) {
 		EXPECT_EQ(0, s.pieces.pieceFaceCount[p]);
 		EXPECT_TRUE(finite(s.pieces.pieceDirection[p]));
@@ -336,18 +336,18 @@ TEST(DebrisGL, ModelWithoutMaterialsGivesEightEmptyFinitePieces) {
 
 TEST(LevelCacheGL, WholePathsAndOneLoadPerPath) {
 	EditorLevel level;
-	std::string path = FIX + "cube.obj";
+	std::string path = MODEL_FIXTURES + "cube.obj";
 	CollisionStructure* a = level.loadCollisionModel(path.c_str());
 	CollisionStructure* b = level.loadCollisionModel(path.c_str());
 	EXPECT_EQ(a, b);
 	EXPECT_EQ(12, a->model.numFaces);
 	// "cube.obj" must not answer "xcube.obj" or "cube.obj.old".
-	std::string longer = FIX + "cube.obj.old";
+	std::string longer = MODEL_FIXTURES + "cube.obj.old";
 	CollisionStructure* c = level.loadCollisionModel(longer.c_str());
 	EXPECT_NE(a, c);
 	EXPECT_EQ(0, c->model.numFaces);
 	// A path too long for the node is loaded each time, never mixed up.
-	std::string huge = FIX + std::string(150, 'd') + "/cube.obj";
+	std::string huge = MODEL_FIXTURES + std::string(150, 'd') + "/cube.obj";
 	CollisionStructure* d = level.loadCollisionModel(huge.c_str());
 	ASSERT_NE(nullptr, d);
 	EXPECT_NE(d, level.loadCollisionModel(huge.c_str()));
@@ -357,7 +357,7 @@ TEST(LevelCacheGL, WholePathsAndOneLoadPerPath) {
 
 TEST(PickupGL, BombSiteDrawRestoresColourMaterialAndBlend) {
 	Model m;
-	m.Load((FIX + "cube.obj").c_str());
+	m.Load((MODEL_FIXTURES + "cube.obj").c_str());
 	pickUp bomb;
 	bomb.pickupKind = PICKUP_BOMB_SITE;
 	bomb.init("Models/bomb.obj", &m);
@@ -373,7 +373,7 @@ TEST(PickupGL, BombSiteDrawRestoresColourMaterialAndBlend) {
 TEST(PlatformGL, OcclusionQueriesNeverStallAndSeeAVisiblePlatform) {
 	if (!useOcclusionQuery || !glGenQueriesARB) GTEST_SKIP() << "no occlusion queries";
 	Model m;
-	m.Load((FIX + "cube.obj").c_str());
+	m.Load((MODEL_FIXTURES + "cube.obj").c_str());
 	Platform p;
 	occlusionQueryCreate(&p.queryId, &p.visibleLastFrame, &p.queryCounted);
 	p.setModel(&m);

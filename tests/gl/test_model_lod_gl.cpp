@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string DATA = std::string(TALVOK_DATA_DIR) + "/";
+const std::string LOD_DATA = std::string(TALVOK_DATA_DIR) + "/";
 const int VW = 320, VH = 240;
 
 // The view the coverage is measured in: the box centre straight ahead at
@@ -48,7 +48,7 @@ void clearAndSetUp() {
 
 TEST(ModelLodGL, ListsPerLevelAreBuiltAndReleased) {
 	Model m;
-	m.Load((DATA + "Models/asteroid_colony.obj").c_str());
+	m.Load((LOD_DATA + "Models/asteroid_colony.obj").c_str());
 	ASSERT_GE(m.lodCount, 2);
 	std::vector<unsigned int> lists;
 	for (int l = 0; l < m.lodCount; l++) {
@@ -73,7 +73,7 @@ TEST(ModelLodGL, ListsPerLevelAreBuiltAndReleased) {
 
 TEST(ModelLodGL, FarLevelsCoverWhatTheFullMeshCovers) {
 	Model m;
-	m.Load((DATA + "Models/asteroid_colony.obj").c_str());
+	m.Load((LOD_DATA + "Models/asteroid_colony.obj").c_str());
 	ASSERT_GE(m.lodCount, 2);
 	// Pixels of the diagonal per unit of distance in this view: the
 	// frustum's cot(fov / 2) is 2 / 1.5, over half the viewport's height.

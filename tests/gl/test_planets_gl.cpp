@@ -22,8 +22,8 @@
 
 namespace {
 
-const std::string DATA = std::string(TALVOK_DATA_DIR);
-const int W = 320, H = 240;
+const std::string PLANET_DATA = std::string(TALVOK_DATA_DIR);
+const int VIEW_W = 320, VIEW_H = 240;
 
 struct Pixel {
 	int r, g, b;
@@ -36,10 +36,10 @@ Pixel pixelAt(int x, int y) {
 }
 
 int litPixels() {
-	static unsigned char px[W * H * 4];
-	glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px);
+	static unsigned char px[VIEW_W * VIEW_H * 4];
+	glReadPixels(0, 0, VIEW_W, VIEW_H, GL_RGBA, GL_UNSIGNED_BYTE, px);
 	int lit = 0;
-	for (int i = 0; i < W * H; i++) lit += px[i * 4] + px[i * 4 + 1] + px[i * 4 + 2] > 30;
+	for (int i = 0; i < VIEW_W * VIEW_H; i++) lit += px[i * 4] + px[i * 4 + 1] + px[i * 4 + 2] > 30;
 	return lit;
 }
 
@@ -81,13 +81,13 @@ void frame() {
 	// The last frame finished, as the swap lets it in the game: its queries
 	// have their answers.
 	glFinish();
-	glViewport(0, 0, W, H);
+	glViewport(0, 0, VIEW_W, VIEW_H);
 	glClearColor(0, 0, 0, 1);
 	glClearDepth(1.0);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	glMatrixMode(GL_PROJECTION);
 	glLoadIdentity();
-	gluPerspective(45.0, (double)W / H, 1.0, 10000.0);
+	gluPerspective(45.0, (double)VIEW_W / VIEW_H, 1.0, 10000.0);
 	glMatrixMode(GL_MODELVIEW);
 	glLoadIdentity();
 	glDisable(GL_LIGHTING);
@@ -126,8 +126,8 @@ protected:
 		// pixel checks below do not follow the content's choice of radius.
 		ASSERT_EQ(0, mkdir((dir + "/Models").c_str(), 0755));
 		for (const char* name : {"planet", "planetRing"}) {
-			copyScaled(DATA + "/Models/" + name + ".obj", dir + "/Models/" + name + ".obj", 1.0f / 30.0f);
-			copyScaled(DATA + "/Models/" + name + ".mtl", dir + "/Models/" + name + ".mtl", 1.0f);
+			copyScaled(PLANET_DATA + "/Models/" + name + ".obj", dir + "/Models/" + name + ".obj", 1.0f / 30.0f);
+			copyScaled(PLANET_DATA + "/Models/" + name + ".mtl", dir + "/Models/" + name + ".mtl", 1.0f);
 		}
 		ASSERT_EQ(0, mkdir((dir + "/Planets").c_str(), 0755));
 		writeImage(dir + "/Planets/surface.png", 255, 0, 0, false);
@@ -188,7 +188,7 @@ TEST_F(PlanetsGL, SurfaceIsDrawnWithItsTexture) {
 	frame();
 	p.Draw();
 	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
-	Pixel c = pixelAt(W / 2, H / 2);
+	Pixel c = pixelAt(VIEW_W / 2, VIEW_H / 2);
 	EXPECT_GE(c.r, 200);
 	EXPECT_LE(c.g, 40);
 	EXPECT_LE(c.b, 40);
@@ -207,7 +207,7 @@ TEST_F(PlanetsGL, CloudsRingAndHaze) {
 	p.Draw();
 	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
 	// The grey layer halves the red surface, the mask adds blue.
-	Pixel c = pixelAt(W / 2, H / 2);
+	Pixel c = pixelAt(VIEW_W / 2, VIEW_H / 2);
 	EXPECT_GE(c.r, 100);
 	EXPECT_LE(c.r, 160);
 	EXPECT_GE(c.b, 170);
@@ -230,7 +230,7 @@ TEST_F(PlanetsGL, CloudsRingAndHaze) {
 	float farthest = 0;
 	for (int a = 0; a < 360; a += 10) {
 		Vector w = project(Vector(1.75f * cosf(a * 0.0174533f), 0, 1.75f * sinf(a * 0.0174533f)));
-		float d = (w.x - W / 2) * (w.x - W / 2) + (w.y - H / 2) * (w.y - H / 2);
+		float d = (w.x - VIEW_W / 2) * (w.x - VIEW_W / 2) + (w.y - VIEW_H / 2) * (w.y - VIEW_H / 2);
 		if (d > farthest) {
 			farthest = d;
 			ringPoint = w;
@@ -263,7 +263,7 @@ TEST_F(PlanetsGL, CloudsRingAndHaze) {
 	drawPlanetHazes(&p, white, white);
 	glDisable(GL_LIGHT0);
 	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
-	EXPECT_GT(litPixels(), W * H / 2);
+	EXPECT_GT(litPixels(), VIEW_W * VIEW_H / 2);
 }
 
 TEST_F(PlanetsGL, MissingTexturesDrawWithoutThem) {
@@ -335,7 +335,7 @@ TEST_F(PlanetsGL, ReloadAndDestroyFreeTheTextures) {
 // draws with its haze in the sky pass's state.
 TEST(ShippedPlanetsGL, LoadAndDraw) {
 	std::vector<std::string> names;
-	if (DIR* d = opendir((DATA + "/Planets").c_str())) {
+	if (DIR* d = opendir((PLANET_DATA + "/Planets").c_str())) {
 		while (dirent* e = readdir(d)) {
 			std::string n = e->d_name;
 			if (n.size() > 7 && n.compare(n.size() - 7, 7, ".planet") == 0) names.push_back(n);
@@ -345,7 +345,7 @@ TEST(ShippedPlanetsGL, LoadAndDraw) {
 	if (names.empty()) GTEST_SKIP() << "no planets in the data tree yet";
 	char old[4096];
 	ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-	ASSERT_EQ(0, chdir(DATA.c_str()));
+	ASSERT_EQ(0, chdir(PLANET_DATA.c_str()));
 	unsigned int* glow = loadImage("Textures/BigGlow3.bmp");
 	for (const std::string& name : names) {
 		SCOPED_TRACE(name);
@@ -444,7 +444,7 @@ protected:
 		camera();
 		if (covered) occluder(sunPos);
 		Vector win;
-		bool visible = checkForSunOcclusion(useSun, sunPos, sunDir, queries[0], W, H, &win);
+		bool visible = checkForSunOcclusion(useSun, sunPos, sunDir, queries[0], VIEW_W, VIEW_H, &win);
 		drawLateLenseFlare(visible, sunPos, queries[1], win, white, white);
 		return visible;
 	}
@@ -519,7 +519,7 @@ TEST_F(SunGL, DepthReadWithoutQueries) {
 	frame();
 	camera();
 	Vector win;
-	checkForSunOcclusion(1, sunPos, sunDir, 0, W, H, &win);
+	checkForSunOcclusion(1, sunPos, sunDir, 0, VIEW_W, VIEW_H, &win);
 	Vector expected = projectAtInfinity(sunPos);
 	EXPECT_NEAR(expected.x, win.x, 0.5f);
 	EXPECT_NEAR(expected.y, win.y, 0.5f);
@@ -542,21 +542,21 @@ TEST_F(SunGL, InteriorFlareIsGatedByTheFarQueryAlone) {
 	Vector win;
 	frame();
 	camera();
-	drawLenseFlare(sunPos, sunDir, queries[0], W, H, &win, white, white);
+	drawLenseFlare(sunPos, sunDir, queries[0], VIEW_W, VIEW_H, &win, white, white);
 	EXPECT_EQ(0, litPixels());	// the primed query
 	frame();
 	camera();
-	drawLenseFlare(sunPos, sunDir, queries[0], W, H, &win, white, white);
+	drawLenseFlare(sunPos, sunDir, queries[0], VIEW_W, VIEW_H, &win, white, white);
 	EXPECT_GT(litPixels(), 0);
 	frame();
 	camera();
 	occluder(sunPos);
-	drawLenseFlare(sunPos, sunDir, queries[0], W, H, &win, white, white);
+	drawLenseFlare(sunPos, sunDir, queries[0], VIEW_W, VIEW_H, &win, white, white);
 	EXPECT_GT(litPixels(), 0);	// last frame's answer
 	frame();
 	camera();
 	occluder(sunPos);
-	drawLenseFlare(sunPos, sunDir, queries[0], W, H, &win, white, white);
+	drawLenseFlare(sunPos, sunDir, queries[0], VIEW_W, VIEW_H, &win, white, white);
 	EXPECT_EQ(0, litPixels());
 	EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
 }
@@ -582,7 +582,7 @@ TEST_F(SunGL, GlowSitsOnTheSunAndTheFlareRunsAcrossTheView) {
 	Vector first = project(flareElementPosition(m, sunPos, 0));
 	Vector last = project(flareElementPosition(m, sunPos, 11));
 	popRotationOnlyView();
-	float cx = W / 2.0f, cy = H / 2.0f;
+	float cx = VIEW_W / 2.0f, cy = VIEW_H / 2.0f;
 	EXPECT_LT((first.x - s.x) * (first.x - s.x) + (first.y - s.y) * (first.y - s.y),
 	          (last.x - s.x) * (last.x - s.x) + (last.y - s.y) * (last.y - s.y));
 	EXPECT_LT((s.x - cx) * (last.x - cx) + (s.y - cy) * (last.y - cy), 0.0f);	// across the centre

@@ -18,7 +18,6 @@
 
 namespace {
 
-int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
 
 using testfiles::putFile;
 
@@ -52,7 +51,7 @@ protected:
 	}
 	void TearDown() override {
 		if (chdir(oldCwd) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
-		nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+		testfiles::removeTree(dir);
 	}
 };
 

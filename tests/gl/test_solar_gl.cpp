@@ -23,10 +23,10 @@
 #include "Ship.h"
 #include "SolarSystem.h"
 #include "SpaceBillboard.h"
+#include "../test_files.h"
 
 namespace {
 
-int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
 
 std::vector<std::string> listDir(const std::string& dir) {
 	std::vector<std::string> names;
@@ -84,7 +84,7 @@ protected:
 	void TearDown() override {
 		useOcclusionQuery = savedQuery;
 		if (chdir(oldCwd) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
-		nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+		testfiles::removeTree(dir);
 	}
 };
 

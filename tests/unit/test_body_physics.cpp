@@ -16,7 +16,6 @@ using namespace shiptest;
 
 namespace {
 
-const float standY = 2.5f;	// floor top 0, box bottom 2.5 below pos
 
 class BodyPhysics : public ShipTree {
 protected:

@@ -437,8 +437,8 @@ unsigned long long fightHash(ShipInterior& level, const Target& target) {
 // Levels/carrier.txt, the raiders' tender as Levels/tender.txt) in place of
 // the fixture's.
 void useTheGamesCarrier() {
-	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-	nftw("Enemies", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	testfiles::removeTree("Models");
+	testfiles::removeTree("Enemies");
 	for (const char* d : {"Models", "Enemies"})
 		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + d).c_str(), d));
 	writeFile("Levels/carrier.txt", readFile(std::string(TALVOK_DATA_DIR) + "/Levels/Talvok1Interior.txt"));

@@ -118,7 +118,7 @@ TEST_F(InteriorRays, NearestDockingAreaAndBounds) {
 // The carrier's decks: a pilot leaving a docked fighter stands on the
 // hangar deck, and the stairs lead up to the upper deck.
 TEST_F(InteriorRays, CarrierDecksCarryABody) {
-	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	testfiles::removeTree("Models");
 	ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/Models").c_str(), "Models"));
 	writeFile("Levels/carrier.txt", readFile(std::string(TALVOK_DATA_DIR) + "/Levels/Talvok1Interior.txt"));
 	level->Load("Levels/carrier.txt", &body, "", Vector(-9, -20.5f, 130));
@@ -140,7 +140,7 @@ TEST_F(InteriorRays, CarrierDecksCarryABody) {
 // The face grid narrows the tests without changing a single answer: every
 // segment finds the same face, point and normal as the loop over all faces.
 TEST_F(InteriorRays, FaceGridAnswersAsTheLoopOverEveryFace) {
-	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	testfiles::removeTree("Models");
 	ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/Models").c_str(), "Models"));
 	Model m;
 	m.LoadData("Models/carrier_hangar.obj");

@@ -345,7 +345,7 @@ TEST_F(InteriorTree, InitPlayerReadsOnlyThePilotSeat) {
 
 // Every interior level the game ships saves, loads and saves the same.
 TEST_F(InteriorTree, EveryGameInteriorRoundTrips) {
-	nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	testfiles::removeTree("Models");
 	for (const char* l : {"Models", "Textures"})
 		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/" + l).c_str(), l));
 	std::string levels = std::string(TALVOK_DATA_DIR) + "/Levels/";

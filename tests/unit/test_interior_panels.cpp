@@ -14,13 +14,13 @@ namespace {
 
 enum { PREV = 0, NEXT = 1, UP = 2, DOWN = 3, SELECT = 4, REDRAW = 5 };
 
-struct Character {
+struct Account {
 	int score = 0;
 	float shown = 0;
 	unsigned char shipType = 2;
 	unsigned char owns[2] = {1, 0};
 };
-Character account;
+Account account;
 
 bool fillAccount(ShipInterior*, ShopAccount* out) {
 	out->score = &account.score;
@@ -41,7 +41,7 @@ protected:
 		ShipTree::SetUp();
 		level.body = &body;
 		level.shopAccount = fillAccount;
-		account = Character();
+		account = Account();
 	}
 	void TearDown() override {
 		level.panels = nullptr;	// the panel is the test's own

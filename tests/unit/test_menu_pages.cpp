@@ -16,7 +16,7 @@
 
 namespace {
 
-const int W = 950, H = 650;
+const int PAGE_W = 950, PAGE_H = 650;
 
 struct Expected {
 	const char* label;
@@ -98,7 +98,7 @@ protected:
 	}
 	// Clicks an item the way the canvas does: hover at its centre, then click.
 	int click(MenuItem* item) {
-		menu.CheckForMouseOver((int)(item->posX * W), (int)(item->posY * H), W, H, false);
+		menu.CheckForMouseOver((int)(item->posX * PAGE_W), (int)(item->posY * PAGE_H), PAGE_W, PAGE_H, false);
 		return menu.processMouseClick();
 	}
 };
@@ -207,8 +207,8 @@ TEST_F(MenuPages, TypingOverAnEmptySlotReplacesThePlaceholder) {
 	for (const Case& c : cases) {
 		MenuTextBox* slot = static_cast<MenuTextBox*>(menu.getMenuItem(c.id));
 		float x0, x1, y0, y1;
-		slot->fieldRect(W, H, &x0, &x1, &y0, &y1);
-		menu.CheckForMouseOver((int)((x0 + x1) / 2), (int)((y0 + y1) / 2), W, H, false);
+		slot->fieldRect(PAGE_W, PAGE_H, &x0, &x1, &y0, &y1);
+		menu.CheckForMouseOver((int)((x0 + x1) / 2), (int)((y0 + y1) / 2), PAGE_W, PAGE_H, false);
 		menu.processMouseClick();
 		ASSERT_EQ(menu.focusedItem, slot);
 		for (const char* k = c.typed; *k; k++) menu.addChar(*k);
@@ -483,9 +483,9 @@ TEST_F(Roster, FactionButtonsOfferNames) {
 TEST_F(Roster, TypedNamesSurviveTheFactionChoice) {
 	MenuTextBox* field = static_cast<MenuTextBox*>(menu.getMenuItem("Char Name"));
 	float x0, x1, y0, y1;
-	field->fieldRect(W, H, &x0, &x1, &y0, &y1);
+	field->fieldRect(PAGE_W, PAGE_H, &x0, &x1, &y0, &y1);
 	auto typeName = [&](const char* name) {
-		menu.CheckForMouseOver((int)((x0 + x1) / 2), (int)((y0 + y1) / 2), W, H, false);
+		menu.CheckForMouseOver((int)((x0 + x1) / 2), (int)((y0 + y1) / 2), PAGE_W, PAGE_H, false);
 		menu.processMouseClick();
 		ASSERT_EQ(menu.focusedItem, field);
 		for (const char* k = name; *k; k++) menu.addChar(*k);

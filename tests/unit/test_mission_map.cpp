@@ -34,8 +34,6 @@ std::vector<std::string>& reported() {
 }
 void recordReport(const char* text) { reported().push_back(text); }
 
-int removeTree(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
-
 using testfiles::putFile;
 using testfiles::readFile;
 
@@ -63,13 +61,13 @@ protected:
 		level.p1Ship = nullptr;
 		level.Destroy();
 		if (chdir(oldCwd) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
-		nftw(dir.c_str(), removeTree, 16, FTW_DEPTH | FTW_PHYS);
+		testfiles::removeTree(dir);
 	}
 
 	void buildRow(const std::vector<int>& locks) {
 		MissionNode* prev = nullptr;
 		for (size_t i = 0; i < locks.size(); i++) {
-			char file[32], name[32];
+			char file[48], name[48];
 			snprintf(file, sizeof(file), "Levels/mission%zu.txt", i + 1);
 			snprintf(name, sizeof(name), "Mission %zu", i + 1);
 			MissionNode* n = level.addMissionNode(Vector(100.0f * i, 0, 0), file, name);

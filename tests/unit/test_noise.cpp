@@ -16,7 +16,7 @@ void identityTables() {
 	for (int i = 0; i < 512; i++) Noise::P[i] = i & 255;
 }
 
-float frand(float lo, float hi) { return lo + (hi - lo) * (float)rand() / (float)RAND_MAX; }
+float randomIn(float lo, float hi) { return lo + (hi - lo) * (float)rand() / (float)RAND_MAX; }
 
 TEST(Noise, GradientTable) {
 	Noise::init();
@@ -99,7 +99,7 @@ TEST(Noise, ZeroAtLatticePointsAndBounded) {
 			for (int k = -20; k <= 20; k += 7) EXPECT_EQ(0.0f, Noise::noise(Vector((float)i, (float)j, (float)k)));
 	float lo = 0.0f, hi = 0.0f;
 	for (int n = 0; n < 100000; n++) {
-		float v = Noise::noise(Vector(frand(-60, 60), frand(-60, 60), frand(-60, 60)));
+		float v = Noise::noise(Vector(randomIn(-60, 60), randomIn(-60, 60), randomIn(-60, 60)));
 		ASSERT_TRUE(std::isfinite(v));
 		if (v < lo) lo = v;
 		if (v > hi) hi = v;
@@ -115,8 +115,8 @@ TEST(Noise, Continuous) {
 	Noise::init();
 	const float eps = 1e-3f;
 	for (int n = 0; n < 20000; n++) {
-		Vector p(frand(-30, 30), frand(-30, 30), frand(-30, 30));
-		Vector q = p + Vector(frand(-eps, eps), frand(-eps, eps), frand(-eps, eps));
+		Vector p(randomIn(-30, 30), randomIn(-30, 30), randomIn(-30, 30));
+		Vector q = p + Vector(randomIn(-eps, eps), randomIn(-eps, eps), randomIn(-eps, eps));
 		ASSERT_LE(fabsf(Noise::noise(p) - Noise::noise(q)), 0.01f);
 	}
 	// Across cell walls as well: both sides of every wall agree.
@@ -140,7 +140,7 @@ TEST(Noise, FractalSums) {
 	EXPECT_FLOAT_EQ(fabsf(Noise::noise(p)) + 0.5f * fabsf(Noise::noise(p * 2.0f)) +
 	                    0.25f * fabsf(Noise::noise(p * 4.0f)),
 	                Noise::turbulance(p, 3, 2.0f, 0.5f));
-	for (int n = 0; n < 1000; n++) EXPECT_GE(Noise::turbulance(Vector(frand(-9, 9), frand(-9, 9), frand(-9, 9)), 3, 2, 0.5f), 0.0f);
+	for (int n = 0; n < 1000; n++) EXPECT_GE(Noise::turbulance(Vector(randomIn(-9, 9), randomIn(-9, 9), randomIn(-9, 9)), 3, 2, 0.5f), 0.0f);
 }
 
 TEST(Noise, PointsOutOfRangeGiveZero) {

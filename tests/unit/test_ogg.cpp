@@ -14,9 +14,9 @@
 
 namespace {
 
-const std::string FIXTURES = std::string(TALVOK_SOURCE_DIR) + "/tests/fixtures/";
+const std::string OGG_FIXTURES = std::string(TALVOK_SOURCE_DIR) + "/tests/fixtures/";
 
-std::vector<char> readFile(const std::string& path) {
+std::vector<char> readBytes(const std::string& path) {
 	std::ifstream in(path, std::ios::binary);
 	return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -66,7 +66,7 @@ TEST(OggDecode, DecodesMonoAndStereoFixturesToLittleEndianPcm) {
 		std::vector<char> pcm;
 		int channels = 0;
 		long rate = 0;
-		ASSERT_TRUE(decodeOgg((FIXTURES + c.file).c_str(), &pcm, &channels, &rate)) << c.file;
+		ASSERT_TRUE(decodeOgg((OGG_FIXTURES + c.file).c_str(), &pcm, &channels, &rate)) << c.file;
 		EXPECT_EQ(channels, c.channels) << c.file;
 		EXPECT_EQ(rate, c.rate) << c.file;
 		EXPECT_EQ(pcm.size(), c.bytes) << c.file;
@@ -80,7 +80,7 @@ TEST(OggDecode, DecodesMonoAndStereoFixturesToLittleEndianPcm) {
 }
 
 TEST(OggDecode, RefusesFilesItCannotPlay) {
-	std::vector<char> mono = readFile(FIXTURES + "tone_mono.ogg");
+	std::vector<char> mono = readBytes(OGG_FIXTURES + "tone_mono.ogg");
 	ASSERT_GT(mono.size(), 200u);
 	std::string notOgg = writeTemp(std::vector<char>(5000, 'x'), "text.ogg");
 	std::string empty = writeTemp({}, "empty.ogg");
@@ -94,7 +94,7 @@ TEST(OggDecode, RefusesFilesItCannotPlay) {
 		{"not an Ogg stream", notOgg},
 		{"empty file", empty},
 		{"cut inside the headers", headerOnly},
-		{"more than two channels", FIXTURES + "tone_3ch.ogg"},
+		{"more than two channels", OGG_FIXTURES + "tone_3ch.ogg"},
 		{"a directory", "/tmp"},
 	};
 	for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST(OggDecode, RefusesFilesItCannotPlay) {
 }
 
 TEST(OggDecode, TruncatedStreamKeepsWhatDecodedAndNeverOverruns) {
-	std::vector<char> mono = readFile(FIXTURES + "tone_mono.ogg");
+	std::vector<char> mono = readBytes(OGG_FIXTURES + "tone_mono.ogg");
 	for (size_t cut : {mono.size() / 2, mono.size() * 3 / 4, mono.size() - 1}) {
 		std::string path = writeTemp(std::vector<char>(mono.begin(), mono.begin() + cut), "cut.ogg");
 		std::vector<char> pcm;
@@ -129,8 +129,8 @@ TEST(OggDecode, TruncatedStreamKeepsWhatDecodedAndNeverOverruns) {
 TEST(OggDecode, ChainedStreamStopsWhereTheLayoutChanges) {
 	// Two files back to back form a chained stream; the stereo link must
 	// not be appended to a buffer declared mono.
-	std::vector<char> bytes = readFile(FIXTURES + "tone_mono.ogg");
-	std::vector<char> stereo = readFile(FIXTURES + "tone_stereo.ogg");
+	std::vector<char> bytes = readBytes(OGG_FIXTURES + "tone_mono.ogg");
+	std::vector<char> stereo = readBytes(OGG_FIXTURES + "tone_stereo.ogg");
 	bytes.insert(bytes.end(), stereo.begin(), stereo.end());
 	std::string path = writeTemp(bytes, "chained.ogg");
 	std::vector<char> pcm;
@@ -186,7 +186,7 @@ protected:
 
 TEST_F(OggAl, MonoLoadMakesBufferAndFreshSourceAtOrigin) {
 	ALuint buffer = 0, source = 0;
-	ASSERT_TRUE(LoadOGG(buffer, source, (FIXTURES + "tone_mono.ogg").c_str()));
+	ASSERT_TRUE(LoadOGG(buffer, source, (OGG_FIXTURES + "tone_mono.ogg").c_str()));
 	ASSERT_NE(buffer, 0u);
 	ASSERT_NE(source, 0u);
 	EXPECT_EQ(bufferInt(buffer, AL_CHANNELS), 1);
@@ -207,7 +207,7 @@ TEST_F(OggAl, MonoLoadMakesBufferAndFreshSourceAtOrigin) {
 
 TEST_F(OggAl, StereoBufferHoldsFourBytesPerFrame) {
 	ALuint buffer = 0, source = 0;
-	ASSERT_TRUE(LoadOGG(buffer, source, (FIXTURES + "tone_stereo.ogg").c_str()));
+	ASSERT_TRUE(LoadOGG(buffer, source, (OGG_FIXTURES + "tone_stereo.ogg").c_str()));
 	EXPECT_EQ(bufferInt(buffer, AL_CHANNELS), 2);
 	EXPECT_EQ(bufferInt(buffer, AL_FREQUENCY), 44100);
 	EXPECT_EQ(bufferInt(buffer, AL_SIZE), 22050 * 4);
@@ -215,11 +215,11 @@ TEST_F(OggAl, StereoBufferHoldsFourBytesPerFrame) {
 
 TEST_F(OggAl, ExistingSourceKeepsItsBufferButGainAndLoopApply) {
 	ALuint buffers[2] = {0, 0}, sources[2] = {0, 0};
-	ASSERT_TRUE(LoadOGG(buffers, sources, (FIXTURES + "tone_mono.ogg").c_str(), 1));
+	ASSERT_TRUE(LoadOGG(buffers, sources, (OGG_FIXTURES + "tone_mono.ogg").c_str(), 1));
 	ALuint first = buffers[1];
 	ALuint source = sources[1];
 	ASSERT_NE(source, 0u);
-	ASSERT_TRUE(LoadOGG(buffers, sources, (FIXTURES + "tone_stereo.ogg").c_str(), 1, 0.25f, true));
+	ASSERT_TRUE(LoadOGG(buffers, sources, (OGG_FIXTURES + "tone_stereo.ogg").c_str(), 1, 0.25f, true));
 	EXPECT_NE(buffers[1], first);
 	EXPECT_EQ(sources[1], source);
 	EXPECT_EQ((ALuint)sourceInt(source, AL_BUFFER), first) << "a reload does not rebind the source";
@@ -234,7 +234,7 @@ TEST_F(OggAl, FailedLoadLeavesHandlesAndCreatesNothing) {
 	alGenBuffers(-1, &unused);	// leave an error pending: it must not fail the next good load
 	ALuint buffer = 0, source = 0;
 	EXPECT_FALSE(LoadOGG(buffer, source, "/nonexistent/x.ogg"));
-	EXPECT_FALSE(LoadOGG(buffer, source, (FIXTURES + "tone_3ch.ogg").c_str()));
+	EXPECT_FALSE(LoadOGG(buffer, source, (OGG_FIXTURES + "tone_3ch.ogg").c_str()));
 	EXPECT_EQ(buffer, 0u);
 	EXPECT_EQ(source, 0u);
 	ALuint buffers[1] = {77}, sources[1] = {0};
@@ -244,6 +244,6 @@ TEST_F(OggAl, FailedLoadLeavesHandlesAndCreatesNothing) {
 	alGenBuffers(-1, &unused);
 	ASSERT_NE(alGetError(), AL_NO_ERROR);
 	alGenBuffers(-1, &unused);
-	EXPECT_TRUE(LoadOGG(buffer, source, (FIXTURES + "tone_mono.ogg").c_str()));
+	EXPECT_TRUE(LoadOGG(buffer, source, (OGG_FIXTURES + "tone_mono.ogg").c_str()));
 	EXPECT_NE(buffer, 0u);
 }

@@ -13,7 +13,7 @@ std::set<unsigned int*> live;	// loaded and not yet freed
 int loads = 0;
 int frees = 0;
 
-unsigned int* fakeLoad(const char* path, int mode) {
+unsigned int* countedLoad(const char* path, int mode) {
 	if (std::string(path).find("missing") != std::string::npos) return nullptr;
 	loads++;
 	unsigned int* h = new unsigned int(100 + (unsigned)loads);
@@ -29,7 +29,7 @@ void fakeFree(unsigned int* h) {
 
 class SharedTexturesTest : public ::testing::Test {
 protected:
-	SharedTextures cache{fakeLoad, fakeFree};
+	SharedTextures cache{countedLoad, fakeFree};
 	void SetUp() override {
 		live.clear();
 		loads = frees = 0;
@@ -76,7 +76,7 @@ TEST_F(SharedTexturesTest, FailuresNullsAndForeignHandles) {
 	cache.release(nullptr);
 	EXPECT_EQ(0, frees);
 	// A handle the cache never gave out is freed as the hook always did.
-	unsigned int* foreign = fakeLoad("Textures/own.png", 1);
+	unsigned int* foreign = countedLoad("Textures/own.png", 1);
 	unsigned int* shared = cache.acquire("Textures/own.png", 1);
 	EXPECT_NE(foreign, shared);
 	cache.release(foreign);

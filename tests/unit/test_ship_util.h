@@ -27,6 +27,9 @@ namespace shiptest {
 
 const std::string FIXTURES = std::string(TALVOK_SOURCE_DIR) + "/tests/fixtures/ships/";
 
+// The height of a standing body on a floor whose top is 0: its box reaches 2.5 below pos.
+const float standY = 2.5f;
+
 inline std::vector<std::string>& loadedTextures() {
 	static std::vector<std::string> v;
 	return v;
@@ -110,7 +113,6 @@ inline CollisionStructure* cacheModel(SolarSystem& level, const char* path, cons
 	return &node->structure;
 }
 
-inline int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
 
 // A scratch working directory with Ships/ and Models/, entered for the
 // test and removed afterwards; texture loads go through the fake hooks.
@@ -144,7 +146,7 @@ protected:
 		modelTextureRelease = savedRelease;
 		useOcclusionQuery = savedOcclusion;
 		if (chdir(oldCwd) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
-		nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+		testfiles::removeTree(dir);
 	}
 	static bool finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 	// Replaces the scratch Ships/ and Models/ with links to the game's own

@@ -18,7 +18,6 @@ using namespace shiptest;
 
 namespace {
 
-const float standY = 2.5f;	// the cockpit floor's top is 0
 
 class WalkAboard : public GameTree {
 protected:

@@ -19,7 +19,6 @@ using namespace shiptest;
 
 namespace {
 
-const float standY = 2.5f;	// cockpit floor top 0, box bottom 2.5 below pos
 const float seamDepth = 0.05f;	// the plates' bevelled seams
 
 class WalkScript : public ShipTree {
@@ -29,7 +28,7 @@ protected:
 
 	void SetUp() override {
 		ShipTree::SetUp();
-		nftw("Models", removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+		testfiles::removeTree("Models");
 		ASSERT_EQ(0, symlink((std::string(TALVOK_DATA_DIR) + "/Models").c_str(), "Models"));
 		mkdir("Levels", 0777);
 		writeFile("Levels/FighterInterior.txt",
