@@ -9,10 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
-# Every build compiles its sources in batches of eight: the toolkit's and
-# gtest's headers are then read once a batch, not once a file, which takes
-# most of the compile time off a two-core machine.
-UNITY=-DCMAKE_UNITY_BUILD=ON
+# The test programs compile in batches (see tests/CMakeLists.txt).
+UNITY=-DTALVOK_UNITY_TESTS=ON
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 
 # Each step is announced with the time the previous one took.
@@ -72,7 +70,7 @@ step "i386 unit tests and the i386 game under qemu-i386"
 (cd build-i386 && ctest --output-on-failure -j"$JOBS" -L 'unit|e2e' -E '^Campaign\.' --timeout 600)
 
 step "fuzz targets (${FUZZ_SECONDS} s each)"
-cmake -S . -B build-fuzz -G Ninja "$UNITY" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	-DCMAKE_CXX_COMPILER=clang++ -DTALVOK_FUZZ=ON -DTALVOK_TESTS=OFF -DTALVOK_FUZZ_SECONDS="$FUZZ_SECONDS"
 cmake --build build-fuzz -j"$JOBS"
 (cd build-fuzz/fuzz && ctest --output-on-failure -L fuzz -j"$JOBS")
