@@ -21,7 +21,9 @@ trap 'exit 143' TERM
 # -displayfd: the server picks a free display number and writes it once it
 # accepts connections. A busy machine may take long to start it: the wait
 # ends when it writes or dies (the test's own time limit catches a hang).
-Xvfb -displayfd 3 -screen 0 2048x1200x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+# -noreset: by default the server resets when its last client leaves, and a
+# game started again during that reset cannot open the display.
+Xvfb -displayfd 3 -screen 0 2048x1200x24 -nolisten tcp -noreset 3>"$ready" >/dev/null 2>&1 &
 xvfb_pid=$!
 until [ "$(wc -l < "$ready")" -ge 1 ]; do
 	kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
