@@ -42,8 +42,9 @@ inline void putFile(const std::string& path, const std::string& text) {
 	ASSERT_TRUE(writeFile(path, text)) << path;
 }
 
-// Deletes a directory tree (or a file) and everything under it.
 inline int removeEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
+
+// Deletes a directory tree (or a file) and everything under it.
 inline void removeTree(const std::string& path) { nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 }  // namespace testfiles

@@ -113,7 +113,6 @@ inline CollisionStructure* cacheModel(SolarSystem& level, const char* path, cons
 	return &node->structure;
 }
 
-
 // A scratch working directory with Ships/ and Models/, entered for the
 // test and removed afterwards; texture loads go through the fake hooks.
 class ShipTree : public ::testing::Test {
